@@ -1,0 +1,7 @@
+// Placeholder runner until the app shell lands.
+#include <cstdio>
+
+int main() {
+    std::puts("thisgame");
+    return 0;
+}

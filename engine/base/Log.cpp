@@ -1,0 +1,49 @@
+#include "engine/base/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace engine {
+namespace {
+std::mutex g_mutex;
+LogSink g_sink;
+LogLevel g_minimum = LogLevel::Debug;
+const char* levelName(LogLevel l) {
+    switch (l) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+}  // namespace
+
+void logMessage(LogLevel level, const char* format, ...) {
+    char buffer[2048];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    std::lock_guard lock(g_mutex);
+    if (level < g_minimum) return;
+    if (g_sink) {
+        g_sink(level, buffer);
+    } else {
+        fprintf(stderr, "[%s] %s\n", levelName(level), buffer);
+    }
+}
+
+LogSink setLogSink(LogSink sink) {
+    std::lock_guard lock(g_mutex);
+    std::swap(g_sink, sink);
+    return sink;
+}
+
+void setMinimumLogLevel(LogLevel level) {
+    std::lock_guard lock(g_mutex);
+    g_minimum = level;
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+// printf-style logging with levels. Lines go to stderr unless a sink is installed (tests
+// install one to assert on what was logged).
+#include <functional>
+#include <string>
+
+namespace engine {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+using LogSink = std::function<void(LogLevel, const std::string&)>;
+
+void logMessage(LogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Installs a sink and returns the previous one; an empty sink restores stderr.
+LogSink setLogSink(LogSink sink);
+void setMinimumLogLevel(LogLevel level);
+
+}  // namespace engine
+
+#define ELOG_DEBUG(...) ::engine::logMessage(::engine::LogLevel::Debug, __VA_ARGS__)
+#define ELOG_INFO(...) ::engine::logMessage(::engine::LogLevel::Info, __VA_ARGS__)
+#define ELOG_WARN(...) ::engine::logMessage(::engine::LogLevel::Warning, __VA_ARGS__)
+#define ELOG_ERROR(...) ::engine::logMessage(::engine::LogLevel::Error, __VA_ARGS__)
