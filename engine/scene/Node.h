@@ -184,6 +184,9 @@ private:
     void* _actionSlot = nullptr;
     bool _hasScheduled = false;
     bool _hasListeners = false;
+    // Written by the event dispatcher's walk over the running tree.
+    unsigned long _eventWalk = 0;
+    unsigned _eventOrder = 0;
     friend class EventDispatcher;
 };
 

@@ -1,0 +1,338 @@
+#pragma once
+// Actions change a node over time. Time is fed in by advance(dt), which returns the part of
+// dt the action did not need once it completed, so sequences carry leftover time into the
+// next action instead of losing it (the game's waits stay exact over long chains).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Node;
+
+// Completion tolerance: a duration d is done on the first step where elapsed >= d - kTimeEpsilon.
+inline constexpr double kTimeEpsilon = 1e-6;
+
+class Action : public Ref {
+public:
+    virtual void startWithTarget(Node* target);
+    virtual void stop();
+    // Advances by dt and returns the leftover time once done (0 while still running).
+    virtual double advance(double dt) = 0;
+    virtual bool isDone() const = 0;
+    // A fresh copy that can run on another node.
+    virtual Action* clone() const = 0;
+    // Duration in seconds; negative for actions without an end.
+    virtual double getDuration() const { return 0; }
+
+    Node* getTarget() const { return _target; }
+    int getTag() const { return _tag; }
+    void setTag(int tag) { _tag = tag; }
+
+protected:
+    Node* _target = nullptr;
+    int _tag = -1;
+
+private:
+    friend class ActionManager;
+    unsigned long _addedInFrame = 0;
+};
+
+// An action with a duration that maps progress t in [0, 1] onto its target.
+class ActionInterval : public Action {
+public:
+    void startWithTarget(Node* target) override;
+    double advance(double dt) override;
+    bool isDone() const override { return _done; }
+    double getDuration() const override { return _duration; }
+    double getElapsed() const { return _elapsed; }
+    // Called with the eased or plain progress.
+    virtual void update(double t) = 0;
+
+protected:
+    void setDuration(double d) { _duration = d < 0 ? 0 : d; }
+    double _duration = 0;
+    double _elapsed = 0;
+    bool _done = false;
+};
+
+// ---- instant actions
+class CallFunc : public ActionInterval {
+public:
+    static CallFunc* create(std::function<void()> fn);
+    void startWithTarget(Node* target) override;
+    void update(double) override;
+    Action* clone() const override { return create(_fn); }
+private:
+    std::function<void()> _fn;
+    bool _called = false;
+};
+
+class Show : public ActionInterval {
+public:
+    static Show* create();
+    void update(double) override;
+    Action* clone() const override { return create(); }
+};
+
+class Hide : public ActionInterval {
+public:
+    static Hide* create();
+    void update(double) override;
+    Action* clone() const override { return create(); }
+};
+
+class RemoveSelf : public ActionInterval {
+public:
+    static RemoveSelf* create();
+    void update(double) override;
+    Action* clone() const override { return create(); }
+};
+
+class Place : public ActionInterval {
+public:
+    static Place* create(Vec2 position);
+    void update(double) override;
+    Action* clone() const override { return create(_position); }
+private:
+    Vec2 _position;
+};
+
+// ---- interval actions
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(double seconds);
+    void update(double) override {}
+    Action* clone() const override { return create(_duration); }
+};
+
+class MoveBy : public ActionInterval {
+public:
+    static MoveBy* create(double duration, Vec2 delta);
+    void startWithTarget(Node* target) override;
+    void update(double t) override;
+    Action* clone() const override { return create(_duration, _delta); }
+protected:
+    Vec2 _delta, _start;
+};
+
+class MoveTo : public MoveBy {
+public:
+    static MoveTo* create(double duration, Vec2 position);
+    void startWithTarget(Node* target) override;
+    Action* clone() const override { return create(_duration, _end); }
+private:
+    Vec2 _end;
+};
+
+class JumpBy : public ActionInterval {
+public:
+    static JumpBy* create(double duration, Vec2 delta, float height, int jumps);
+    void startWithTarget(Node* target) override;
+    void update(double t) override;
+    Action* clone() const override { return create(_duration, _delta, _height, _jumps); }
+private:
+    Vec2 _delta, _start;
+    float _height = 0;
+    int _jumps = 1;
+};
+
+class ScaleTo : public ActionInterval {
+public:
+    static ScaleTo* create(double duration, float scale) { return create(duration, scale, scale); }
+    static ScaleTo* create(double duration, float sx, float sy);
+    void startWithTarget(Node* target) override;
+    void update(double t) override;
+    Action* clone() const override { return create(_duration, _endX, _endY); }
+protected:
+    float _startX = 1, _startY = 1, _endX = 1, _endY = 1;
+};
+
+class ScaleBy : public ScaleTo {
+public:
+    static ScaleBy* create(double duration, float factor) { return create(duration, factor, factor); }
+    static ScaleBy* create(double duration, float fx, float fy);
+    void startWithTarget(Node* target) override;
+    Action* clone() const override { return create(_duration, _fx, _fy); }
+private:
+    float _fx = 1, _fy = 1;
+};
+
+class RotateTo : public ActionInterval {
+public:
+    static RotateTo* create(double duration, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(double t) override;
+    Action* clone() const override { return create(_duration, _end); }
+protected:
+    float _start = 0, _end = 0, _delta = 0;
+};
+
+class RotateBy : public RotateTo {
+public:
+    static RotateBy* create(double duration, float degrees);
+    void startWithTarget(Node* target) override;
+    Action* clone() const override { return create(_duration, _by); }
+private:
+    float _by = 0;
+};
+
+class FadeTo : public ActionInterval {
+public:
+    static FadeTo* create(double duration, uint8_t opacity);
+    void startWithTarget(Node* target) override;
+    void update(double t) override;
+    Action* clone() const override { return create(_duration, _to); }
+protected:
+    uint8_t _from = 255, _to = 255;
+};
+
+class FadeIn : public FadeTo {
+public:
+    static FadeIn* create(double duration);
+    Action* clone() const override { return create(_duration); }
+};
+
+class FadeOut : public FadeTo {
+public:
+    static FadeOut* create(double duration);
+    Action* clone() const override { return create(_duration); }
+};
+
+class TintTo : public ActionInterval {
+public:
+    static TintTo* create(double duration, uint8_t r, uint8_t g, uint8_t b);
+    void startWithTarget(Node* target) override;
+    void update(double t) override;
+    Action* clone() const override { return create(_duration, _to.r, _to.g, _to.b); }
+private:
+    Color3B _from, _to;
+};
+
+class Blink : public ActionInterval {
+public:
+    static Blink* create(double duration, int blinks);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(double t) override;
+    Action* clone() const override { return create(_duration, _blinks); }
+private:
+    int _blinks = 1;
+    bool _originalVisible = true;
+};
+
+// Steps a sprite through pictures, each shown for `delay` seconds.
+class Animate : public ActionInterval {
+public:
+    static Animate* create(std::vector<std::string> pictures, double delayPerFrame, bool restoreOriginal = false);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(double t) override;
+    Action* clone() const override { return create(_pictures, _delay, _restore); }
+private:
+    std::vector<std::string> _pictures;
+    double _delay = 0;
+    bool _restore = false;
+    int _shown = -1;
+    std::string _original;
+};
+
+// ---- composition (of finite actions)
+class Sequence : public ActionInterval {
+public:
+    static Sequence* create(std::vector<ActionInterval*> actions);
+    template <class... A>
+    static Sequence* create(A*... actions) { return create(std::vector<ActionInterval*>{actions...}); }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(double t) override;
+    Action* clone() const override;
+protected:
+    ~Sequence() override;
+private:
+    std::vector<ActionInterval*> _actions;
+    std::vector<double> _ends;  // cumulative end time of each action
+    size_t _current = 0;
+    bool _started = false;
+};
+
+class Spawn : public ActionInterval {
+public:
+    static Spawn* create(std::vector<ActionInterval*> actions);
+    template <class... A>
+    static Spawn* create(A*... actions) { return create(std::vector<ActionInterval*>{actions...}); }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(double t) override;
+    Action* clone() const override;
+protected:
+    ~Spawn() override;
+private:
+    std::vector<ActionInterval*> _actions;
+};
+
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(ActionInterval* action, unsigned times);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(double t) override;
+    Action* clone() const override;
+protected:
+    ~Repeat() override;
+private:
+    ActionInterval* _inner = nullptr;
+    unsigned _times = 1, _cycle = 0;
+};
+
+// Restarts its action whenever it completes, carrying the leftover time so the period holds.
+class RepeatForever : public Action {
+public:
+    static RepeatForever* create(ActionInterval* action);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    double advance(double dt) override;
+    bool isDone() const override { return false; }
+    double getDuration() const override { return -1; }
+    Action* clone() const override;
+    ActionInterval* getInnerAction() const { return _inner; }
+protected:
+    ~RepeatForever() override;
+private:
+    ActionInterval* _inner = nullptr;
+};
+
+// ---- eases: reshape the progress of an interval action
+enum class EaseType {
+    Linear, SineIn, SineOut, SineInOut, QuadIn, QuadOut, QuadInOut, CubicIn, CubicOut, CubicInOut,
+    ExponentialIn, ExponentialOut, ExponentialInOut, BackIn, BackOut, BackInOut, ElasticOut, BounceOut
+};
+double applyEase(EaseType type, double t);
+// Parses names such as "sineInOut" or "cubicIn"; returns false for unknown names.
+bool easeFromName(const std::string& name, EaseType& out);
+
+class EaseAction : public ActionInterval {
+public:
+    static EaseAction* create(EaseType type, ActionInterval* inner);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(double t) override;
+    Action* clone() const override;
+protected:
+    ~EaseAction() override;
+private:
+    EaseType _type = EaseType::Linear;
+    ActionInterval* _inner = nullptr;
+};
+
+// Shorthands in the style the game code reads best.
+inline EaseAction* EaseExponentialInOut(ActionInterval* a) { return EaseAction::create(EaseType::ExponentialInOut, a); }
+inline EaseAction* EaseCubicInOut(ActionInterval* a) { return EaseAction::create(EaseType::CubicInOut, a); }
+inline EaseAction* EaseSineIn(ActionInterval* a) { return EaseAction::create(EaseType::SineIn, a); }
+inline EaseAction* EaseSineOut(ActionInterval* a) { return EaseAction::create(EaseType::SineOut, a); }
+inline EaseAction* EaseSineInOut(ActionInterval* a) { return EaseAction::create(EaseType::SineInOut, a); }
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#include "engine/action/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/action/Action.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+ActionManager::~ActionManager() {
+    removeAll();
+    for (Slot* s : _spare) delete s;
+}
+
+ActionManager::Slot* ActionManager::slotOf(const Node* target) const {
+    return target ? static_cast<Slot*>(target->_actionSlot) : nullptr;
+}
+
+void ActionManager::addAction(Action* action, Node* target) {
+    if (!action || !target) return;
+    Slot* slot = slotOf(target);
+    if (!slot) {
+        if (!_spare.empty()) {
+            slot = _spare.back();
+            _spare.pop_back();
+        } else {
+            slot = new Slot();
+        }
+        slot->target = target;
+        slot->dead = false;
+        target->_actionSlot = slot;
+        _slots.push_back(slot);
+    }
+    action->retain();
+    action->_addedInFrame = _frame;
+    slot->actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Slot* slot = slotOf(action->getTarget());
+    if (!slot) return;
+    auto it = std::find(slot->actions.begin(), slot->actions.end(), action);
+    if (it == slot->actions.end()) return;
+    *it = nullptr;
+    _dirty = true;
+    action->stop();
+    action->release();
+    if (!_updating) compact();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Slot* slot = slotOf(target);
+    if (!slot) return;
+    target->_actionSlot = nullptr;
+    slot->dead = true;
+    slot->target = nullptr;
+    _dirty = true;
+    for (Action*& a : slot->actions) {
+        if (!a) continue;
+        Action* doomed = a;
+        a = nullptr;
+        doomed->stop();
+        doomed->release();
+    }
+    if (!_updating) compact();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    Slot* slot = slotOf(target);
+    if (!slot) return;
+    for (Action* a : slot->actions)
+        if (a && a->getTag() == tag) {
+            removeAction(a);
+            return;
+        }
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    Slot* slot = slotOf(target);
+    if (!slot) return nullptr;
+    for (Action* a : slot->actions)
+        if (a && a->getTag() == tag) return a;
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    Slot* slot = slotOf(target);
+    if (!slot) return 0;
+    return static_cast<size_t>(std::count_if(slot->actions.begin(), slot->actions.end(),
+                                             [](Action* a) { return a != nullptr; }));
+}
+
+size_t ActionManager::getTargetCount() const {
+    return static_cast<size_t>(
+        std::count_if(_slots.begin(), _slots.end(), [](Slot* s) { return !s->dead; }));
+}
+
+void ActionManager::update(double dt) {
+    _updating = true;
+    // Index loops: call-backs may append slots and actions; those wait for the next frame.
+    for (size_t i = 0; i < _slots.size(); ++i) {
+        Slot* slot = _slots[i];
+        if (slot->dead || !slot->target->isActive()) continue;
+        Node* target = slot->target;
+        target->retain();
+        for (size_t j = 0; j < slot->actions.size() && !slot->dead; ++j) {
+            Action* a = slot->actions[j];
+            if (!a || a->_addedInFrame == _frame) continue;
+            a->retain();
+            a->advance(dt);
+            if (!slot->dead && slot->actions[j] == a && a->isDone()) {
+                slot->actions[j] = nullptr;
+                _dirty = true;
+                a->stop();
+                a->release();
+            }
+            a->release();
+        }
+        target->release();
+    }
+    _updating = false;
+    compact();
+}
+
+void ActionManager::compact() {
+    if (!_dirty) return;
+    _dirty = false;
+    size_t out = 0;
+    for (size_t i = 0; i < _slots.size(); ++i) {
+        Slot* slot = _slots[i];
+        auto& acts = slot->actions;
+        acts.erase(std::remove(acts.begin(), acts.end(), nullptr), acts.end());
+        if (!slot->dead && acts.empty()) {
+            slot->target->_actionSlot = nullptr;
+            slot->dead = true;
+        }
+        if (slot->dead) {
+            slot->target = nullptr;
+            _spare.push_back(slot);
+        } else {
+            _slots[out++] = slot;
+        }
+    }
+    _slots.resize(out);
+}
+
+void ActionManager::removeAll() {
+    while (!_slots.empty()) {
+        Slot* slot = _slots.back();
+        if (!slot->dead) removeAllActionsFromTarget(slot->target);
+        compact();
+        if (!_slots.empty() && _slots.back() == slot) {
+            _slots.pop_back();
+            _spare.push_back(slot);
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// Steps every running action, per target, once a frame. Targets are not retained between
+// frames (a node removes its actions when it dies); during its step a target and the action
+// being stepped are retained, so call-backs may stop, remove or destroy anything safely.
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ActionManager() = default;
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    void addAction(Action* action, Node* target);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    void removeActionByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    size_t getTargetCount() const;
+
+    // Called at the start of each frame: actions added from now on wait for the next frame.
+    void beginFrame() { ++_frame; }
+    void update(double dt);
+    // Drops everything (the Director's reset).
+    void removeAll();
+
+private:
+    struct Slot {
+        Node* target = nullptr;
+        std::vector<Action*> actions;
+        bool dead = false;
+    };
+    void compact();
+    Slot* slotOf(const Node* target) const;
+
+    std::vector<Slot*> _slots;
+    std::vector<Slot*> _spare;
+    unsigned long _frame = 0;
+    bool _updating = false;
+    bool _dirty = false;
+};
+
+}  // namespace engine
