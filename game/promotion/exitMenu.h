@@ -1,0 +1,69 @@
+#pragma once
+// The leave-the-app dialog every scene with a menu carries. The back key (codes 6 and 7)
+// opens and closes it; "no" closes it; "yes" ends the process with status 0 at once. While it
+// is open the scene's touch gate is off; it comes back 1.5 s after the dialog closes.
+//
+// Caller contract: on entering, a scene calls `createExitMenu(nullptr, this)`, sets the
+// returned layer's global z-order to 10 and adds it at local z-order 30. Building it switches
+// the touch gate on (unless the host says "isOnMain").
+//
+// The keyboard listener has a fixed priority (it is not tied to the scene graph), so the
+// dialog removes it itself when it leaves the tree: a back press only ever reaches the
+// dialog of the scene on stage.
+#include "engine/scene/Scene.h"
+
+namespace engine {
+class Event;
+class EventListenerKeyboard;
+class EventListenerTouchOneByOne;
+class Menu;
+class Touch;
+class Timeline;
+}  // namespace engine
+
+class exitMenu : public engine::Layer {
+public:
+    static constexpr const char* kBackgroundFile = "Armatures/black.csb";
+    static constexpr const char* kDialogFile = "exitMenu.csb";
+    static constexpr int kKeyPriority = 3;
+    static constexpr double kGateBackSeconds = 1.5;
+
+    static exitMenu* createExitMenu(engine::Menu* menu, engine::Node* layer);
+
+    using engine::Layer::init;
+    bool init(engine::Menu* menu, engine::Node* layer);
+    void loadDefault();
+    void onKeyReleased(int keyCode, engine::Event* event);
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+
+    void onEnter() override;
+    void onExit() override;
+
+    bool isDialogOpen() const { return dialogOpen; }
+    engine::Node* getDialogNode() const { return dialogNode; }
+    engine::Node* getBackgroundNode() const { return backgroundNode; }
+
+    exitMenu();
+
+protected:
+    ~exitMenu() override;
+
+private:
+    void openDialog();
+    void closeDialog();
+    void addKeyListener();
+    void removeKeyListener();
+
+    engine::Menu* menu = nullptr;
+    engine::Node* hostLayer = nullptr;
+    bool onMain = false;
+    bool dialogOpen = false;
+    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    engine::EventListenerKeyboard* keyListener = nullptr;  // retained while registered
+    engine::Node* backgroundNode = nullptr;
+    engine::Node* dialogNode = nullptr;
+    engine::Timeline* dialogTimeline = nullptr;
+    engine::Node* textNode = nullptr;
+    engine::Node* yesButton = nullptr;
+    engine::Node* noButton = nullptr;
+};
