@@ -1,0 +1,80 @@
+#pragma once
+// The window runner's audio backend, on SDL2_mixer.
+//
+// Files are found through a resolver (the asset lookup), which returns the full path or "" when
+// the file does not exist. The format is detected from the content, not the extension, so the
+// WAV data the game ships under ".mp3" names plays as WAV. Without an audio device, or when
+// muted, the backend logs once and behaves like NullAudio.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/platform/AudioEngine.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace engine {
+
+class SdlMixerAudio : public AudioBackend {
+public:
+    using PathResolver = std::function<std::string(const std::string& file)>;
+
+    struct Options {
+        bool mute = false;  // never open the device
+        int frequency = 44100;
+        int mixChannels = 16;  // effects that can sound at once
+    };
+
+    SdlMixerAudio(PathResolver resolve, Options options);
+    explicit SdlMixerAudio(PathResolver resolve) : SdlMixerAudio(std::move(resolve), Options{}) {}
+    ~SdlMixerAudio() override;
+    SdlMixerAudio(const SdlMixerAudio&) = delete;
+    SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
+
+    // True when a device is open and sound really plays.
+    bool active() const { return _active; }
+
+    void playBackgroundMusic(const std::string& file, bool loop) override;
+    void stopBackgroundMusic() override;
+    void pauseBackgroundMusic() override;
+    void resumeBackgroundMusic() override;
+    void setBackgroundMusicVolume(float volume) override;
+    float getBackgroundMusicVolume() const override { return _musicVolume; }
+    bool isBackgroundMusicPlaying() const override;
+    unsigned playEffect(const std::string& file, bool loop, float pitch, float pan,
+                        float gain) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void preloadEffect(const std::string& file) override;
+    void setEffectsVolume(float volume) override;
+    float getEffectsVolume() const override { return _effectsVolume; }
+    void pauseAll() override;
+    void resumeAll() override;
+
+private:
+    Mix_Chunk* chunk(const std::string& file);
+    int channelOf(unsigned id) const;
+    void applyChannelVolume(int channel);
+
+    PathResolver _resolve;
+    bool _active = false;
+    bool _ownsAudioSubsystem = false;
+    float _musicVolume = 1.0f;
+    float _effectsVolume = 1.0f;
+
+    Mix_Music* _music = nullptr;
+    std::string _musicFile;
+    // Loaded effects by the game's file name; a null entry remembers a file that failed, so
+    // it is reported once and not re-read on every play.
+    std::map<std::string, Mix_Chunk*> _chunks;
+    struct Channel {
+        unsigned id = 0;
+        float gain = 1.0f;
+    };
+    std::vector<Channel> _channels;
+    unsigned _nextId = 1;
+};
+
+}  // namespace engine

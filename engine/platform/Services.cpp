@@ -1,0 +1,21 @@
+#include "engine/platform/Services.h"
+
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/HostActivity.h"
+#include "engine/platform/ProcessExit.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/platform/UrlOpener.h"
+
+namespace engine {
+
+void Services::resetAll() {
+    AudioEngine::reset();
+    Host::set(nullptr);
+    Url::set(nullptr);
+    ProcessExit::reset();
+    Device::reset();
+    Capture::set(nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+// One call that puts every platform service back to its process-start default: null audio
+// with no file check, a recording host / URL opener / screen capture, no exit request or exit
+// handler, the accelerometer off with no sink. The harness calls it before each boot and
+// tests call it in their fixtures, so no recording leaks from one run into the next.
+namespace engine {
+
+class Services {
+public:
+    static void resetAll();
+};
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+// Opening a web address outside the game (the store page, a promoted app's link).
+//
+// Only http:// and https:// addresses with something after the "//" are opened (the scheme in
+// any letter case); anything else, an empty link included, is refused with a log line. The
+// check lives in UrlOpener::open itself, so no implementation can skip it. Main thread only.
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Recording.h"
+
+namespace engine {
+
+// The acceptance rule on its own: http or https scheme, a non-empty rest, no control characters.
+bool isOpenableUrl(const std::string& url);
+
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    // Refuses what isOpenableUrl rejects; otherwise hands the address on. True when it went.
+    bool open(const std::string& url);
+
+protected:
+    virtual bool openAccepted(const std::string& url) = 0;
+};
+
+class Url {
+public:
+    // Takes ownership; null installs a fresh RecordingUrlOpener.
+    static void set(std::unique_ptr<UrlOpener> opener);
+    static UrlOpener& get();
+    static bool open(const std::string& url) { return get().open(url); }
+};
+
+struct UrlRecord {
+    double time = 0;
+    std::string url;
+};
+
+class RecordingUrlOpener : public UrlOpener {
+public:
+    explicit RecordingUrlOpener(TimeSource now = {}) : _now(std::move(now)) {}
+    void setTimeSource(TimeSource now) { _now = std::move(now); }
+
+    const std::vector<UrlRecord>& opened() const { return _opened; }
+    std::size_t mark() { return _window.mark(_opened.size()); }
+    std::vector<std::string> openedSince(std::size_t since = kSinceMark) const;
+    // An accepted URL containing `text` was opened in the window.
+    bool wasOpened(const std::string& text, std::size_t since = kSinceMark) const;
+
+protected:
+    bool openAccepted(const std::string& url) override;
+
+private:
+    TimeSource _now;
+    std::vector<UrlRecord> _opened;
+    MarkWindow _window;
+};
+
+// Hands the address to xdg-open as one argument (posix_spawnp with an argument vector, never
+// a shell). Children are reaped by a small detached thread each, so none is left a zombie;
+// how they ended is logged from the main thread on the next call (or reapFinished()).
+class DesktopUrlOpener : public UrlOpener {
+public:
+    DesktopUrlOpener();
+    // Logs the exit of children that finished since the last call.
+    void reapFinished();
+    // Children spawned and not yet reaped.
+    int runningChildren() const;
+
+protected:
+    bool openAccepted(const std::string& url) override;
+
+private:
+    struct Finished {
+        std::string url;
+        int status;
+    };
+    // Shared with the reaper threads, which may outlive this opener.
+    struct Children {
+        mutable std::mutex mutex;
+        int running = 0;
+        std::vector<Finished> finished;
+    };
+    std::shared_ptr<Children> _children;
+};
+
+}  // namespace engine
