@@ -1,0 +1,80 @@
+#pragma once
+// Finding and reading asset files, and writing files into the writable directory.
+//
+// Asset names are resolved against an ordered list of search paths. A relative search path
+// is taken relative to the resource root (the asset folder the runner found); an absolute one
+// is used as it is. The default list is {""}: the resource root itself, so folders added
+// behind it are searched after the root. Names are joined to paths literally: "..", spaces
+// and shell characters mean what the file system says they mean, and nothing is ever handed
+// to a shell.
+//
+// Safe to call from any thread (downloads finish on a worker thread).
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    FileUtils();
+    FileUtils(const FileUtils&) = delete;
+    FileUtils& operator=(const FileUtils&) = delete;
+
+    // --- search paths
+    // The folder relative search paths hang off; "" means the working directory.
+    void setDefaultResourceRoot(const std::string& dir);
+    std::string getDefaultResourceRoot() const;
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    // The entries as they were given, in search order.
+    std::vector<std::string> getSearchPaths() const;
+
+    // First regular file named `name` in search-path order; an absolute name is returned as
+    // it is when it exists. "" when nothing matches. Hits are cached until the paths change
+    // or a file is written or removed through this class.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    bool isDirectoryExist(const std::string& path) const;
+    // Creates the directory and its parents; true when it exists afterwards.
+    bool createDirectory(const std::string& path);
+
+    // Whole-file reads through fullPathForFilename. Empty (and a log line naming the file)
+    // when the file is missing or unreadable.
+    std::string getStringFromFile(const std::string& name) const;
+    std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+
+    // Writes to a temporary file beside `fullPath`, flushes it to disk and renames it over the
+    // target, so readers see either the old content or the new one, never a torn file.
+    // False, with a log line, when any step fails; the old file is then left untouched.
+    bool writeStringToFile(const std::string& content, const std::string& fullPath);
+    bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath);
+    bool removeFile(const std::string& fullPath);
+
+    // --- writable directory (always ends with '/')
+    // Until set, a per-user data folder ($XDG_DATA_HOME or ~/.local/share, "thisgame/"),
+    // created when first asked for.
+    std::string getWritablePath() const;
+    // Makes `dir` absolute, creates it and uses it; false (old value kept) when it cannot be
+    // created.
+    bool setWritablePath(const std::string& dir);
+
+    // Back to the defaults: root "", search paths {""}, default writable path, empty cache.
+    void purge();
+
+private:
+    bool writeBytes(const char* data, size_t size, const std::string& fullPath);
+    std::string lookUp(const std::string& name) const;
+
+    mutable std::mutex _mutex;
+    std::string _root;  // "" or ends with '/'
+    std::vector<std::string> _searchPaths;
+    mutable std::string _writablePath;  // "" until set or first asked for
+    mutable std::unordered_map<std::string, std::string> _cache;
+};
+
+}  // namespace engine

@@ -1,0 +1,413 @@
+#include "engine/platform/SettingsStore.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <climits>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/base/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+namespace {
+
+constexpr const char* kFileName = "settings.sqlite";
+// Long enough to ride out a brief lock held by another connection, short enough that a stuck
+// one costs the game a hitch rather than a freeze.
+constexpr int kBusyTimeoutMs = 100;
+
+bool pathExists(const std::string& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+std::string errorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+// Runs a statement that returns at most one interesting value in its first row. Returns ""
+// on success and puts that value (or "" when there is no row) in `first`.
+std::string queryFirst(sqlite3* db, const char* sql, std::string& first) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return errorOf(db);
+    first.clear();
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        if (const unsigned char* text = sqlite3_column_text(stmt, 0))
+            first = reinterpret_cast<const char*>(text);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+    }
+    std::string error = (rc == SQLITE_DONE) ? std::string() : errorOf(db);
+    sqlite3_finalize(stmt);
+    return error;
+}
+
+std::string columnString(sqlite3_stmt* stmt, int column) {
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    int bytes = sqlite3_column_bytes(stmt, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes))
+                : std::string();
+}
+
+bool parseInt(std::string_view text, int& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+SettingsStore& SettingsStore::getInstance() {
+    static SettingsStore instance;
+    return instance;
+}
+
+const char* SettingsStore::typeName(Type type) {
+    switch (type) {
+        case Type::Bool:
+            return "bool";
+        case Type::Integer:
+            return "int";
+        case Type::String:
+            return "string";
+    }
+    return "?";
+}
+
+SettingsStore::SettingsStore() = default;
+
+SettingsStore::~SettingsStore() { closeFile(); }
+
+bool SettingsStore::open(const std::string& directory) {
+    close();
+    _memoryOnlyNoted = false;
+    std::error_code ec, statEc;
+    if (!directory.empty()) fs::create_directories(directory, ec);
+    if (directory.empty() || !fs::is_directory(directory, statEc)) {
+        ELOG_ERROR("SettingsStore: cannot use directory '%s'%s%s; settings are kept in memory only",
+                   directory.c_str(), ec ? ": " : "", ec ? ec.message().c_str() : "");
+        _memoryOnlyNoted = true;
+        return false;
+    }
+    _directory = directory;
+    _path = (fs::path(directory) / kFileName).string();
+
+    bool existed = pathExists(_path);
+    if (!existed && (pathExists(_path + "-wal") || pathExists(_path + "-shm"))) {
+        // A journal without its database cannot be replayed meaningfully; keep it out of the way
+        // so SQLite does not apply it to the new file.
+        std::string moved = moveAside("orphan");
+        ELOG_WARN("SettingsStore: journal files of a missing %s moved aside to %s", _path.c_str(),
+                  moved.c_str());
+    }
+
+    std::map<std::string, Value, std::less<>> rows;
+    std::string problem = openFile(existed, rows);
+    if (!problem.empty() && existed) {
+        closeFile();
+        std::string moved = moveAside("corrupt");
+        if (moved.empty()) {
+            ELOG_ERROR(
+                "SettingsStore: %s is unusable (%s) and cannot be moved aside; settings "
+                "are kept in memory only",
+                _path.c_str(), problem.c_str());
+            _path.clear();
+            _memoryOnlyNoted = true;
+            return false;
+        }
+        ELOG_WARN("SettingsStore: %s is unusable (%s); moved aside to %s, starting a fresh store",
+                  _path.c_str(), problem.c_str(), moved.c_str());
+        rows.clear();
+        problem = openFile(false, rows);
+    }
+    if (!problem.empty()) {
+        closeFile();
+        ELOG_ERROR("SettingsStore: cannot create %s (%s); settings are kept in memory only",
+                   _path.c_str(), problem.c_str());
+        _path.clear();
+        _memoryOnlyNoted = true;
+        return false;
+    }
+
+    // Changes made while there was no file are newer than what the file holds.
+    for (const auto& key : _unsaved) {
+        if (auto it = _mirror.find(key); it != _mirror.end()) {
+            rows.insert_or_assign(key, it->second);
+        } else {
+            rows.erase(key);
+        }
+    }
+    _mirror.swap(rows);
+    auto pending = std::move(_unsaved);
+    _unsaved.clear();
+    for (const auto& key : pending) writeRow(key, find(key));
+    return true;
+}
+
+std::string SettingsStore::openFile(bool existed, std::map<std::string, Value, std::less<>>& rows) {
+    int rc =
+        sqlite3_open_v2(_path.c_str(), &_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) return errorOf(_db);
+    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    // Until the file has passed its checks, closing must not checkpoint the WAL into it or
+    // delete the WAL: a file that fails is moved aside as it was found.
+    sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    std::string value;
+    std::string error;
+    if (existed) {
+        // Check before anything writes to the file, so a damaged one is moved aside unchanged.
+        if (!(error = queryFirst(_db, "PRAGMA quick_check", value)).empty()) return error;
+        if (value != "ok") return "quick_check: " + value;
+        if (!(error = queryFirst(_db,
+                                 "SELECT count(*) FROM pragma_table_info('settings') WHERE "
+                                 "(name = 'key' AND pk = 1) OR name IN ('type', 'value')",
+                                 value))
+                 .empty())
+            return error;
+        if (value != "3") return "no settings table of the expected shape";
+    }
+    if (!(error = queryFirst(_db, "PRAGMA journal_mode=WAL", value)).empty()) return error;
+    if (value != "wal") {
+        ELOG_WARN("SettingsStore: %s cannot use WAL (journal mode '%s')", _path.c_str(),
+                  value.c_str());
+    }
+    if (!(error = queryFirst(_db, "PRAGMA synchronous=NORMAL", value)).empty()) return error;
+    if (!existed) {
+        if (!(error = queryFirst(_db,
+                                 "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT "
+                                 "NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
+                                 value))
+                 .empty())
+            return error;
+    }
+
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(_db, "SELECT key, type, value FROM settings", -1, &select, nullptr) !=
+        SQLITE_OK)
+        return errorOf(_db);
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        std::string key = columnString(select, 0);
+        std::string type = columnString(select, 1);
+        Value v;
+        if (type == "bool") {
+            v.type = Type::Bool;
+            v.integer = sqlite3_column_int64(select, 2) != 0;
+        } else if (type == "int") {
+            v.type = Type::Integer;
+            v.integer = sqlite3_column_int64(select, 2);
+        } else if (type == "string") {
+            v.type = Type::String;
+            v.text = columnString(select, 2);
+        } else {
+            ELOG_WARN("SettingsStore: %s: key '%s' has unknown type '%s'; ignored", _path.c_str(),
+                      key.c_str(), type.c_str());
+            continue;
+        }
+        rows.insert_or_assign(std::move(key), std::move(v));
+    }
+    sqlite3_finalize(select);
+    if (rc != SQLITE_DONE) return errorOf(_db);
+
+    if (sqlite3_prepare_v3(_db,
+                           "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)",
+                           -1, SQLITE_PREPARE_PERSISTENT, &_upsert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(_db, "DELETE FROM settings WHERE key = ?1", -1,
+                           SQLITE_PREPARE_PERSISTENT, &_delete, nullptr) != SQLITE_OK)
+        return errorOf(_db);
+    sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return {};
+}
+
+void SettingsStore::closeFile() {
+    sqlite3_finalize(_upsert);
+    sqlite3_finalize(_delete);
+    _upsert = _delete = nullptr;
+    if (_db) sqlite3_close(_db);
+    _db = nullptr;
+}
+
+void SettingsStore::close() {
+    closeFile();
+    _path.clear();
+    _memoryOnlyNoted = false;
+}
+
+std::string SettingsStore::moveAside(const char* reason) {
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string target = _path + "." + reason + "-" + stamp;
+    for (int n = 2; pathExists(target) || pathExists(target + "-wal"); ++n)
+        target = _path + "." + reason + "-" + stamp + "-" + std::to_string(n);
+
+    std::error_code ec;
+    if (pathExists(_path)) {
+        fs::rename(_path, target, ec);
+        if (ec) {
+            ELOG_ERROR("SettingsStore: cannot rename %s: %s", _path.c_str(), ec.message().c_str());
+            return {};
+        }
+    }
+    // SQLite pairs a database with "<name>-wal" and "<name>-shm", so the journal keeps its
+    // pairing under the new name.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        if (!pathExists(_path + suffix)) continue;
+        fs::rename(_path + suffix, target + suffix, ec);
+        if (ec) {
+            // A journal left behind would be replayed into the fresh file; remove it instead.
+            fs::remove(_path + suffix, ec);
+        }
+    }
+    return target;
+}
+
+void SettingsStore::noteMemoryOnly() const {
+    if (_memoryOnlyNoted) return;
+    _memoryOnlyNoted = true;
+    ELOG_INFO("SettingsStore: no settings file open; values are kept in memory only");
+}
+
+bool SettingsStore::writeRow(const std::string& key, const Value* value) {
+    if (!_db) {
+        _unsaved.insert(key);
+        noteMemoryOnly();
+        return false;
+    }
+    int moved = 0;
+    if (sqlite3_file_control(_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+        // Writes to an unlinked file would succeed and vanish; start the file again from the
+        // mirror, which holds every value.
+        ELOG_ERROR(
+            "SettingsStore: %s was removed or moved while open; writing it again from "
+            "memory",
+            _path.c_str());
+        std::string name = key;  // `key` may live in the mirror that open() replaces
+        for (const auto& [k, v] : _mirror) _unsaved.insert(k);
+        _unsaved.insert(name);
+        std::string directory = _directory;
+        open(directory);
+        return isOpen() && !_unsaved.contains(name);
+    }
+
+    sqlite3_stmt* stmt = value ? _upsert : _delete;
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (value) {
+        sqlite3_bind_text(stmt, 2, typeName(value->type), -1, SQLITE_STATIC);
+        if (value->type == Type::String) {
+            sqlite3_bind_text(stmt, 3, value->text.data(), static_cast<int>(value->text.size()),
+                              SQLITE_STATIC);
+        } else {
+            sqlite3_bind_int64(stmt, 3, value->integer);
+        }
+    }
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (rc != SQLITE_DONE) {
+        ELOG_ERROR("SettingsStore: cannot write key '%s' to %s: %s; the value is kept in memory",
+                   key.c_str(), _path.c_str(), sqlite3_errstr(rc));
+        _unsaved.insert(key);
+        return false;
+    }
+    if (!_unsaved.empty()) _unsaved.erase(key);
+    return true;
+}
+
+const SettingsStore::Value* SettingsStore::find(std::string_view key) const {
+    auto it = _mirror.find(key);
+    return it == _mirror.end() ? nullptr : &it->second;
+}
+
+bool SettingsStore::set(std::string_view key, Value value) {
+    auto it = _mirror.find(key);
+    if (it != _mirror.end()) {
+        // An unchanged value that already reached the file needs no write.
+        if (it->second == value && _db && !_unsaved.contains(key)) return true;
+        it->second = std::move(value);
+    } else {
+        it = _mirror.emplace(std::string(key), std::move(value)).first;
+    }
+    return writeRow(it->first, &it->second);
+}
+
+bool SettingsStore::setBoolForKey(std::string_view key, bool value) {
+    return set(key, Value{Type::Bool, value ? 1 : 0, {}});
+}
+
+bool SettingsStore::setIntegerForKey(std::string_view key, int value) {
+    return set(key, Value{Type::Integer, value, {}});
+}
+
+bool SettingsStore::setStringForKey(std::string_view key, std::string_view value) {
+    return set(key, Value{Type::String, 0, std::string(value)});
+}
+
+bool SettingsStore::eraseKey(std::string_view key) {
+    auto it = _mirror.find(key);
+    std::string name(key);
+    if (it == _mirror.end()) {
+        // Open, the mirror is the file: nothing to do. Memory only, the file (once opened) may
+        // still hold the key, so the erase is remembered.
+        if (_db && !_unsaved.contains(key)) return true;
+    } else {
+        _mirror.erase(it);
+    }
+    return writeRow(name, nullptr);
+}
+
+bool SettingsStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
+
+bool SettingsStore::getBoolForKey(std::string_view key, bool defaultValue) const {
+    const Value* v = find(key);
+    if (!v) return defaultValue;
+    if (v->type != Type::String) return v->integer != 0;
+    if (v->text == "true" || v->text == "1") return true;
+    if (v->text == "false" || v->text == "0" || v->text.empty()) return false;
+    return defaultValue;
+}
+
+int SettingsStore::getIntegerForKey(std::string_view key, int defaultValue) const {
+    const Value* v = find(key);
+    if (!v) return defaultValue;
+    if (v->type == Type::String) {
+        int parsed = 0;
+        return parseInt(v->text, parsed) ? parsed : defaultValue;
+    }
+    if (v->integer > INT_MAX) return INT_MAX;
+    if (v->integer < INT_MIN) return INT_MIN;
+    return static_cast<int>(v->integer);
+}
+
+std::string SettingsStore::getStringForKey(std::string_view key,
+                                           std::string_view defaultValue) const {
+    const Value* v = find(key);
+    if (!v) return std::string(defaultValue);
+    switch (v->type) {
+        case Type::Bool:
+            return v->integer ? "true" : "false";
+        case Type::Integer:
+            return std::to_string(v->integer);
+        case Type::String:
+            return v->text;
+    }
+    return std::string(defaultValue);
+}
+
+std::vector<SettingsStore::Item> SettingsStore::snapshot() const {
+    std::vector<Item> items;
+    items.reserve(_mirror.size());
+    for (const auto& [key, v] : _mirror) {
+        items.push_back({key, v.type, getStringForKey(key)});
+    }
+    return items;
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#pragma once
+// The persistent key-value store of typed bools, ints and strings.
+//
+// Backed by SQLite: `settings.sqlite` in the directory given to open(), WAL mode with
+// synchronous=NORMAL, one row per key (key, type, value). Every set is one cached, prepared
+// autocommit statement, so once a set returns the value survives the process being killed
+// (not a power cut: NORMAL leaves the WAL unsynced until a checkpoint). All rows are mirrored
+// in memory at open and reads come from the mirror, so reads never touch the disk.
+//
+// Nothing here ever stops the game:
+// - an unreadable or corrupt file (not a database, failing quick_check, wrong schema) is
+//   renamed to `settings.sqlite.corrupt-<timestamp>` (its -wal and -shm follow it), a fresh
+//   store is started and a warning is logged;
+// - a write that fails later (disk full, file locked) logs an error; the mirror keeps the new
+//   value and a later set of that key writes it again;
+// - a file removed or moved away while open is noticed at the next write and started again
+//   from the mirror;
+// - before open() (or after close()) the store keeps values in memory only and says so once
+//   in the log; sets made then are written to the file when open() comes.
+//
+// A value read as another type than it was stored as is converted:
+//   bool asked:   int → value != 0; string → true for "true"/"1", false for "false"/"0"/"",
+//                 anything else gives the default.
+//   int asked:    bool → 0/1; string → the whole string as a decimal int, else the default.
+//   string asked: bool → "true"/"false"; int → decimal.
+// Ints outside the int range (written by some other program) are clamped.
+//
+// Main thread only. getInstance() is the game's store; tests make their own objects.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SettingsStore {
+public:
+    enum class Type { Bool, Integer, String };
+
+    struct Item {
+        std::string key;
+        Type type;
+        std::string value;  // "true"/"false", decimal, or the string itself
+    };
+
+    static SettingsStore& getInstance();
+    static const char* typeName(Type type);  // "bool", "int", "string"
+
+    SettingsStore();
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Opens (creating if needed) `directory`/settings.sqlite, closing any store open before.
+    // True when the store is backed by a file afterwards; false means memory only (logged).
+    bool open(const std::string& directory);
+    // Closes the file; the values stay readable, later sets are memory only.
+    void close();
+    bool isOpen() const { return _db != nullptr; }
+    // Full path of the open file, "" when memory only.
+    const std::string& path() const { return _path; }
+
+    bool getBoolForKey(std::string_view key, bool defaultValue = false) const;
+    int getIntegerForKey(std::string_view key, int defaultValue = 0) const;
+    std::string getStringForKey(std::string_view key, std::string_view defaultValue = {}) const;
+
+    // True when the value is durable in the file (or already was); false when it is held in
+    // memory only (no file, or the write failed and was logged).
+    bool setBoolForKey(std::string_view key, bool value);
+    bool setIntegerForKey(std::string_view key, int value);
+    bool setStringForKey(std::string_view key, std::string_view value);
+
+    bool hasKey(std::string_view key) const;
+    // Removes the key, so getters return their default again.
+    bool eraseKey(std::string_view key);
+
+    // Every key, sorted, with its type and value as text.
+    std::vector<Item> snapshot() const;
+
+private:
+    struct Value {
+        Type type = Type::Integer;
+        int64_t integer = 0;  // bools and ints
+        std::string text;     // strings
+        bool operator==(const Value&) const = default;
+    };
+
+    bool set(std::string_view key, Value value);
+    const Value* find(std::string_view key) const;
+    void noteMemoryOnly() const;
+
+    // Opens _path and loads its rows; returns "" on success, else why the file is unusable.
+    std::string openFile(bool existed, std::map<std::string, Value, std::less<>>& rows);
+    bool writeRow(const std::string& key, const Value* value);  // null value: delete
+    void closeFile();
+    // Renames the file and its -wal/-shm to "<path>.<reason>-<timestamp>"; returns the new
+    // name of the main file, or "" when it could not be moved.
+    std::string moveAside(const char* reason);
+
+    sqlite3* _db = nullptr;
+    sqlite3_stmt* _upsert = nullptr;
+    sqlite3_stmt* _delete = nullptr;
+    std::string _directory;
+    std::string _path;
+    std::map<std::string, Value, std::less<>> _mirror;
+    // Keys whose latest change (a set, or an erase when absent from the mirror) has not
+    // reached the file: made in memory-only mode, or its write failed.
+    std::set<std::string, std::less<>> _unsaved;
+    mutable bool _memoryOnlyNoted = false;
+};
+
+}  // namespace engine
