@@ -18,6 +18,7 @@ const std::string kUpdateKey = "__update";
 Node::Node() = default;
 
 Node::~Node() {
+    if (_physicsBody) setPhysicsBody(nullptr);
     for (Node* child : _children) {
         child->_parent = nullptr;
         child->release();

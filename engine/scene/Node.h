@@ -14,6 +14,7 @@ namespace engine {
 class Action;
 class Scene;
 class EventListener;
+class PhysicsBody;
 
 class Node : public Ref {
 public:
@@ -145,6 +146,10 @@ public:
     void unscheduleUpdate();
     virtual void update(float) {}
 
+    // --- physics: the node retains its body; null detaches it (defined with the physics world)
+    PhysicsBody* getPhysicsBody() const { return _physicsBody; }
+    void setPhysicsBody(PhysicsBody* body);
+
     // --- tree walk
     // Calls fn for this node and every descendant in drawing order; stops at the first true.
     bool walk(const std::function<bool(Node*)>& fn);
@@ -184,6 +189,7 @@ private:
     void* _actionSlot = nullptr;
     bool _hasScheduled = false;
     bool _hasListeners = false;
+    PhysicsBody* _physicsBody = nullptr;
     // Written by the event dispatcher's walk over the running tree.
     unsigned long _eventWalk = 0;
     unsigned _eventOrder = 0;

@@ -41,6 +41,7 @@ struct ParticleConfig {
     float rotatePerSecond = 0, rotatePerSecondVariance = 0;
     // Additive blending (blendFuncDestination == GL_ONE); the renderer reads it.
     bool additive = false;
+    int positionType = 0;  // 0 free, 1 relative, 2 grouped (ParticleSystem::PositionType)
     std::string textureFile;  // as written in the file; may be empty
 };
 

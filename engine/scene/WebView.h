@@ -1,0 +1,38 @@
+#pragma once
+// An embedded web page. On the platforms we run on there is no browser inside the app: the node
+// records the address it was asked to show, and the window draws a panel with that address
+// over the scene. Only http and https addresses are loaded; anything else (javascript:, file:,
+// data:, ...) is logged and ignored so a bad setting cannot run code or read local files.
+#include <string>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class WebView : public Node {
+public:
+    static WebView* create() { return makeAutoreleased<WebView>(); }
+    bool init() override;
+    const char* typeName() const override { return "webview"; }
+
+    // False (and the address unchanged) when the address is not http(s).
+    bool loadURL(const std::string& url);
+    const std::string& getURL() const { return _url; }
+    // True when an address is loaded.
+    bool hasPage() const { return !_url.empty(); }
+    void reload();
+    // How many times the page was (re)loaded; the window uses it to redraw the panel.
+    int getLoadCount() const { return _loads; }
+    void stopLoading() {}
+    void setScalesPageToFit(bool fit) { _scalesToFit = fit; }
+    bool getScalesPageToFit() const { return _scalesToFit; }
+
+    static bool isLoadableURL(const std::string& url);
+
+private:
+    std::string _url;
+    int _loads = 0;
+    bool _scalesToFit = false;
+};
+
+}  // namespace engine
