@@ -1,0 +1,112 @@
+// Engine hot paths: a frame of many animated nodes, and a touch through many listeners.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "engine/action/Action.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/timeline/SceneFile.h"
+#include "engine/timeline/Timeline.h"
+
+// Counts heap allocations made by the whole process, so a benchmark can report how many a
+// frame makes.
+static std::atomic<unsigned long> g_allocations{0};
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace engine;
+
+namespace {
+
+// A scene file whose timeline loops a bob, a fade and a scale on three children.
+std::string writeTimelineFile() {
+    auto dir = std::filesystem::temp_directory_path() / "thisgame-bench-engine";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "bob.csb") << R"({ "format": 1,
+      "root": { "name": "root", "children": [
+        { "name": "a", "type": "node" }, { "name": "b", "type": "node" }, { "name": "c", "type": "node" } ] },
+      "timeline": { "fps": 60, "duration": 120, "animations": [ { "name": "idle", "from": 0, "to": 120 } ],
+        "tracks": [
+          { "node": "a", "property": "position", "keys": [ [0, [0, 0], "sineInOut"], [60, [0, 10], "sineInOut"], [120, [0, 0]] ] },
+          { "node": "b", "property": "opacity", "keys": [ [0, 255], [60, 100], [120, 255] ] },
+          { "node": "c", "property": "scale", "keys": [ [0, [1, 1]], [60, [1.2, 1.2]], [120, [1, 1]] ] } ] } })";
+    FileUtils::getInstance().addSearchPath(dir.string());
+    return "bob.csb";
+}
+
+void BM_TickAnimatedNodes(benchmark::State& state) {
+    Director* d = Director::getInstance();
+    d->reset();
+    Scene* scene = Scene::create();
+    d->runWithScene(scene);
+    for (int i = 0; i < state.range(0); ++i) {
+        Sprite* s = Sprite::create();
+        s->setPosition(static_cast<float>(i % 960), static_cast<float>(i % 640));
+        scene->addChild(s);
+        s->runAction(RepeatForever::create(EaseSineInOut(Sequence::create(
+            MoveBy::create(0.5 + (i % 7) * 0.1, {0, -5}), MoveBy::create(0.5 + (i % 7) * 0.1, {0, 5})))));
+    }
+    std::string file = writeTimelineFile();
+    for (int i = 0; i < 10; ++i) {
+        Node* holder = SceneFile::loadNode(file);
+        Timeline* tl = SceneFile::loadTimeline(file);
+        if (!holder || !tl) {
+            state.SkipWithError("timeline file did not load");
+            return;
+        }
+        scene->addChild(holder);
+        holder->runAction(tl);
+        tl->play("idle", true);
+    }
+    for (int i = 0; i < 60; ++i) d->tick();  // settle into steady state
+    unsigned long before = g_allocations.load();
+    for (auto _ : state) d->tick();
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+    d->reset();
+}
+BENCHMARK(BM_TickAnimatedNodes)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_DispatchTouch(benchmark::State& state) {
+    Director* d = Director::getInstance();
+    d->reset();
+    Scene* scene = Scene::create();
+    d->runWithScene(scene);
+    int claimed = 0;
+    for (int i = 0; i < 100; ++i) {
+        Node* n = Node::create();
+        n->setContentSize({40, 40});
+        n->setPosition(static_cast<float>(i * 9), static_cast<float>(i * 6));
+        scene->addChild(n, i % 5);
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [n, &claimed](Touch* t, Event*) {
+            bool hit = n->getBoundingBox().containsPoint(n->getParent()->convertToNodeSpace(t->getLocation()));
+            claimed += hit;
+            return false;  // nobody claims: the touch walks all 100 listeners
+        };
+        d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+    }
+    d->tick();
+    for (auto _ : state) {
+        d->handleTouch(EventTouch::Code::Began, 0, {480, 320});
+        d->handleTouch(EventTouch::Code::Ended, 0, {480, 320});
+    }
+    benchmark::DoNotOptimize(claimed);
+    d->reset();
+}
+BENCHMARK(BM_DispatchTouch)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
