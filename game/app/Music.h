@@ -10,7 +10,7 @@
 
 namespace engine {
 class Menu;
-class MenuItem;
+class MenuItemSprite;
 class Node;
 class Ref;
 class Scene;
@@ -67,12 +67,12 @@ public:
 
     // ---- state, for subclasses and tests
     bool soundFlag() const { return _soundFlag; }
-    engine::MenuItem* soundItem() const { return _soundItem; }
+    engine::MenuItemSprite* soundItem() const { return _soundItem; }
     engine::Menu* soundMenu() const { return _soundMenu; }
 
 protected:
     bool _soundFlag = true;
-    engine::MenuItem* _soundItem = nullptr;  // owned by the tree
+    engine::MenuItemSprite* _soundItem = nullptr;  // owned by the tree
     engine::Menu* _soundMenu = nullptr;      // owned by the tree
     engine::SettingsStore* _store = nullptr;
 };

@@ -18,3 +18,12 @@ engine::Scene* createMainMenuScene();
 engine::Scene* createSelectionScene();
 // level 1 shopping, 2 cleaning, 3 candy making, 4 dress-up; anything else gives null.
 engine::Scene* createLevelScene(int level);
+
+// Launch starts the two promotion feed requests here (more apps, then the big-banner links).
+// The feed client implements it with a strong definition (game/promotion/Promotion.cpp):
+//     void startLaunchPromotionRequests() {
+//         Promotion::getInstance()->callforMoreApps();
+//         Promotion::getInstance()->callForLinks();
+//     }
+// Until it exists the weak stand-in only logs that no requests were made.
+void startLaunchPromotionRequests();

@@ -121,9 +121,13 @@ struct StoredKeyInfo {
     const char* suffix;  // families only ("" otherwise)
     bool family;
     KeyType type;
-    const char* defaultText;  // "true"/"false", decimal, or the string
+    bool boolDefault;
+    int intDefault;
+    const char* stringDefault;
     bool readByGame;
 };
+// The default as the store would show it: "true"/"false", decimal, or the string itself.
+std::string defaultText(const StoredKeyInfo& key);
 
 // Every key and family above, in the order of this header.
 std::span<const StoredKeyInfo> allStoredKeys();

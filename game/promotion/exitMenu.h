@@ -53,6 +53,8 @@ private:
     void closeDialog();
     void addKeyListener();
     void removeKeyListener();
+    void playTimeline(const char* animation);
+    void setMenuEnabled(bool enabled);
 
     engine::Menu* menu = nullptr;
     engine::Node* hostLayer = nullptr;

@@ -1,0 +1,71 @@
+#include "game/app/AppDelegate.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "game/app/SceneFlow.h"
+#include "game/app/Splash.h"
+#include "game/app/StoredKeys.h"
+
+const engine::Size AppDelegate::kDesignResolution{960, 640};
+
+namespace {
+std::unique_ptr<AppDelegate>& owned() {
+    static std::unique_ptr<AppDelegate> app;
+    return app;
+}
+}  // namespace
+
+void AppOwner::install(std::unique_ptr<AppDelegate> app) {
+    // The old delegate goes first, so there is never a moment with two Application objects.
+    owned().reset();
+    owned() = std::move(app);
+}
+AppDelegate* AppOwner::get() { return owned().get(); }
+void AppOwner::destroy() { owned().reset(); }
+
+extern "C" void appNativeStartup(void* /*jniEnv*/) {
+    ELOG_DEBUG("main: appNativeStartup");
+    AppOwner::install(std::make_unique<AppDelegate>());
+}
+
+AppDelegate::AppDelegate() = default;
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::initGLContextAttrs() {
+    _glAttrs = GLContextAttrs{};
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    ++_launches;
+    engine::Director* director = engine::Director::getInstance();
+    // 1. The view belongs to the runner here (the window or the headless surface); it exists
+    //    before launch and is reused, as the phone reuses its GL view on a second launch.
+    // 2. This engine draws no statistics overlay, so there is nothing to switch off.
+    // 3. 30 frames a second.
+    director->setAnimationInterval(kFrameInterval);
+    // 4. 960 x 640, exact fit (the Director's only policy: each axis stretched on its own).
+    director->setDesignResolutionSize(kDesignResolution.width, kDesignResolution.height);
+    // 5. Asset folders behind whatever the runner already set.
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    for (const char* folder : kSearchFolders) files.addSearchPath(folder);
+    // 6. The splash is built before the per-run flags are reset: its own writes come first.
+    engine::Scene* splash = Splash::createScene();
+    // 7. Per-run flags.
+    keys::set(keys::downloadBigBanner, false);
+    keys::set(keys::downloadmoreapps, false);
+    keys::set(keys::dDone, false);
+    keys::set(keys::exitVisible, false);
+    // 8. The two promotion feed requests.
+    startLaunchPromotionRequests();
+    // 9. First scene, no transition.
+    director->runWithScene(splash);
+    // 10.
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+}

@@ -1,0 +1,68 @@
+#include "game/app/AppEnvironment.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/base/Log.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+
+namespace fs = std::filesystem;
+
+bool prepareAppEnvironment(const AppEnvironment& env) {
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.purge();
+    files.setDefaultResourceRoot(env.assetsDir);
+    if (!env.assetsDir.empty() && !files.isDirectoryExist(env.assetsDir))
+        ELOG_ERROR("assets folder '%s' does not exist; pictures, scenes and sounds will be missing",
+                   env.assetsDir.c_str());
+    bool ok = true;
+    if (!env.dataDir.empty() && !files.setWritablePath(env.dataDir)) {
+        ELOG_ERROR("cannot use '%s' as the writable directory", env.dataDir.c_str());
+        ok = false;
+    }
+    std::string writable = files.getWritablePath();
+    if (!engine::SettingsStore::getInstance().open(writable)) ok = false;
+    engine::AudioEngine::setFileExists(
+        [](const std::string& file) { return engine::FileUtils::getInstance().isFileExist(file); });
+    Deployment::setCurrent(env.deployment);
+    env.deployment.logDisabled();
+    return ok;
+}
+
+void closeAppEnvironment() {
+    engine::SettingsStore::getInstance().close();
+    engine::FileUtils::getInstance().purge();
+}
+
+std::string findAssetsBeside(const std::string& exePath) {
+    if (exePath.empty()) return {};
+    std::error_code ec;
+    fs::path dir = fs::path(exePath).parent_path();
+    for (int up = 0; up < 2 && !dir.empty(); ++up, dir = dir.parent_path()) {
+        fs::path candidate = dir / "assets";
+        if (fs::is_directory(candidate, ec)) return candidate.string();
+        if (dir == dir.root_path()) break;
+    }
+    return {};
+}
+
+std::string currentExecutablePath() {
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    buffer[n] = '\0';
+    return buffer;
+}
+
+std::string defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return (fs::path(xdg) / "thisgame").string();
+    const char* home = std::getenv("HOME");
+    if (home && *home) return (fs::path(home) / ".local/share/thisgame").string();
+    return (fs::temp_directory_path() / "thisgame").string();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// What the phone's engine layer sets up before the start-up hook runs: where the assets are,
+// the writable directory with its settings store, the deployment's addresses, and audio's
+// check for missing sound files. The window runner, the headless runner and the harness all
+// go through here, so the game sees the same world in each.
+#include <string>
+
+#include "game/app/Deployment.h"
+
+struct AppEnvironment {
+    std::string assetsDir;  // resource root; relative search paths hang off it
+    std::string dataDir;    // writable directory (created when missing)
+    Deployment deployment = Deployment::defaults();
+};
+
+// Points FileUtils at the assets and the writable directory, opens the settings store there
+// and installs the deployment. False (logged) when the writable directory cannot be used;
+// the store then runs in memory and the game still starts.
+bool prepareAppEnvironment(const AppEnvironment& env);
+// Closes the store and forgets the search paths, as the end of the process would.
+void closeAppEnvironment();
+
+// The `assets` folder for a program at `exePath`: beside it, or one level up (the
+// benchmark and test binaries live below the build folder); "" when none is found.
+std::string findAssetsBeside(const std::string& exePath);
+// The running program's own path, from /proc/self/exe ("" when unreadable).
+std::string currentExecutablePath();
+// $XDG_DATA_HOME/thisgame, else ~/.local/share/thisgame.
+std::string defaultDataDir();

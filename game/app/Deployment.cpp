@@ -1,0 +1,128 @@
+#include "game/app/Deployment.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/platform/UrlOpener.h"
+
+namespace {
+
+Deployment& currentDeployment() {
+    static Deployment d = Deployment::defaults();
+    return d;
+}
+
+std::string stripSlash(std::string s) {
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    return s;
+}
+
+// Reads one address; a wrong type or a non-http(s) value is dropped with a log line.
+void readAddress(const nlohmann::json& doc, const char* key, const std::string& origin,
+                 std::string& out) {
+    auto it = doc.find(key);
+    if (it == doc.end() || it->is_null()) {
+        out.clear();
+        return;
+    }
+    if (!it->is_string()) {
+        ELOG_ERROR("%s: \"%s\" must be a string or null; ignored", origin.c_str(), key);
+        out.clear();
+        return;
+    }
+    std::string value = it->get<std::string>();
+    if (!value.empty() && !engine::isOpenableUrl(value)) {
+        ELOG_ERROR("%s: \"%s\" is not an http(s) address (\"%s\"); ignored", origin.c_str(), key,
+                   value.c_str());
+        value.clear();
+    }
+    out = value;
+}
+
+}  // namespace
+
+Deployment Deployment::defaults() {
+    Deployment d;
+    d.storeBase = kDefaultStoreBase;
+    return d;
+}
+
+Deployment Deployment::fromText(const std::string& text, const std::string& origin,
+                                std::string* error) {
+    auto fail = [&](const std::string& why) {
+        ELOG_ERROR("%s: %s; using the built-in deployment defaults", origin.c_str(), why.c_str());
+        if (error) *error = origin + ": " + why;
+        return defaults();
+    };
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        return fail(std::string("does not parse (byte ") + std::to_string(e.byte) + "): " + e.what());
+    }
+    if (!doc.is_object()) return fail("the top level must be an object");
+    if (auto f = doc.find("format"); f != doc.end() && !(f->is_number_integer() && *f == 1))
+        return fail("unknown \"format\" (this build reads format 1)");
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& k = it.key();
+        if (k != "format" && k != "feedBase" && k != "privacyUrl" && k != "storeBase" &&
+            k != "comment")
+            ELOG_WARN("%s: unknown key \"%s\" ignored", origin.c_str(), k.c_str());
+    }
+    Deployment d;
+    readAddress(doc, "feedBase", origin, d.feedBase);
+    readAddress(doc, "privacyUrl", origin, d.privacyUrl);
+    readAddress(doc, "storeBase", origin, d.storeBase);
+    if (error) error->clear();
+    return d;
+}
+
+Deployment Deployment::fromFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ELOG_WARN("%s: not found; using the built-in deployment defaults", path.c_str());
+        if (error) *error = path + ": not found";
+        return defaults();
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return fromText(text.str(), path, error);
+}
+
+void Deployment::applyOverrides(const std::string& feed, const std::string& privacy,
+                                const std::string& store) {
+    auto apply = [](const std::string& value, const char* flag, std::string& out) {
+        if (value.empty()) return;
+        if (!engine::isOpenableUrl(value)) {
+            ELOG_ERROR("%s: \"%s\" is not an http(s) address; ignored", flag, value.c_str());
+            return;
+        }
+        out = value;
+    };
+    apply(feed, "--feed-base", feedBase);
+    apply(privacy, "--privacy-url", privacyUrl);
+    apply(store, "--store-base", storeBase);
+}
+
+void Deployment::logDisabled() const {
+    if (!hasFeed()) ELOG_INFO("deployment: no promotion feed address, the feed requests are off");
+    if (!hasPrivacyPage()) ELOG_INFO("deployment: no privacy page address, the popup shows no page");
+    if (!hasStore()) ELOG_INFO("deployment: no store address, store links are not opened");
+}
+
+std::string Deployment::feedUrl(const std::string& path) const {
+    if (!hasFeed()) return {};
+    std::string p = path;
+    while (!p.empty() && p.front() == '/') p.erase(p.begin());
+    return stripSlash(feedBase) + "/" + p;
+}
+
+std::string Deployment::storePageUrl(const std::string& appId) const {
+    if (!hasStore()) return {};
+    return stripSlash(storeBase) + "/store/apps/details?id=" + appId;
+}
+
+const Deployment& Deployment::current() { return currentDeployment(); }
+void Deployment::setCurrent(Deployment deployment) { currentDeployment() = std::move(deployment); }

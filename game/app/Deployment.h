@@ -1,0 +1,50 @@
+#pragma once
+// Addresses that belong to a deployment rather than to the code: the promotion feed base, the
+// privacy page and the store page base. They come from `deployment.json` beside the assets:
+//
+//     { "format": 1,
+//       "feedBase": "https://feeds.example.org/promo",   // null or absent: no feed requests
+//       "privacyUrl": "https://example.org/privacy",     // null or absent: no privacy page
+//       "storeBase": "https://play.google.com" }         // null or absent: no store links
+//
+// and the runner's --feed-base, --privacy-url and --store-base flags override them. Every
+// address must be http(s); anything else is dropped with a log line naming the file and key.
+// A file that is missing or does not parse logs its name (and the parser's position) and the
+// built-in defaults are used. An absent address disables what needs it, each with a log line.
+#include <optional>
+#include <string>
+
+struct Deployment {
+    static constexpr const char* kFileName = "deployment.json";
+    // Used when the file is missing or broken: the public store host, no feed, no privacy page.
+    static constexpr const char* kDefaultStoreBase = "https://play.google.com";
+
+    std::string feedBase;    // "" = disabled
+    std::string privacyUrl;  // "" = disabled
+    std::string storeBase;   // "" = disabled
+
+    static Deployment defaults();
+    // Reads `path`; on any error the defaults (and the error in `error`, also logged).
+    static Deployment fromFile(const std::string& path, std::string* error = nullptr);
+    // Parses JSON text; `origin` names it in messages. Fields that are missing are absent.
+    static Deployment fromText(const std::string& text, const std::string& origin,
+                               std::string* error = nullptr);
+
+    // A non-empty override replaces the address (still checked to be http(s)).
+    void applyOverrides(const std::string& feed, const std::string& privacy,
+                        const std::string& store);
+    // One log line per absent address, saying what it disables.
+    void logDisabled() const;
+
+    bool hasFeed() const { return !feedBase.empty(); }
+    bool hasPrivacyPage() const { return !privacyUrl.empty(); }
+    bool hasStore() const { return !storeBase.empty(); }
+    // feedBase joined with a feed path ("mobileGameAd.xml"); "" when the feed is disabled.
+    std::string feedUrl(const std::string& path) const;
+    // The store's details page of an app id; "" when the store is disabled.
+    std::string storePageUrl(const std::string& appId) const;
+
+    // The deployment the running app uses (set by the runner or harness before launch).
+    static const Deployment& current();
+    static void setCurrent(Deployment deployment);
+};

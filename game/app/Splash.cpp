@@ -1,0 +1,88 @@
+#include "game/app/Splash.h"
+
+#include "engine/action/Action.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Texture.h"
+#include "engine/timeline/AssetDeclaration.h"
+#include "engine/timeline/SceneFile.h"
+#include "engine/timeline/Timeline.h"
+#include "game/app/SceneFlow.h"
+#include "game/app/StoredKeys.h"
+
+namespace {
+const engine::AssetRegistration kAssets{{
+    .screen = "Splash",
+    .sceneFiles = {{.file = Splash::kLoadingFile,
+                    .children = {},
+                    .animations = {"loadingAni", "Empty"},
+                    .frames = {}}},
+    .pictures = {},
+    .particles = {},
+    .sounds = {},
+}};
+}  // namespace
+
+engine::Scene* Splash::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (Splash* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+Splash* Splash::create() { return engine::makeAutoreleased<Splash>(); }
+
+bool Splash::init() {
+    if (!engine::Layer::init()) return false;
+    setName("Splash");
+    engine::TextureCache::getInstance().removeAll();
+
+    keys::set(keys::rulesMetaResponce, "NULL");
+    keys::set(keys::rulesExitMetaResponce, "NULL");
+    keys::set(keys::exitImagePath, "NULL");
+    keys::set(keys::adImagePath, "NULL");
+    keys::set(keys::newImagePath, "NULL");
+
+    keys::set(keys::laodingImages, true);
+    keys::set(keys::downloadAdImageComplete, false);
+    keys::set(keys::downloadExitImageComplete, false);
+    keys::set(keys::downloadThumbImageComplete, false);
+    keys::set(keys::status, false);
+
+    showLoading();
+    return true;
+}
+
+void Splash::showLoading() {
+    disableSceneTouch();
+    loadingNode = engine::SceneFile::loadNode(kLoadingFile);
+    if (!loadingNode) {
+        // The screen stays empty; the timed hand-over below still happens.
+        ELOG_ERROR("Splash: %s did not load; showing an empty loading screen", kLoadingFile);
+        loadingNode = engine::Node::create();
+    }
+    loadingNode->setName("loadingNode");
+    loadingTimeline = engine::SceneFile::loadTimeline(kLoadingFile);
+    if (loadingTimeline) loadingNode->runAction(loadingTimeline);
+    addChild(loadingNode, kLoadingZ);
+    makeLoad();
+}
+
+void Splash::makeLoad() {
+    using namespace engine;
+    // Plain pointers are safe in these call-backs: the sequence runs on this layer and dies
+    // with it, and the timeline lives as long as the loading node, a child of this layer.
+    runAction(Sequence::create(
+        CallFunc::create([this] {
+            if (loadingTimeline) loadingTimeline->play("loadingAni", true);
+        }),
+        DelayTime::create(kLoopSeconds),
+        CallFunc::create([this] {
+            if (loadingTimeline) loadingTimeline->play("Empty", false);
+        }),
+        DelayTime::create(kEndSeconds),
+        CallFunc::create([this] {
+            enableSceneTouch();
+            Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+            runScene(createMainMenuScene());
+        })));
+}

@@ -1,0 +1,39 @@
+#include "game/promotion/Root.h"
+
+#include "engine/platform/HostActivity.h"
+
+namespace {
+constexpr const char* kIntSignature = "(I)V";
+constexpr const char* kStringSignature = "()Ljava/lang/String;";
+}  // namespace
+
+Root* Root::RootObject = nullptr;
+
+Root* Root::getInstance() {
+    if (!RootObject) RootObject = new Root();
+    return RootObject;
+}
+
+void Root::discardForRelaunch() {
+    delete RootObject;
+    RootObject = nullptr;
+}
+
+Root::Root() : _uniqueId(kPlaceholderId) {
+    engine::HostActivity& host = engine::Host::get();
+    if (host.getStaticMethodInfo(engine::Host::kDefaultClass, "getUniqueID", kStringSignature))
+        _uniqueId = host.callStaticStringMethod(engine::Host::kDefaultClass, "getUniqueID",
+                                                kStringSignature);
+}
+
+// Looked up on every call: the host may gain or lose a method between builds of the app, and
+// a missing one must cost nothing.
+void Root::callIntMethod(const char* method, int kind) {
+    engine::HostActivity& host = engine::Host::get();
+    if (!host.getStaticMethodInfo(engine::Host::kDefaultClass, method, kIntSignature)) return;
+    host.callStaticVoidMethod(engine::Host::kDefaultClass, method, kIntSignature, kind);
+}
+
+void Root::loadAds(int kind) { callIntMethod("loadAd", kind); }
+void Root::showAds(int kind) { callIntMethod("showAd", kind); }
+void Root::hideAds(int kind) { callIntMethod("hideAd", kind); }

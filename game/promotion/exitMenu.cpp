@@ -1,0 +1,227 @@
+#include "game/promotion/exitMenu.h"
+
+#include "engine/action/Action.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/ProcessExit.h"
+#include "engine/scene/Menu.h"
+#include "engine/timeline/AssetDeclaration.h"
+#include "engine/timeline/SceneFile.h"
+#include "engine/timeline/Timeline.h"
+#include "game/app/StoredKeys.h"
+
+using engine::Node;
+
+namespace {
+
+const engine::AssetRegistration kAssets{{
+    .screen = "exitMenu",
+    .sceneFiles = {{.file = exitMenu::kBackgroundFile, .children = {}, .animations = {}, .frames = {}},
+                   {.file = exitMenu::kDialogFile,
+                    .children = {"text", "text/yes", "text/no"},
+                    .animations = {"exitIn", "exitOut"},
+                    .frames = {0}}},
+    .pictures = {},
+    .particles = {},
+    .sounds = {},
+}};
+
+engine::EventDispatcher* dispatcher() {
+    return engine::Director::getInstance()->getEventDispatcher();
+}
+
+// A scene file that failed to load still gives the dialog a node to hold, so a broken asset
+// shows nothing instead of taking the scene down.
+Node* loadOrEmpty(const char* file, const char* name) {
+    Node* node = engine::SceneFile::loadNode(file);
+    if (!node) {
+        ELOG_ERROR("exitMenu: %s did not load; the dialog part stays empty", file);
+        node = Node::create();
+    }
+    node->setName(name);
+    return node;
+}
+
+Node* childOrEmpty(Node* parent, const char* name, const char* file) {
+    Node* child = parent->getChildByName(name);
+    if (!child) {
+        ELOG_ERROR("exitMenu: %s has no child \"%s\"; its button cannot be hit", file, name);
+        child = Node::create();
+        child->setName(name);
+        child->setVisible(false);
+        // Far outside the design area, so no touch ever reaches it.
+        child->setPosition(-100000, -100000);
+        parent->addChild(child);
+    }
+    return child;
+}
+
+}  // namespace
+
+exitMenu::exitMenu() = default;
+
+exitMenu::~exitMenu() {
+    removeKeyListener();
+    if (keyListener) keyListener->release();
+}
+
+exitMenu* exitMenu::createExitMenu(engine::Menu* menu, Node* layer) {
+    return engine::makeAutoreleased<exitMenu>(menu, layer);
+}
+
+bool exitMenu::init(engine::Menu* givenMenu, Node* layer) {
+    if (!engine::Layer::init()) return false;
+    ELOG_DEBUG("EM 1");
+    setName("exitMenu");
+    menu = givenMenu;
+    hostLayer = layer;
+    ELOG_DEBUG("EM 2");
+    ELOG_DEBUG("EM 3");
+    onMain = keys::get(keys::isOnMain);
+    ELOG_DEBUG("EM 4");
+    ELOG_DEBUG("EM 5");
+
+    touchListener = engine::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    dispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
+    ELOG_DEBUG("EM 6");
+    if (onMain || keys::get(keys::isOnLoading)) ELOG_DEBUG("EM 7");
+    ELOG_DEBUG("EM 8");
+    ELOG_DEBUG("EM 9");
+    ELOG_DEBUG("EM 10");
+    ELOG_DEBUG("EM 11");
+    ELOG_DEBUG("EM 13");
+
+    loadDefault();
+    ELOG_DEBUG("EM 14");
+    return true;
+}
+
+void exitMenu::loadDefault() {
+    if (!onMain) keys::set(keys::touchState, true);
+    ELOG_DEBUG("EM 50");
+    dialogOpen = false;
+
+    if (!keyListener) {
+        keyListener = engine::EventListenerKeyboard::create();
+        keyListener->retain();
+        keyListener->onKeyReleased = [this](int code, engine::Event* e) { onKeyReleased(code, e); };
+    }
+    addKeyListener();
+    ELOG_DEBUG("EM 51");
+
+    backgroundNode = loadOrEmpty(kBackgroundFile, "backgroundNode");
+    backgroundNode->setPosition(480, 320);
+    backgroundNode->setAnchorPoint({0.5f, 0.5f});
+    backgroundNode->setGlobalZOrder(2);
+    addChild(backgroundNode, 0);
+    backgroundNode->setVisible(false);
+    ELOG_DEBUG("EM 52");
+
+    dialogNode = loadOrEmpty(kDialogFile, "dialogNode");
+    dialogNode->setPosition(480, 320);
+    dialogNode->setAnchorPoint({0.5f, 0.5f});
+    dialogNode->setGlobalZOrder(2);
+    addChild(dialogNode, 0);
+    ELOG_DEBUG("EM 53");
+
+    dialogTimeline = engine::SceneFile::loadTimeline(kDialogFile);
+    if (dialogTimeline) {
+        dialogNode->runAction(dialogTimeline);
+        dialogTimeline->gotoFrameAndPause(0);
+    } else {
+        ELOG_ERROR("exitMenu: %s has no timeline; the dialog cannot open or close", kDialogFile);
+    }
+    ELOG_DEBUG("EM 54");
+
+    textNode = childOrEmpty(dialogNode, "text", kDialogFile);
+    yesButton = childOrEmpty(textNode, "yes", kDialogFile);
+    noButton = childOrEmpty(textNode, "no", kDialogFile);
+    ELOG_DEBUG("EM 55");
+}
+
+void exitMenu::addKeyListener() {
+    if (keyListener && !keyListener->isRegistered())
+        dispatcher()->addEventListenerWithFixedPriority(keyListener, kKeyPriority);
+}
+
+void exitMenu::removeKeyListener() {
+    if (keyListener && keyListener->isRegistered()) dispatcher()->removeEventListener(keyListener);
+}
+
+void exitMenu::onEnter() {
+    engine::Layer::onEnter();
+    // Back in a tree after leaving one: answer the back key again.
+    addKeyListener();
+}
+
+void exitMenu::onExit() {
+    // The key listener is not tied to the scene graph; without this a back press would still
+    // reach the dialog of a scene that has gone.
+    removeKeyListener();
+    engine::Layer::onExit();
+}
+
+void exitMenu::playTimeline(const char* animation) {
+    if (dialogTimeline) dialogTimeline->play(animation, false);
+}
+
+void exitMenu::setMenuEnabled(bool enabled) {
+    if (menu) menu->setEnabled(enabled);
+}
+
+void exitMenu::openDialog() {
+    dialogOpen = true;
+    if (hostLayer) hostLayer->setScaleY(1);
+    keys::set(keys::touchState, false);
+    playTimeline("exitIn");
+    backgroundNode->setVisible(true);
+    keys::set(keys::exitVisible, true);
+    setMenuEnabled(false);
+}
+
+void exitMenu::closeDialog() {
+    dialogOpen = false;
+    runAction(engine::Sequence::create(engine::DelayTime::create(kGateBackSeconds),
+                                       engine::CallFunc::create([] { keys::set(keys::touchState, true); })));
+    playTimeline("exitOut");
+    backgroundNode->setVisible(false);
+    keys::set(keys::exitVisible, false);
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.1),
+                                       engine::CallFunc::create([] { keys::set(keys::exitVisible, false); })));
+    setMenuEnabled(true);
+}
+
+void exitMenu::onKeyReleased(int keyCode, engine::Event*) {
+    if (keyCode != static_cast<int>(engine::KeyCode::Back) &&
+        keyCode != static_cast<int>(engine::KeyCode::Backspace))
+        return;
+    if (dialogOpen)
+        closeDialog();
+    else
+        openDialog();
+}
+
+bool exitMenu::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    engine::Vec2 p = textNode->convertToNodeSpace(touch->getLocation());
+    if (noButton->getBoundingBox().containsPoint(p)) {
+        // The "no" path: like closing by key, but exitVisible only goes after 0.1 s.
+        dialogOpen = false;
+        runAction(engine::Sequence::create(engine::DelayTime::create(kGateBackSeconds),
+                                           engine::CallFunc::create([] { keys::set(keys::touchState, true); })));
+        playTimeline("exitOut");
+        backgroundNode->setVisible(false);
+        runAction(engine::Sequence::create(engine::DelayTime::create(0.1),
+                                           engine::CallFunc::create([] { keys::set(keys::exitVisible, false); })));
+        setMenuEnabled(true);
+    }
+    if (yesButton->getBoundingBox().containsPoint(p)) {
+        keys::set(keys::exitVisible, false);
+        engine::Director::getInstance()->end();
+        engine::ProcessExit::requestExit(0);
+    }
+    return false;
+}
