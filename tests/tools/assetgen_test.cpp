@@ -1,0 +1,409 @@
+// Runs the built asset generator on small manifests and checks what it writes.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+struct RunResult {
+    int status = -1;
+    std::string errors;
+};
+
+struct Rgba8 {
+    int r, g, b, a;
+};
+
+// A picture converted to RGBA bytes; empty when it does not load.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    Rgba8 at(int x, int y) const {
+        const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+Picture loadPicture(const std::string& file) {
+    Picture pic;
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return pic;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return pic;
+    pic.w = s->w;
+    pic.h = s->h;
+    pic.px.resize(static_cast<size_t>(s->w) * s->h * 4);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(&pic.px[static_cast<size_t>(y) * s->w * 4],
+                    static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch,
+                    static_cast<size_t>(s->w) * 4);
+    SDL_FreeSurface(s);
+    return pic;
+}
+
+int colourDistance(Rgba8 a, Rgba8 b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+uint32_t le32(const std::string& d, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(d[at])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(d[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(d[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(d[at + 3])) << 24;
+}
+uint16_t le16(const std::string& d, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(d[at]) | static_cast<uint8_t>(d[at + 1])
+                                                                   << 8);
+}
+
+class AssetgenTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string src() const { return dir.file("src"); }
+    std::string out() const { return dir.file("out"); }
+    std::string output(const std::string& rel) const { return out() + "/" + rel; }
+
+    void source(const std::string& rel, const std::string& content) const {
+        writeFile(src() + "/" + rel, content);
+    }
+
+    RunResult run() const {
+        const std::string exe = std::string(TEST_ASSET_DIR) + "/../assetgen";
+        const std::string errFile = dir.file("stderr.txt");
+        const std::string cmd =
+            "'" + exe + "' '" + src() + "' '" + out() + "' --jobs 2 >/dev/null 2>'" + errFile + "'";
+        const int rc = std::system(cmd.c_str());
+        return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, readFile(errFile)};
+    }
+
+    nlohmann::json index() const {
+        return nlohmann::json::parse(readFile(output(".manifest-index.json")));
+    }
+};
+
+constexpr Rgba8 kFill{0x3a, 0x8e, 0xe6, 255};  // "#3a8ee6"
+
+struct ShapeCase {
+    const char* shape;
+    int w, h;
+    std::vector<std::pair<int, int>> inside;   // fill-coloured, opaque
+    std::vector<std::pair<int, int>> outside;  // fully transparent
+};
+
+TEST_F(AssetgenTest, DrawsEachShapeFilledInsideAndTransparentAround) {
+    const std::vector<ShapeCase> cases = {
+        {"rect", 40, 30, {{0, 0}, {39, 29}, {20, 15}}, {}},  // full bleed, no margin
+        {"roundrect", 100, 100, {{50, 47}, {13, 47}}, {{0, 0}, {99, 0}, {8, 5}, {0, 99}}},
+        {"circle", 100, 100, {{50, 47}, {20, 47}}, {{0, 0}, {99, 99}, {12, 12}, {88, 10}}},
+        {"ellipse", 160, 80, {{80, 38}, {30, 38}}, {{0, 0}, {159, 79}, {15, 10}}},
+        {"star", 100, 100, {{50, 47}, {50, 20}}, {{0, 0}, {99, 0}, {50, 86}, {10, 80}}},
+        {"heart", 100, 100, {{50, 47}, {32, 30}, {68, 30}}, {{0, 0}, {50, 11}, {10, 85}}},
+        {"arrow", 120, 80, {{40, 38}, {95, 38}}, {{0, 0}, {20, 10}, {20, 68}, {119, 79}}},
+        {"hand", 64, 80, {{25, 20}, {36, 60}}, {{58, 6}, {8, 8}, {63, 79}}},
+        {"button", 160, 60, {{80, 35}, {20, 35}}, {{0, 0}, {159, 0}, {0, 59}}},
+        {"panel", 200, 120, {{100, 58}}, {{0, 0}, {199, 0}, {199, 119}}},
+    };
+    std::string entries;
+    for (const auto& c : cases) {
+        if (!entries.empty()) entries += ",\n";
+        entries += std::string(R"({"path": "shapes/)") + c.shape + R"(.png", "shape": ")" +
+                   c.shape + R"(", "size": [)" + std::to_string(c.w) + ", " + std::to_string(c.h) +
+                   "]}";
+    }
+    source("s/pictures.manifest.json",
+           R"({"defaults": {"fill": "#3a8ee6"}, "pictures": [)" + entries + "]}");
+    const RunResult r = run();
+    ASSERT_EQ(r.status, 0) << r.errors;
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const Picture pic = loadPicture(output(std::string("shapes/") + c.shape + ".png"));
+        ASSERT_EQ(pic.w, c.w);
+        ASSERT_EQ(pic.h, c.h);
+        for (auto [x, y] : c.inside) {
+            const Rgba8 p = pic.at(x, y);
+            EXPECT_EQ(p.a, 255) << "at " << x << "," << y;
+            EXPECT_LE(colourDistance(p, kFill), 32)
+                << "at " << x << "," << y << ": " << p.r << " " << p.g << " " << p.b;
+        }
+        for (auto [x, y] : c.outside) EXPECT_EQ(pic.at(x, y).a, 0) << "at " << x << "," << y;
+    }
+}
+
+TEST_F(AssetgenTest, LabelIsDrawnInAContrastingInk) {
+    source("s/pictures.manifest.json", R"({"pictures": [
+        {"path": "plain.png", "size": [120, 60], "shape": "roundrect", "fill": "#2a4d8f"},
+        {"path": "dark.png", "size": [120, 60], "shape": "roundrect", "fill": "#2a4d8f", "label": "HHH"},
+        {"path": "light.png", "size": [120, 60], "shape": "roundrect", "fill": "#fff2b0", "label": "HHH"}]})");
+    const RunResult r = run();
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const Picture plain = loadPicture(output("plain.png"));
+    const Picture dark = loadPicture(output("dark.png"));
+    const Picture light = loadPicture(output("light.png"));
+    ASSERT_EQ(dark.w, 120);
+    ASSERT_EQ(light.w, 120);
+    int changed = 0, whiteOnDark = 0, darkOnLight = 0;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            if (colourDistance(plain.at(x, y), dark.at(x, y)) > 60) ++changed;
+            const Rgba8 d = dark.at(x, y), l = light.at(x, y);
+            if (d.a == 255 && d.r > 220 && d.g > 220 && d.b > 220) ++whiteOnDark;
+            if (l.a == 255 && l.r + l.g + l.b < 250) ++darkOnLight;
+        }
+    }
+    // Three bold capitals fitted into the shape cover a few hundred pixels.
+    EXPECT_GT(changed, 150);
+    EXPECT_GT(whiteOnDark, 100);
+    EXPECT_GT(darkOnLight, 100);
+}
+
+TEST_F(AssetgenTest, SeriesAndFramesExpandToNumberedFiles) {
+    source("s/pictures.manifest.json", R"({"pictures": [
+        {"pattern": "items/item_%d.png", "from": 1, "to": 3, "size": [40, 40], "shape": "circle",
+         "fill": "#ffb3c7", "label": "item %d"},
+        {"pattern": "grid/%d/%02d.png", "from": [0, 1], "to": [1, 2], "size": [20, 20], "shape": "star"},
+        {"path": "anim/walk_%d.png", "frames": 3, "first": 0, "size": [30, 30], "shape": "heart"}]})");
+    const RunResult r = run();
+    ASSERT_EQ(r.status, 0) << r.errors;
+
+    const std::vector<std::string> expected = {
+        "items/item_1.png", "items/item_2.png", "items/item_3.png", "grid/0/01.png",
+        "grid/0/02.png",    "grid/1/01.png",    "grid/1/02.png",    "anim/walk_0.png",
+        "anim/walk_1.png",  "anim/walk_2.png"};
+    const auto files = index().at("files");
+    for (const auto& f : expected) {
+        EXPECT_EQ(loadPicture(output(f)).w > 0, true) << f;
+        EXPECT_EQ(files.value(f, ""), "picture") << f;
+    }
+    EXPECT_EQ(files.value("fonts/DejaVuSans.ttf", ""), "font");
+    EXPECT_EQ(files.value("fonts/DejaVuSans-Bold.ttf", ""), "font");
+    EXPECT_EQ(files.size(), expected.size() + 2);
+
+    // The items of a series must be told apart at a glance: clearly different colours.
+    std::vector<Rgba8> centres;
+    for (int i = 1; i <= 3; ++i)
+        centres.push_back(
+            loadPicture(output("items/item_" + std::to_string(i) + ".png")).at(8, 18));
+    EXPECT_GT(colourDistance(centres[0], centres[1]), 40);
+    EXPECT_GT(colourDistance(centres[1], centres[2]), 40);
+    EXPECT_GT(colourDistance(centres[0], centres[2]), 40);
+    EXPECT_LE(colourDistance(centres[0], {0xff, 0xb3, 0xc7, 255}), 40);  // the first keeps the fill
+}
+
+TEST_F(AssetgenTest, MalformedManifestFailsNamingFileAndEntryAndWritesNothing) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* content;
+        std::vector<std::string> fragments;
+    };
+    const std::vector<Case> cases = {
+        {"bad json",
+         "pictures.manifest.json",
+         R"({"pictures": [ {"path": "a.png", )",
+         {"invalid JSON", "line"}},
+        {"missing size",
+         "pictures.manifest.json",
+         R"({"pictures": [{"path": "ok.png", "size": [4, 4], "shape": "circle"},
+                           {"path": "nosize.png", "shape": "circle"}]})",
+         {"pictures[1] \"nosize.png\"", "missing \"size\""}},
+        {"wrong type",
+         "pictures.manifest.json",
+         R"({"pictures": [{"path": "big.png", "size": "big", "shape": "circle"}]})",
+         {"\"big.png\"", "\"size\" must be"}},
+        {"bad colour",
+         "pictures.manifest.json",
+         R"({"pictures": [{"path": "red.png", "size": [4, 4], "shape": "circle", "fill": "red"}]})",
+         {"\"red.png\"", "\"fill\" must be a colour"}},
+        {"unknown shape",
+         "pictures.manifest.json",
+         R"({"pictures": [{"path": "p.png", "size": [4, 4], "shape": "pan"}]})",
+         {"\"p.png\"", "unknown shape \"pan\""}},
+        {"misspelt key",
+         "pictures.manifest.json",
+         R"({"pictures": [{"path": "k.png", "size": [4, 4], "shape": "star", "colour": "#ffffff"}]})",
+         {"\"k.png\"", "unknown key \"colour\""}},
+        {"pattern without placeholder",
+         "pictures.manifest.json",
+         R"({"pictures": [{"pattern": "item.png", "from": 1, "to": 3, "size": [4, 4], "shape": "star"}]})",
+         {"\"item.png\"", "placeholder"}},
+        {"path leaving the folder",
+         "pictures.manifest.json",
+         R"({"pictures": [{"path": "../x.png", "size": [4, 4], "shape": "star"}]})",
+         {"\"../x.png\"", "'..'"}},
+        {"sound kind",
+         "sounds.manifest.json",
+         R"({"sounds": [{"path": "s.mp3", "kind": "boom", "tone": 440}]})",
+         {"sounds[0] \"s.mp3\"", "\"kind\""}},
+        {"sound too long",
+         "sounds.manifest.json",
+         R"({"sounds": [{"path": "long.mp3", "kind": "music", "tone": [440], "duration": 30}]})",
+         {"\"long.mp3\"", "\"duration\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir local;
+        const std::string manifest = local.file("src/screen/") + c.file;
+        writeFile(manifest, c.content);
+        const std::string errFile = local.file("stderr.txt");
+        const std::string cmd = "'" + std::string(TEST_ASSET_DIR) + "/../assetgen' '" +
+                                local.file("src") + "' '" + local.file("out") + "' >/dev/null 2>'" +
+                                errFile + "'";
+        const int rc = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(rc));
+        EXPECT_NE(WEXITSTATUS(rc), 0);
+        const std::string errors = readFile(errFile);
+        EXPECT_NE(errors.find(manifest + ": "), std::string::npos) << errors;
+        for (const auto& f : c.fragments) EXPECT_NE(errors.find(f), std::string::npos) << errors;
+        EXPECT_FALSE(fs::exists(local.file("out/ok.png")));
+        EXPECT_FALSE(fs::exists(local.file("out/.manifest-index.json")));
+    }
+}
+
+TEST_F(AssetgenTest, TwoEntriesForOnePathAreRejected) {
+    source("a/pictures.manifest.json",
+           R"({"pictures": [{"path": "home.png", "size": [4, 4], "shape": "circle"}]})");
+    source(
+        "b/pictures.manifest.json",
+        R"({"pictures": [{"pattern": "home%d.png", "from": 1, "to": 2, "size": [4, 4], "shape": "circle"},
+                            {"path": "home.png", "size": [8, 8], "shape": "star"}]})");
+    const RunResult r = run();
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.errors.find("\"home.png\" is already produced by"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("a/pictures.manifest.json"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("b/pictures.manifest.json"), std::string::npos) << r.errors;
+}
+
+TEST_F(AssetgenTest, SoundsAreMonoPcmWavesOfTheAskedLength) {
+    source("s/sounds.manifest.json", R"({"sounds": [
+        {"path": "sounds/chime.mp3", "kind": "chime", "tone": [523.25, 659.25, 783.99], "duration": 0.5},
+        {"path": "sounds/click.mp3", "kind": "click", "tone": 880},
+        {"path": "sounds/loop.mp3", "kind": "loop", "tone": [181, 273], "duration": 1.3},
+        {"path": "sounds/music.mp3", "kind": "music", "tone": [392, 440, 0, 494], "duration": 2},
+        {"pattern": "sounds/expressions/%d.mp3", "from": 0, "to": 1, "kind": "chime", "tone": [440]}]})");
+    const RunResult r = run();
+    ASSERT_EQ(r.status, 0) << r.errors;
+
+    struct Expect {
+        const char* file;
+        double seconds;
+        bool loops;
+    };
+    for (const Expect& e :
+         {Expect{"sounds/chime.mp3", 0.5, false}, Expect{"sounds/click.mp3", 0.08, false},
+          Expect{"sounds/loop.mp3", 1.3, true}, Expect{"sounds/music.mp3", 2, true},
+          Expect{"sounds/expressions/0.mp3", 1, false}}) {
+        SCOPED_TRACE(e.file);
+        const std::string d = readFile(output(e.file));
+        const uint32_t samples = static_cast<uint32_t>(std::lround(e.seconds * 22050));
+        ASSERT_EQ(d.size(), 44 + samples * 2);
+        EXPECT_EQ(d.substr(0, 4), "RIFF");
+        EXPECT_EQ(le32(d, 4), d.size() - 8);
+        EXPECT_EQ(d.substr(8, 8), "WAVEfmt ");
+        EXPECT_EQ(le16(d, 20), 1);  // PCM
+        EXPECT_EQ(le16(d, 22), 1);  // mono
+        EXPECT_EQ(le32(d, 24), 22050u);
+        EXPECT_EQ(le16(d, 34), 16);
+        EXPECT_EQ(d.substr(36, 4), "data");
+        EXPECT_EQ(le32(d, 40), samples * 2);
+
+        // SDL's own loader accepts it, which is what the audio backend uses.
+        SDL_AudioSpec spec;
+        Uint8* buffer = nullptr;
+        Uint32 length = 0;
+        ASSERT_NE(SDL_LoadWAV(output(e.file).c_str(), &spec, &buffer, &length), nullptr)
+            << SDL_GetError();
+        EXPECT_EQ(spec.freq, 22050);
+        EXPECT_EQ(spec.format, AUDIO_S16LSB);
+        EXPECT_EQ(spec.channels, 1);
+        EXPECT_EQ(length, samples * 2);
+        std::vector<int16_t> s(length / 2);
+        std::memcpy(s.data(), buffer, length);
+        SDL_FreeWAV(buffer);
+
+        int peak = 0, maxBend = 0;
+        for (size_t i = 0; i < s.size(); ++i) {
+            peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+            if (i && i + 1 < s.size())
+                maxBend = std::max(maxBend, std::abs(s[i + 1] - 2 * s[i] + s[i - 1]));
+        }
+        EXPECT_GT(peak, 8000);
+        // Played in a loop, the end must run into the start as smoothly as the wave bends
+        // anywhere inside: the second differences across the seam stay within the file's own.
+        if (e.loops) {
+            const size_t n = s.size();
+            EXPECT_LE(std::abs(s[0] - 2 * s[n - 1] + s[n - 2]), maxBend + 4);
+            EXPECT_LE(std::abs(s[1] - 2 * s[0] + s[n - 1]), maxBend + 4);
+        }
+    }
+    EXPECT_NE(readFile(output("sounds/expressions/0.mp3")),
+              readFile(output("sounds/expressions/1.mp3")));
+    EXPECT_EQ(index().at("files").value("sounds/loop.mp3", ""), "sound");
+}
+
+TEST_F(AssetgenTest, RebuildTouchesOnlyWhatChanged) {
+    auto manifest = [&](const char* bFill, bool withC) {
+        std::string m = R"({"pictures": [
+            {"path": "a.png", "size": [16, 16], "shape": "circle", "fill": "#ff0000"},
+            {"path": "b.png", "size": [16, 16], "shape": "rect", "fill": ")" +
+                        std::string(bFill) + R"("})";
+        if (withC) m += R"(, {"path": "old/c.png", "size": [16, 16], "shape": "star"})";
+        source("s/pictures.manifest.json", m + "]}");
+    };
+    manifest("#00ff00", true);
+    source("s/sounds.manifest.json",
+           R"({"sounds": [{"path": "s.mp3", "kind": "click", "tone": 880}]})");
+    source("scenes/level1.csb", R"({"format": 1})");
+    source("deployment.json", "{}");
+    source("notes.md", "for authors");
+    ASSERT_EQ(run().status, 0);
+
+    const auto files = index().at("files");
+    EXPECT_EQ(files.value("scenes/level1.csb", ""), "scene");
+    EXPECT_EQ(files.value("deployment.json", ""), "data");
+    EXPECT_EQ(files.value("s.mp3", ""), "sound");
+    EXPECT_EQ(readFile(output("scenes/level1.csb")), R"({"format": 1})");
+    EXPECT_FALSE(fs::exists(output("notes.md")));
+    EXPECT_FALSE(fs::exists(output("s/pictures.manifest.json")));
+
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* f : {"a.png", "b.png", "deployment.json", "scenes/level1.csb"})
+        fs::last_write_time(output(f), old);
+
+    manifest("#0000ff", false);
+    source("scenes/level1.csb", R"({"format": 1, "root": {}})");
+    fs::remove(output("s.mp3"));
+    const RunResult r = run();
+    ASSERT_EQ(r.status, 0) << r.errors;
+
+    EXPECT_EQ(fs::last_write_time(output("a.png")), old);            // entry unchanged
+    EXPECT_EQ(fs::last_write_time(output("deployment.json")), old);  // content unchanged
+    EXPECT_NE(fs::last_write_time(output("b.png")), old);
+    EXPECT_LE(colourDistance(loadPicture(output("b.png")).at(8, 8), {0, 0, 255, 255}), 8);
+    EXPECT_EQ(readFile(output("scenes/level1.csb")), R"({"format": 1, "root": {}})");
+    EXPECT_TRUE(fs::exists(output("s.mp3")));       // missing output regenerated
+    EXPECT_FALSE(fs::exists(output("old/c.png")));  // entry removed: output removed
+    EXPECT_FALSE(index().at("files").contains("old/c.png"));
+}
+
+}  // namespace
