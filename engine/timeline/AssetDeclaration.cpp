@@ -1,0 +1,140 @@
+#include "engine/timeline/AssetDeclaration.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "engine/base/Ref.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/timeline/SceneFile.h"
+#include "engine/timeline/Timeline.h"
+
+namespace engine {
+namespace {
+
+std::vector<AssetDeclaration>& registry() {
+    static std::vector<AssetDeclaration> declarations;
+    return declarations;
+}
+
+// Points the file lookup at one folder for the length of a check and restores it after, so
+// nothing outside that folder can make a missing asset look present.
+class OnlyFolder {
+public:
+    explicit OnlyFolder(const std::string& dir)
+        : _root(FileUtils::getInstance().getDefaultResourceRoot()),
+          _paths(FileUtils::getInstance().getSearchPaths()) {
+        FileUtils::getInstance().setDefaultResourceRoot(dir);
+        FileUtils::getInstance().setSearchPaths({""});
+    }
+    ~OnlyFolder() {
+        FileUtils::getInstance().setDefaultResourceRoot(_root);
+        FileUtils::getInstance().setSearchPaths(_paths);
+    }
+    OnlyFolder(const OnlyFolder&) = delete;
+    OnlyFolder& operator=(const OnlyFolder&) = delete;
+
+private:
+    std::string _root;
+    std::vector<std::string> _paths;
+};
+
+void checkSceneFile(const std::string& screen, const SceneFileNeeds& needs,
+                    std::vector<std::string>& problems) {
+    const std::string where = screen + ": " + needs.file + ": ";
+    if (!FileUtils::getInstance().isFileExist(needs.file)) {
+        problems.push_back(where + "scene file missing");
+        return;
+    }
+    Node* root = SceneFile::loadNode(needs.file);
+    if (!root) {
+        problems.push_back(where + "cannot load the node tree (" + SceneFile::lastError() + ")");
+    } else {
+        // A tree that loaded but left an include empty.
+        if (!SceneFile::lastError().empty()) problems.push_back(where + SceneFile::lastError());
+        for (const std::string& path : needs.children)
+            if (!findNodeByPath(root, path))
+                problems.push_back(where + "missing child '" + path + "'");
+        std::set<std::string> reported;
+        root->walk([&](Node* n) {
+            auto* sprite = dynamic_cast<Sprite*>(n);
+            if (sprite && !sprite->getPictureName().empty() && !sprite->getTexture() &&
+                reported.insert(sprite->getPictureName()).second)
+                problems.push_back(where + "picture '" + sprite->getPictureName() + "' (node '" +
+                                   sprite->getName() + "') missing or unreadable");
+            return false;
+        });
+    }
+    if (needs.animations.empty() && needs.frames.empty()) return;
+    Timeline* timeline = SceneFile::loadTimeline(needs.file);
+    if (!timeline) {
+        problems.push_back(where + "cannot load the timeline (" + SceneFile::lastError() + ")");
+        return;
+    }
+    for (const std::string& name : needs.animations)
+        if (!timeline->hasAnimation(name))
+            problems.push_back(where + "missing animation '" + name + "'");
+    const int duration = static_cast<int>(timeline->getDuration());
+    for (int frame : needs.frames)
+        if (frame < 0 || frame > duration)
+            problems.push_back(where + "frame " + std::to_string(frame) +
+                               " outside the timeline (0.." + std::to_string(duration) + ")");
+}
+
+void checkFiles(const std::string& screen, const char* kind, const std::vector<std::string>& names,
+                std::vector<std::string>& problems) {
+    for (const std::string& name : names)
+        if (!FileUtils::getInstance().isFileExist(name))
+            problems.push_back(screen + ": " + name + ": " + kind + " missing");
+}
+
+}  // namespace
+
+void AssetDeclarations::add(AssetDeclaration declaration) {
+    registry().push_back(std::move(declaration));
+}
+
+const std::vector<AssetDeclaration>& AssetDeclarations::all() { return registry(); }
+
+std::vector<std::string> checkAssets(const std::string& assetDir,
+                                     const std::vector<AssetDeclaration>& declarations) {
+    std::vector<std::string> problems;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assetDir, ec)) {
+        problems.push_back("asset folder not found: " + assetDir);
+        return problems;
+    }
+    OnlyFolder only(assetDir);
+    for (const AssetDeclaration& d : declarations) {
+        for (const SceneFileNeeds& needs : d.sceneFiles) checkSceneFile(d.screen, needs, problems);
+        checkFiles(d.screen, "picture", d.pictures, problems);
+        checkFiles(d.screen, "particle file", d.particles, problems);
+        checkFiles(d.screen, "sound", d.sounds, problems);
+    }
+    return problems;
+}
+
+int runAssetCheck(const std::string& dir) {
+    const auto& declarations = AssetDeclarations::all();
+    if (declarations.empty()) {
+        std::printf("asset check: no screen has declared its assets; nothing was checked\n");
+        return 1;
+    }
+    std::vector<std::string> problems = checkAssets(dir, declarations);
+    // The check runs before any frame: free the trees it built now.
+    AutoreleasePool::instance().drain();
+    for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+    size_t files = 0;
+    for (const auto& d : declarations) files += d.sceneFiles.size();
+    if (problems.empty())
+        std::printf("asset check: %zu screens, %zu scene files in %s: no problems\n",
+                    declarations.size(), files, dir.c_str());
+    else
+        std::printf("asset check: %zu problems in %s\n", problems.size(), dir.c_str());
+    std::fflush(stdout);
+    return problems.empty() ? 0 : 1;
+}
+
+}  // namespace engine

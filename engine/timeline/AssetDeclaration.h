@@ -1,0 +1,66 @@
+#pragma once
+// What a screen needs from its asset files, written as data next to the screen's code, so one
+// checker can prove an asset folder serves every screen before anything runs:
+//
+//   static const engine::AssetRegistration kAssets{{
+//       .screen = "MainMenu",
+//       .sceneFiles = {{.file = "mainMenu.csb",
+//                       .children = {"playBtn", "char1"},
+//                       .animations = {"candyAni"},
+//                       .frames = {0}}},
+//       .sounds = {"sounds/welcome.mp3"},
+//   }};
+//
+// Child paths use findNodeByPath's rule (names joined by '/', each a direct child of the
+// previous), relative to the scene file's root. Frames are pause frames: each must lie within
+// the file's timeline, 0 .. its duration.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The "{}" initialisers let declarations leave fields out under -Wextra.
+struct SceneFileNeeds {
+    std::string file{};
+    std::vector<std::string> children{};
+    std::vector<std::string> animations{};
+    std::vector<int> frames{};
+};
+
+struct AssetDeclaration {
+    std::string screen{};
+    std::vector<SceneFileNeeds> sceneFiles{};
+    std::vector<std::string> pictures{};
+    std::vector<std::string> particles{};
+    std::vector<std::string> sounds{};
+};
+
+// Every declaration registered so far. The registry is a function-local static, so
+// registrations from static objects in any translation unit are safe whatever the order of
+// static initialisation.
+class AssetDeclarations {
+public:
+    static void add(AssetDeclaration declaration);
+    static const std::vector<AssetDeclaration>& all();
+};
+
+// Registers a declaration at static-initialisation time:
+//   static const AssetRegistration reg{{ .screen = "...", ... }};
+struct AssetRegistration {
+    explicit AssetRegistration(AssetDeclaration declaration) {
+        AssetDeclarations::add(std::move(declaration));
+    }
+};
+
+// Loads every declared file from `assetDir` (and only from there) and returns one line per
+// problem, each naming the screen, the file and the missing item. Empty when all is well.
+// Also reports pictures a loaded scene file names that are missing from the folder.
+std::vector<std::string> checkAssets(const std::string& assetDir,
+                                     const std::vector<AssetDeclaration>& declarations);
+
+// `--check-assets DIR`: checks the registered declarations against DIR, prints every problem
+// (or a summary line) to stdout and returns 0 when there is none, 1 otherwise. It drains the
+// autorelease pool afterwards, so call it outside a frame (the runner calls it before any).
+int runAssetCheck(const std::string& dir);
+
+}  // namespace engine

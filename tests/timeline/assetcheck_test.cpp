@@ -1,0 +1,149 @@
+// The asset checker against a small fixture folder: every declared need that the folder does
+// not meet is one problem line naming the screen, the file and the item.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/timeline/AssetDeclaration.h"
+#include "engine/timeline/SceneFile.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/TestSupport.h"
+
+using namespace engine;
+
+namespace {
+
+// Registered the way screens do it; runAssetCheck checks these.
+const AssetRegistration kRegistered{{
+    .screen = "RegisteredScreen",
+    .sceneFiles =
+        {{.file = "menu.csb", .children = {"playBtn"}, .animations = {"ani"}, .frames = {0, 120}}},
+    .sounds = {"sounds/welcome.mp3"},
+}};
+
+class AssetCheck : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        SceneFile::clearCache();
+        write("menu.csb", R"({ "root": { "children": [
+            { "name": "playBtn", "type": "file", "file": "btn.csb" },
+            { "name": "bg", "children": [ { "name": "item1" } ] },
+            { "name": "shelf", "type": "sprite", "picture": "pics/shelf.png" } ] },
+          "timeline": { "duration": 120, "animations": [ { "name": "ani", "from": 0, "to": 120 } ] } })");
+        write("btn.csb", R"({ "root": { "children": [ { "name": "label" } ] } })");
+        write("still.csb", R"({ "root": {} })");
+        write("sounds/welcome.mp3", "not really audio");
+        write("particles/tiny.plist", "<plist/>");
+        write("pics/ok.png", "");
+        // The checker must only look in the folder it is given.
+        savedPaths = FileUtils::getInstance().getSearchPaths();
+        savedRoot = FileUtils::getInstance().getDefaultResourceRoot();
+        FileUtils::getInstance().addSearchPath(elsewhere.path() + "/", true);
+        testing_support::writeFile(elsewhere.file("pics/shelf.png"), "");
+        testing_support::writeFile(elsewhere.file("absent.csb"), R"({ "root": {} })");
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        SceneFile::clearCache();
+        FileUtils::getInstance().setSearchPaths(savedPaths);
+        FileUtils::getInstance().setDefaultResourceRoot(savedRoot);
+    }
+    void write(const std::string& name, const std::string& content) {
+        testing_support::writeFile(assets.file(name), content);
+    }
+
+    testing_support::TempDir assets, elsewhere;
+    std::vector<std::string> savedPaths;
+    std::string savedRoot;
+};
+
+TEST_F(AssetCheck, ReportsEachMissingItemWithScreenAndFile) {
+    std::vector<AssetDeclaration> declarations = {
+        {.screen = "MainMenu",
+         .sceneFiles = {{.file = "menu.csb",
+                         .children = {"playBtn", "playBtn/label", "bg/item1", "bg/item2", "item1"},
+                         .animations = {"ani", "candyAni"},
+                         .frames = {0, 120, 121, -1}},
+                        {.file = "still.csb", .animations = {"in"}},
+                        {.file = "absent.csb", .children = {"x"}}},
+         .pictures = {"pics/ok.png", "pics/gone.png"},
+         .particles = {"particles/tiny.plist", "particles/none.plist"},
+         .sounds = {"sounds/welcome.mp3", "sounds/missing.mp3"}},
+        {.screen = "Fine", .sceneFiles = {{.file = "btn.csb", .children = {"label"}}}},
+    };
+    testing_support::LogCapture log;
+    std::vector<std::string> problems = checkAssets(assets.path(), declarations);
+    std::vector<std::string> expected = {
+        "MainMenu: menu.csb: missing child 'bg/item2'",
+        "MainMenu: menu.csb: missing child 'item1'",
+        "MainMenu: menu.csb: picture 'pics/shelf.png' (node 'shelf') missing or unreadable",
+        "MainMenu: menu.csb: missing animation 'candyAni'",
+        "MainMenu: menu.csb: frame 121 outside the timeline (0..120)",
+        "MainMenu: menu.csb: frame -1 outside the timeline (0..120)",
+        "MainMenu: absent.csb: scene file missing",
+        "MainMenu: pics/gone.png: picture missing",
+        "MainMenu: particles/none.plist: particle file missing",
+        "MainMenu: sounds/missing.mp3: sound missing",
+    };
+    for (const auto& e : expected)
+        EXPECT_NE(std::find(problems.begin(), problems.end(), e), problems.end()) << e;
+    // still.csb has no timeline, so its animation cannot be there either.
+    auto still = std::find_if(problems.begin(), problems.end(), [](const std::string& p) {
+        return p.rfind("MainMenu: still.csb: cannot load the timeline", 0) == 0;
+    });
+    EXPECT_NE(still, problems.end());
+    EXPECT_EQ(problems.size(), expected.size() + 1);
+    for (const auto& p : problems) EXPECT_EQ(p.find("Fine:"), std::string::npos) << p;
+    // The search paths are the caller's again.
+    EXPECT_EQ(FileUtils::getInstance().getSearchPaths()[0], elsewhere.path() + "/");
+}
+
+TEST_F(AssetCheck, BrokenSceneFileIsOneProblemWithTheParserMessage) {
+    write("menu.csb", R"({ "root": { "children": [ )");
+    std::vector<AssetDeclaration> declarations = {
+        {.screen = "MainMenu",
+         .sceneFiles = {{.file = "menu.csb", .children = {"playBtn"}, .animations = {"ani"}}}}};
+    testing_support::LogCapture log;
+    std::vector<std::string> problems = checkAssets(assets.path(), declarations);
+    ASSERT_EQ(problems.size(), 2u);  // the tree and the timeline
+    EXPECT_NE(problems[0].find("MainMenu: menu.csb: cannot load the node tree"), std::string::npos);
+    EXPECT_NE(problems[0].find("at byte"), std::string::npos) << problems[0];
+}
+
+TEST_F(AssetCheck, MissingFolderIsAProblem) {
+    auto problems = checkAssets(assets.path() + "/nope", AssetDeclarations::all());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("/nope"), std::string::npos);
+}
+
+TEST_F(AssetCheck, RunAssetCheckPrintsProblemsAndFailsOnAny) {
+    ASSERT_FALSE(AssetDeclarations::all().empty());
+    EXPECT_EQ(AssetDeclarations::all()[0].screen, "RegisteredScreen");
+    testing_support::LogCapture log;
+    write("menu.csb", R"({ "root": { "children": [ { "name": "playBtn" } ] },
+        "timeline": { "duration": 120, "animations": [ { "name": "ani", "from": 0, "to": 120 } ] } })");
+
+    testing::internal::CaptureStdout();
+    int clean = runAssetCheck(assets.path());
+    std::string cleanOut = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(clean, 0) << cleanOut;
+    EXPECT_NE(cleanOut.find("no problems"), std::string::npos);
+
+    write("menu.csb", R"({ "root": {}, "timeline": { "duration": 100 } })");
+    SceneFile::clearCache();
+    testing::internal::CaptureStdout();
+    int broken = runAssetCheck(assets.path());
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(broken, 1);
+    EXPECT_NE(out.find("RegisteredScreen: menu.csb: missing child 'playBtn'"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("RegisteredScreen: menu.csb: missing animation 'ani'"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("RegisteredScreen: menu.csb: frame 120 outside the timeline (0..100)"),
+              std::string::npos)
+        << out;
+}
+
+}  // namespace
