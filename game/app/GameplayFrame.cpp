@@ -1,0 +1,414 @@
+#include "game/app/GameplayFrame.h"
+
+#include "engine/action/Action.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventListener.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/PhysicsWorld.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
+#include "engine/timeline/AssetDeclaration.h"
+#include "game/app/SceneFlow.h"
+#include "game/app/StoredKeys.h"
+#include "game/menus/LevelScenes.h"
+#include "game/promotion/Overlays.h"
+#include "game/promotion/exitMenu.h"
+
+namespace {
+
+const engine::AssetRegistration kFrameAssets{{
+    .screen = "GameplayFrame",
+    .sceneFiles = {},
+    .pictures = {frames::kHomePicture, frames::kNextPicture, frames::kCameraPicture,
+                 frames::kCornerPicture, frames::kHandPicture},
+    .particles = {frames::kMoveParticle, frames::kTinyParticle},
+    .sounds = {frames::kSelectionSound, frames::kCameraSound},
+}};
+
+int levelOf(SceneTarget target) {
+    switch (target) {
+        case SceneTarget::Level1:
+            return 1;
+        case SceneTarget::Level2:
+            return 2;
+        case SceneTarget::Level3:
+            return 3;
+        case SceneTarget::Level4:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+engine::Sprite* makeButton(const char* picture, const char* name, const ButtonPlacement& place,
+                           engine::Node* layer) {
+    engine::Sprite* button = engine::Sprite::create(picture);
+    button->setName(name);
+    button->setPosition(place.position);
+    button->setScale(place.scale);
+    layer->addChild(button, place.z);
+    return button;
+}
+
+}  // namespace
+
+bool isSceneTargetAvailable(SceneTarget target) {
+    switch (target) {
+        case SceneTarget::None:
+            return false;
+        case SceneTarget::MainMenu:
+        case SceneTarget::Selection:
+            return true;
+        default:
+            return isLevelAvailable(levelOf(target));
+    }
+}
+
+engine::Scene* createTargetScene(SceneTarget target) {
+    switch (target) {
+        case SceneTarget::None:
+            return nullptr;
+        case SceneTarget::MainMenu:
+            return createMainMenuScene();
+        case SceneTarget::Selection:
+            return createSelectionScene();
+        default:
+            return createLevelScene(levelOf(target));
+    }
+}
+
+GameplayFrame::GameplayFrame(const FrameTable& table) : _table(table) {}
+GameplayFrame::~GameplayFrame() = default;
+
+// ---- initialisation steps ----------------------------------------------------------------------
+
+bool GameplayFrame::initFrameLayer() {
+    if (!engine::Layer::init()) return false;
+    setName(_table.layerName);
+    engine::TextureCache::getInstance().removeAll();
+    return true;
+}
+
+void GameplayFrame::registerFrameListeners(engine::PhysicsWorld* world) {
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    if (_table.physics) {
+        setPhyWorld(world);
+        auto* contact = engine::EventListenerPhysicsContact::create();
+        contact->onContactBegin = [this](engine::PhysicsContact& c) { return onContactBegin(c); };
+        dispatcher->addEventListenerWithSceneGraphPriority(contact, this);
+    }
+
+    engine::Device::setAccelerometerEnabled(true);
+    auto* acceleration = engine::EventListenerAcceleration::create(
+        [this](engine::Acceleration* a, engine::Event* e) { onAcceleration(a, e); });
+    dispatcher->addEventListenerWithSceneGraphPriority(acceleration, this);
+
+    touchListener = engine::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        return onTouchBegan(t, e);
+    };
+    touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) {
+        onTouchMoved(t, e);
+    };
+    touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) {
+        onTouchEnded(t, e);
+    };
+    touchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
+        onTouchCancelled(t, e);
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+}
+
+void GameplayFrame::addCornerPicture() {
+    engine::Sprite* corner = engine::Sprite::create(frames::kCornerPicture);
+    corner->setName("black");
+    corner->setAnchorPoint({0, 1});
+    corner->setScale(1, 1);
+    corner->setPosition(0, 640);
+    addChild(corner, frames::kCornerZ);
+}
+
+void GameplayFrame::adoptMoreAppsButton(engine::Node* sceneRoot) {
+    moreAppsButton = sceneRoot ? sceneRoot->getChildByName(frames::kMoreAppsChild) : nullptr;
+    if (!moreAppsButton) {
+        ELOG_ERROR("%s: the scene file %s has no child \"%s\"", _table.layerName, _table.sceneFile,
+                   frames::kMoreAppsChild);
+        return;
+    }
+    if (_table.moreAppsZ >= 0) moreAppsButton->setLocalZOrder(_table.moreAppsZ);
+    if (_table.moreAppsFirstScale >= 0) moreAppsButton->setScale(_table.moreAppsFirstScale);
+    // At scale 0 its bounding box is a single point: only an animation of the scene file could
+    // make it a real target.
+    moreAppsButton->setVisible(false);
+    moreAppsButton->setScale(0);
+}
+
+void GameplayFrame::createTouchParticles() {
+    const int count = std::min<int>(_table.trailParticles, static_cast<int>(trailParticles.size()));
+    for (int i = 0; i < count; ++i) {
+        engine::ParticleSystem* particle = engine::ParticleSystem::create(_table.touchParticleFile);
+        particle->setName(i == 0 ? "touchParticle" : "trailParticle" + std::to_string(i));
+        // Kept alive until the entry hook adds it to the tree.
+        if (_table.buttonsOnEntry) particle->retain();
+        trailParticles[i] = particle;
+    }
+    touchParticle = trailParticles[0];
+    if (!_table.buttonsOnEntry) placeTouchParticles();
+}
+
+void GameplayFrame::placeTouchParticles() {
+    for (engine::ParticleSystem* particle : trailParticles) {
+        if (!particle || particle->getParent()) continue;
+        particle->setPosition(frames::kParticleHome);
+        addChild(particle, frames::kTouchParticleZ);
+        particle->stopSystem();
+        if (_table.buttonsOnEntry) particle->release();
+    }
+}
+
+void GameplayFrame::createCommonButtons() {
+    if (_table.placeMoreApps && moreAppsButton)
+        moreAppsButton->setPosition(_table.moreAppsPosition);
+    if (_table.home.present)
+        homeButton = makeButton(frames::kHomePicture, "home", _table.home, this);
+    addSoundButton(_table.sound, this);
+    if (_table.next.present)
+        nextButton = makeButton(frames::kNextPicture, "next", _table.next, this);
+    if (_table.camera.present)
+        cameraButton = makeButton(frames::kCameraPicture, "camera", _table.camera, this);
+}
+
+void GameplayFrame::createHandPointer() {
+    if (!_table.hand.present || handPointer) return;
+    handPointer = engine::Sprite::create(frames::kHandPicture);
+    handPointer->setName("hand");
+    if (_table.hand.placed) handPointer->setPosition(_table.hand.position);
+    startHandShake();
+    handPointer->setVisible(false);
+    addChild(handPointer, _table.hand.z);
+}
+
+void GameplayFrame::startHandShake() {
+    const HandPointerSpec& hand = _table.hand;
+    if (hand.eased)
+        shakeNodeEase(handPointer, hand.shake.x, hand.shake.y, hand.seconds);
+    else
+        shakeNode(handPointer, hand.shake.x, hand.shake.y, hand.seconds);
+}
+
+void GameplayFrame::addExitDialog() {
+    exitDialog = exitMenu::createExitMenu(nullptr, this);
+    if (!exitDialog) {
+        ELOG_ERROR("%s: the exit dialog could not be built", _table.layerName);
+        return;
+    }
+    exitDialog->setGlobalZOrder(frames::kExitDialogGlobalZ);
+    addChild(exitDialog, frames::kExitDialogZ);
+}
+
+void GameplayFrame::setPhyWorld(engine::PhysicsWorld* world) {
+    physicsWorld = world;
+    // A static frame around the visible area, on its own node at the centre.
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    engine::Node* edge = engine::Node::create();
+    edge->setName("edgeBox");
+    edge->setPhysicsBody(
+        engine::PhysicsBody::createEdgeBox(visible, engine::PHYSICSBODY_MATERIAL_DEFAULT, 3));
+    edge->setPosition(visible.width / 2, visible.height / 2);
+    addChild(edge);
+}
+
+// ---- entry hook -------------------------------------------------------------------------------
+
+void GameplayFrame::onEnter() {
+    if (_table.buttonsOnEntry) {
+        createCommonButtons();
+        placeTouchParticles();
+        createHandPointer();
+    }
+    loadInterAd(this, nullptr);
+    if (!_table.buttonsOnEntry) {
+        createHandPointer();
+        addExitDialog();
+    }
+    engine::Layer::onEnter();
+    if (_table.buttonsOnEntry) addExitDialog();
+}
+
+// ---- touches ----------------------------------------------------------------------------------
+
+engine::Vec2 GameplayFrame::touchPointOf(engine::Touch* touch) const {
+    const engine::Vec2 gl =
+        engine::Director::getInstance()->convertToGL(touch->getLocationInView());
+    return convertToNodeSpace(gl);
+}
+
+bool GameplayFrame::hits(const engine::Node* node, const engine::Vec2& point) {
+    return node && node->getBoundingBox().containsPoint(point);
+}
+
+GameplayFrame::Prologue GameplayFrame::touchPrologue(engine::Touch* touch, engine::Vec2& point) {
+    if (!isSceneTouchEnable()) return Prologue::Refused;
+    point = touchPointOf(touch);
+    if (overlayFlag) return Prologue::Refused;
+    if (touchParticle) {
+        touchParticle->setPosition(point);
+        touchParticle->resetSystem();
+    }
+    for (int i = 0; i < _table.testCount; ++i) {
+        switch (_table.tests[i]) {
+            case FrameButton::MoreApps:
+                if (hits(moreAppsButton, point)) openMoreApps();
+                break;
+            case FrameButton::Home:
+                if (hits(homeButton, point) && goHome() && !_table.homeContinues)
+                    return Prologue::Left;
+                break;
+            case FrameButton::Next:
+                if (_table.nextTarget != SceneTarget::None && hits(nextButton, point) && goNext())
+                    return Prologue::Left;
+                break;
+            case FrameButton::Camera:
+                if (cameraButton && (!_table.cameraNeedsVisible || cameraButton->isVisible()) &&
+                    hits(cameraButton, point))
+                    takeScreenshot();
+                break;
+        }
+    }
+    return Prologue::Continue;
+}
+
+bool GameplayFrame::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    engine::Vec2 point;
+    if (touchPrologue(touch, point) != Prologue::Continue) return false;
+    return onSceneTouchBegan(touch, point);
+}
+
+void GameplayFrame::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    const engine::Vec2 point = touchPointOf(touch);
+    if (touchParticle) touchParticle->setPosition(point);
+    onSceneTouchMoved(touch, point);
+}
+
+void GameplayFrame::onTouchEnded(engine::Touch* touch, engine::Event*) {
+    if (touchParticle) touchParticle->stopSystem();
+    onSceneTouchEnded(touch, touchPointOf(touch));
+}
+
+void GameplayFrame::onTouchCancelled(engine::Touch* touch, engine::Event* event) {
+    onTouchEnded(touch, event);
+    if (_table.trailParticles > 1 && touchParticle) touchParticle->stopSystem();
+}
+
+bool GameplayFrame::onSceneTouchBegan(engine::Touch*, const engine::Vec2&) { return true; }
+void GameplayFrame::onSceneTouchMoved(engine::Touch*, const engine::Vec2&) {}
+void GameplayFrame::onSceneTouchEnded(engine::Touch*, const engine::Vec2&) {}
+
+void GameplayFrame::onAcceleration(engine::Acceleration*, engine::Event*) {}
+
+bool GameplayFrame::onContactBegin(engine::PhysicsContact&) { return false; }
+bool GameplayFrame::onContactPreSolve(engine::PhysicsContact&, engine::PhysicsContactPreSolve&) {
+    return false;
+}
+void GameplayFrame::onContactPostSolve(engine::PhysicsContact&,
+                                       const engine::PhysicsContactPostSolve&) {}
+
+// ---- the buttons ------------------------------------------------------------------------------
+
+void GameplayFrame::openMoreApps() {
+    overlayFlag = true;
+    stopAllEffect();
+    playEffect(frames::kSelectionSound);
+    keys::set(keys::MoreAppClick, false);
+    moreappCheck();
+    openMoreAppsOverlay(this, frames::kMoreAppsOverlayZ);
+}
+
+void GameplayFrame::moreappCheck() {
+    if (keys::get(keys::MoreAppClick)) {
+        overlayFlag = false;
+        return;
+    }
+    runAction(engine::Sequence::create(engine::DelayTime::create(frames::kMoreAppsPollSeconds),
+                                       engine::CallFunc::create([this] { moreappCheck(); })));
+}
+
+bool GameplayFrame::goHome() {
+    if (!isSceneTargetAvailable(_table.homeTarget)) {
+        ELOG_WARN("%s: home leads nowhere yet", _table.layerName);
+        return false;
+    }
+    if (_table.homeSwitchesGateOff) disableSceneTouch();
+    stopAllActions();
+    stopAllEffect();
+    playEffect(frames::kSelectionSound);
+    if (_table.handPointerPosition >= 0)
+        keys::set(keys::HandPointerPosition, _table.handPointerPosition);
+    engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    engine::Scene* scene = createTargetScene(_table.homeTarget);
+    if (_table.homeWithInterScene)
+        runWithInterScene(scene);
+    else
+        runScene(scene);
+    return true;
+}
+
+bool GameplayFrame::goNext() {
+    if (!isSceneTargetAvailable(_table.nextTarget)) {
+        ELOG_WARN("%s: the next level is not built yet; staying", _table.layerName);
+        return false;
+    }
+    engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    stopAllActions();
+    stopAllEffect();
+    playEffect(frames::kSelectionSound);
+    runScene(createTargetScene(_table.nextTarget));
+    return true;
+}
+
+void GameplayFrame::setFrameButtonsVisible(bool visible) {
+    for (engine::Node* button :
+         {static_cast<engine::Node*>(homeButton), static_cast<engine::Node*>(cameraButton),
+          static_cast<engine::Node*>(nextButton)})
+        if (button) button->setVisible(visible);
+}
+
+void GameplayFrame::takeScreenshot() {
+    disableSceneTouch();
+    playEffect(frames::kCameraSound);
+    onCameraTapped();
+    setFrameButtonsVisible(false);
+    setScreenshotHidden(true);
+    hideSoundBtn();
+    setScale(1, 1);
+    engine::TextureCache::getInstance().removeAll();
+    // The layer stays alive until the capture reports back, even if the scene goes meanwhile.
+    engine::RefPtr<GameplayFrame> self(this);
+    engine::Capture::captureScreen(
+        [self](bool ok, const std::string& path) { self->onScreenShot(ok, path); },
+        frames::kScreenshotFile);
+}
+
+void GameplayFrame::onScreenShot(bool, const std::string&) {
+    enableSceneTouch();
+    setFrameButtonsVisible(true);
+    showSoundBtn();
+    setScreenshotHidden(false);
+}
+
+void GameplayFrame::showHandAt(const engine::Vec2& point) {
+    if (!handPointer) return;
+    // A move-by remembers where it started, so the shake is restarted around the new point.
+    handPointer->stopAllActions();
+    handPointer->setPosition(point);
+    startHandShake();
+    handPointer->setVisible(true);
+}
+
+void GameplayFrame::hideHand() {
+    if (handPointer) handPointer->setVisible(false);
+}

@@ -1,0 +1,403 @@
+#pragma once
+// The frame shared by the level selection and the four level scenes: creation steps, the
+// listeners, the row of common buttons (home, sound, next, camera, more apps), the entry hook,
+// the first part of every touch, the more-apps polling and the screenshot. It is written once;
+// where the five scenes differ, a constexpr FrameTable row says how (frames::kSelection,
+// frames::kShopping, ...).
+//
+// How a level builds on it (shopping as the example):
+//
+//     class GamePlaySceneShopping : public GameplayFrame {
+//     public:
+//         GamePlaySceneShopping() : GameplayFrame(frames::kShopping) {}
+//         static engine::Scene* createScene();      // Scene::createWithPhysics + create(world)
+//         using GameplayFrame::init;
+//         bool init(engine::PhysicsWorld* world) {
+//             if (!initFrameLayer()) return false;   // steps 1-2
+//             ...zero the level's flags; addCornerPicture();           // step 6, step 7
+//             registerFrameListeners(world);          // steps 3-5
+//             levelNode = loadSceneRoot(...); addChild(levelNode, 0);   // the scene file
+//             ...
+//             adoptMoreAppsButton(levelNode);         // step 8
+//             createTouchParticles();                 // step 9
+//             createCommonButtons();                  // step 10 (scenes with buttons in init)
+//             return true;
+//         }
+//     protected:
+//         bool onSceneTouchBegan(engine::Touch*, const engine::Vec2& p) override;  // after the
+//         prologue void onSceneTouchMoved(engine::Touch*, const engine::Vec2& p) override; void
+//         onSceneTouchEnded(engine::Touch*, const engine::Vec2& p) override;
+//     };
+//
+// The steps are separate calls because every scene weaves its own set-up between them; each
+// says which numbered step of the frame it is. Scenes that create their buttons in the entry
+// hook (candy making, dress-up: FrameTable::buttonsOnEntry) do not call createCommonButtons;
+// onEnter() does. A scene overriding onEnter() or onEnterTransitionDidFinish() calls the
+// frame's version.
+//
+// Touch began runs touchPrologue(): the touch gate, the touch point in the layer's space, the
+// overlay flag, the touch particle, then the common buttons in the row's test order. When the
+// prologue lets the touch through, onSceneTouchBegan(touch, point) gets it and its result is
+// returned. Moved and ended move or stop the touch particle first and then call
+// onSceneTouchMoved / onSceneTouchEnded; cancelled is ended (candy making and dress-up stop the
+// particle once more afterwards).
+//
+// A scene change the frame starts (home, next) first checks that the target exists: a level
+// that has not been built yet is logged and the tap does nothing, so the scene never ends up
+// without listeners and without a successor.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Scene.h"
+#include "game/promotion/loadAd.h"
+
+namespace engine {
+class Event;
+class EventListenerTouchOneByOne;
+class ParticleSystem;
+class PhysicsContact;
+class PhysicsContactPreSolve;
+class PhysicsContactPostSolve;
+class PhysicsWorld;
+class Sprite;
+class Touch;
+struct Acceleration;
+}  // namespace engine
+class exitMenu;
+
+// The common buttons, as the prologue tests them.
+enum class FrameButton : uint8_t { MoreApps, Home, Next, Camera };
+
+// Where home and next lead.
+enum class SceneTarget : uint8_t { None, MainMenu, Selection, Level1, Level2, Level3, Level4 };
+
+struct ButtonPlacement {
+    bool present = false;
+    engine::Vec2 position;
+    int z = 1;
+    float scale = 1;
+};
+
+struct HandPointerSpec {
+    bool present = false;
+    // Dress-up places the hand when it is made; shopping and cleaning place it when they show it.
+    bool placed = false;
+    engine::Vec2 position;
+    int z = 7;
+    // Music::shakeNodeEase (true) or Music::shakeNode, by `shake` each way over `seconds`.
+    bool eased = true;
+    engine::Vec2 shake;
+    float seconds = 0.5f;
+};
+
+// One scene's differences from the others.
+struct FrameTable {
+    const char* layerName;  // the scene layer's node name (its class name)
+    const char* sceneFile;  // the main scene file; its child "moreGames" is the more-apps button
+    bool physics;           // created with a physics world (selection, shopping, cleaning)
+    bool buttonsOnEntry;    // buttons, trail particles and hand made in the entry hook, and
+                            // the exit dialog added after the engine's entry work
+    const char* touchParticleFile;
+    int trailParticles;  // touch-trail particles made; the first follows the finger
+    // More apps: position (when placed), local z-order (< 0 leaves it), a first scale (< 0 none).
+    bool placeMoreApps;
+    engine::Vec2 moreAppsPosition;
+    int moreAppsZ;
+    float moreAppsFirstScale;
+    ButtonPlacement home, next, camera;
+    engine::Vec2 sound;
+    std::array<FrameButton, 4> tests;  // the prologue's test order
+    int testCount;
+    SceneTarget homeTarget;
+    bool homeWithInterScene;   // runWithInterScene rather than runScene (the same fade)
+    bool homeSwitchesGateOff;  // shopping, cleaning, selection
+    bool homeContinues;        // the handler goes on after the home hit
+    SceneTarget nextTarget;
+    int handPointerPosition;  // written under "HandPointerPosition" by home; < 0: not written
+    bool cameraNeedsVisible;
+    HandPointerSpec hand;
+};
+
+namespace frames {
+
+using engine::Vec2;
+
+inline constexpr const char* kHomePicture = "home.png";
+inline constexpr const char* kNextPicture = "next.png";
+inline constexpr const char* kCameraPicture = "camera.png";
+inline constexpr const char* kCornerPicture = "black.png";
+inline constexpr const char* kHandPicture = "hand-XS.png";
+inline constexpr const char* kMoveParticle = "particles/moveParticle.plist";
+inline constexpr const char* kTinyParticle = "particles/tinyExp.plist";
+inline constexpr const char* kSelectionSound = "sounds/selection.mp3";
+inline constexpr const char* kCameraSound = "sounds/camera.mp3";
+inline constexpr const char* kScreenshotFile = "GalleryImageName.png";
+inline constexpr const char* kMoreAppsChild = "moreGames";
+inline constexpr int kMoreAppsOverlayZ = 31;
+inline constexpr int kTouchParticleZ = 6;
+inline constexpr int kCornerZ = 20;
+inline constexpr int kExitDialogZ = 30;
+inline constexpr float kExitDialogGlobalZ = 10;
+inline constexpr double kMoreAppsPollSeconds = 2.0;
+inline constexpr Vec2 kParticleHome{480, 320};
+
+inline constexpr std::array<FrameButton, 4> kMoreAppsFirst{FrameButton::MoreApps, FrameButton::Home,
+                                                           FrameButton::Next, FrameButton::Camera};
+inline constexpr std::array<FrameButton, 4> kHomeFirst{FrameButton::Home, FrameButton::Next,
+                                                       FrameButton::MoreApps, FrameButton::Camera};
+
+inline constexpr FrameTable kSelection{
+    .layerName = "GamePlayScenceSelection",
+    .sceneFile = "Selection.csb",
+    .physics = true,
+    .buttonsOnEntry = false,
+    .touchParticleFile = kTinyParticle,
+    .trailParticles = 1,
+    .placeMoreApps = false,
+    .moreAppsPosition = {},
+    .moreAppsZ = 5,
+    .moreAppsFirstScale = -1,
+    .home = {true, {340, 40}, 1, 1},
+    .next = {true, {210, 550}, 1, 0},  // never shown and never tested
+    .camera = {},
+    .sound = {410, 40},
+    .tests = kMoreAppsFirst,
+    .testCount = 2,
+    .homeTarget = SceneTarget::MainMenu,
+    .homeWithInterScene = true,
+    .homeSwitchesGateOff = true,
+    .homeContinues = true,
+    .nextTarget = SceneTarget::None,
+    .handPointerPosition = -1,
+    .cameraNeedsVisible = true,
+    .hand = {},
+};
+
+inline constexpr FrameTable kShopping{
+    .layerName = "GamePlaySceneShopping",
+    .sceneFile = "level1.csb",
+    .physics = true,
+    .buttonsOnEntry = false,
+    .touchParticleFile = kMoveParticle,
+    .trailParticles = 1,
+    .placeMoreApps = true,
+    .moreAppsPosition = {80, 40},
+    .moreAppsZ = 5,
+    .moreAppsFirstScale = -1,
+    .home = {true, {170, 40}, 1, 1},
+    .next = {true, {310, 40}, 1, 1},
+    .camera = {true, {380, 40}, 3, 0},
+    .sound = {240, 40},
+    .tests = kHomeFirst,
+    .testCount = 4,
+    .homeTarget = SceneTarget::Selection,
+    .homeWithInterScene = true,
+    .homeSwitchesGateOff = true,
+    .homeContinues = true,
+    .nextTarget = SceneTarget::Level2,
+    .handPointerPosition = 4,
+    .cameraNeedsVisible = true,
+    .hand = {true, false, {}, 7, true, {0, -5}, 0.5f},
+};
+
+inline constexpr FrameTable kCleaning{
+    .layerName = "GamePlaySceneCleaning",
+    .sceneFile = "level2.csb",
+    .physics = true,
+    .buttonsOnEntry = false,
+    .touchParticleFile = kMoveParticle,
+    .trailParticles = 1,
+    .placeMoreApps = true,
+    .moreAppsPosition = {900, 40},
+    .moreAppsZ = 5,
+    .moreAppsFirstScale = -1,
+    .home = {true, {920, 110}, 1, 1},
+    .next = {true, {920, 250}, 1, 1},
+    .camera = {true, {920, 320}, 3, 0},
+    .sound = {920, 180},
+    .tests = kHomeFirst,
+    .testCount = 4,
+    .homeTarget = SceneTarget::Selection,
+    .homeWithInterScene = true,
+    .homeSwitchesGateOff = true,
+    .homeContinues = true,
+    .nextTarget = SceneTarget::Level3,
+    .handPointerPosition = 1,
+    .cameraNeedsVisible = false,
+    .hand = {true, false, {}, 7, true, {0, -5}, 0.5f},
+};
+
+inline constexpr FrameTable kCandyMaking{
+    .layerName = "GamePlaySceneCandyMaking",
+    .sceneFile = "level3.csb",
+    .physics = false,
+    .buttonsOnEntry = true,
+    .touchParticleFile = kMoveParticle,
+    .trailParticles = 3,
+    .placeMoreApps = true,
+    .moreAppsPosition = {900, 40},
+    .moreAppsZ = 5,
+    .moreAppsFirstScale = -1,
+    .home = {true, {920, 110}, 1, 1},
+    .next = {true, {920, 250}, 1, 1},
+    .camera = {true, {920, 320}, 3, 0},
+    .sound = {920, 180},
+    .tests = kMoreAppsFirst,
+    .testCount = 4,
+    .homeTarget = SceneTarget::Selection,
+    .homeWithInterScene = false,
+    .homeSwitchesGateOff = false,
+    .homeContinues = false,
+    .nextTarget = SceneTarget::Level4,
+    .handPointerPosition = 1,
+    .cameraNeedsVisible = true,
+    .hand = {},  // the level uses hand nodes of its scene file
+};
+
+inline constexpr FrameTable kDressUp{
+    .layerName = "GamePlaySceneDressUp",
+    .sceneFile = "level4.csb",
+    .physics = false,
+    .buttonsOnEntry = true,
+    .touchParticleFile = kMoveParticle,
+    .trailParticles = 3,
+    .placeMoreApps = true,
+    .moreAppsPosition = {900, 40},
+    .moreAppsZ = -1,
+    .moreAppsFirstScale = 0.65f,
+    .home = {true, {920, 110}, 1, 1},
+    .next = {true, {920, 320}, 1, 0},
+    .camera = {true, {920, 250}, 3, 1},
+    .sound = {920, 180},
+    .tests = kMoreAppsFirst,
+    .testCount = 4,
+    .homeTarget = SceneTarget::Selection,
+    .homeWithInterScene = false,
+    .homeSwitchesGateOff = false,
+    .homeContinues = false,
+    .nextTarget = SceneTarget::Level4,  // replays the last level
+    .handPointerPosition = 2,
+    .cameraNeedsVisible = true,
+    .hand = {true, true, {455, 200}, 1, false, {2, -5}, 0.2f},
+};
+
+}  // namespace frames
+
+// True when the target scene can be built now (levels arrive one by one).
+bool isSceneTargetAvailable(SceneTarget target);
+// Builds the target's scene, or null (logged) when it is not available.
+engine::Scene* createTargetScene(SceneTarget target);
+
+class GameplayFrame : public engine::Layer, public loadAd {
+public:
+    // What touchPrologue decided.
+    enum class Prologue {
+        Refused,   // gate off or overlay up: the touch is not claimed
+        Left,      // a button changed the scene; the handler returns false at once
+        Continue,  // the scene's own handling follows
+    };
+
+    const FrameTable& frameTable() const { return _table; }
+
+    // ---- entry hook and touch handlers (overrides call these)
+    void onEnter() override;
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+    virtual void onAcceleration(engine::Acceleration* acceleration, engine::Event* event);
+    // Physics contacts are registered and vetoed. The world solves nothing, so only begin is
+    // ever called; the other two keep the usual set of handlers.
+    bool onContactBegin(engine::PhysicsContact& contact);
+    bool onContactPreSolve(engine::PhysicsContact& contact, engine::PhysicsContactPreSolve& solve);
+    void onContactPostSolve(engine::PhysicsContact& contact,
+                            const engine::PhysicsContactPostSolve& solve);
+
+    // Stores the world and adds the static edge box node ("edgeBox") at the visible centre.
+    void setPhyWorld(engine::PhysicsWorld* world);
+    // Polls "MoreAppClick" every 2 s until the more-apps overlay has been closed.
+    void moreappCheck();
+    // The capture's completion: gate on, buttons and level nodes back. Ignores its arguments.
+    void onScreenShot(bool ok, const std::string& path);
+
+    // ---- state, for the scenes and tests
+    bool isOverlayUp() const { return overlayFlag; }
+    engine::Sprite* getHomeButton() const { return homeButton; }
+    engine::Sprite* getNextButton() const { return nextButton; }
+    engine::Sprite* getCameraButton() const { return cameraButton; }
+    engine::Node* getMoreAppsButton() const { return moreAppsButton; }
+    engine::ParticleSystem* getTouchParticle() const { return touchParticle; }
+    engine::Sprite* getHandPointer() const { return handPointer; }
+    exitMenu* getExitDialog() const { return exitDialog; }
+
+protected:
+    explicit GameplayFrame(const FrameTable& table);
+    ~GameplayFrame() override;
+
+    // ---- initialisation steps
+    // Steps 1-2: the layer's own init, the node name, the texture-cache purge.
+    bool initFrameLayer();
+    // Steps 3-5: physics world and contact listener (rows with physics), accelerometer,
+    // the swallowing one-by-one touch listener.
+    void registerFrameListeners(engine::PhysicsWorld* world);
+    // Step 6: "black.png" hanging from the top-left corner, z-order 20.
+    void addCornerPicture();
+    // Step 8: takes `sceneRoot`'s child "moreGames" as the more-apps button (z-order and first
+    // scale as the row says), invisible at scale 0.
+    void adoptMoreAppsButton(engine::Node* sceneRoot);
+    // Step 9: the touch particle(s); placed and added now unless the row makes buttons on entry.
+    void createTouchParticles();
+    // Step 10: more-apps placement, home, sound, next, camera as the row says.
+    void createCommonButtons();
+
+    // ---- the prologue and the scene's share of each touch
+    Prologue touchPrologue(engine::Touch* touch, engine::Vec2& point);
+    virtual bool onSceneTouchBegan(engine::Touch* touch, const engine::Vec2& point);
+    virtual void onSceneTouchMoved(engine::Touch* touch, const engine::Vec2& point);
+    virtual void onSceneTouchEnded(engine::Touch* touch, const engine::Vec2& point);
+
+    // ---- screenshot hooks
+    // Right after "sounds/camera.mp3" (cleaning: its completion sound and burst stop).
+    virtual void onCameraTapped() {}
+    // Hides (true) or restores (false) the level nodes a screenshot leaves out.
+    virtual void setScreenshotHidden(bool /*hidden*/) {}
+
+    // ---- helpers
+    // The touch in the layer's node space (view -> GL -> layer).
+    engine::Vec2 touchPointOf(engine::Touch* touch) const;
+    // The node's bounding box (in its parent's space) holds the point; false for null.
+    static bool hits(const engine::Node* node, const engine::Vec2& point);
+    // The hand pointer at a point, visible (its bobbing goes on around the point); hidden.
+    // No-ops when the row has no hand.
+    void showHandAt(const engine::Vec2& point);
+    void hideHand();
+
+    // ---- the frame's members (nodes are owned by the tree)
+    engine::PhysicsWorld* physicsWorld = nullptr;
+    exitMenu* exitDialog = nullptr;
+    engine::Sprite* homeButton = nullptr;
+    engine::Sprite* nextButton = nullptr;
+    engine::Sprite* cameraButton = nullptr;
+    engine::Node* moreAppsButton = nullptr;
+    engine::ParticleSystem* touchParticle = nullptr;  // == trailParticles[0]
+    std::array<engine::ParticleSystem*, 3> trailParticles{};
+    bool overlayFlag = false;
+    engine::Sprite* handPointer = nullptr;
+    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+
+private:
+    void placeTouchParticles();
+    void createHandPointer();
+    void startHandShake();
+    void addExitDialog();
+    void openMoreApps();
+    // Home and next: false when the target is not available (nothing happened).
+    bool goHome();
+    bool goNext();
+    void takeScreenshot();
+    void setFrameButtonsVisible(bool visible);
+
+    const FrameTable& _table;
+};

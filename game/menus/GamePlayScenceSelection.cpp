@@ -1,0 +1,162 @@
+#include "game/menus/GamePlayScenceSelection.h"
+
+#include <new>
+#include <string>
+
+#include "engine/action/Action.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/timeline/AssetDeclaration.h"
+#include "engine/timeline/SceneFile.h"
+#include "engine/timeline/Timeline.h"
+#include "game/app/SceneFlow.h"
+#include "game/app/StoredKeys.h"
+#include "game/menus/LevelScenes.h"
+#include "game/menus/SceneParts.h"
+
+namespace {
+
+constexpr const char* kScreen = "GamePlayScenceSelection";
+constexpr const char* kStart = "sounds/start.mp3";
+constexpr const char* kSelection = "sounds/selection.mp3";
+constexpr double kCharFirstDelay = 1.0, kCharSecondDelay = 3.333, kCharLoopRest = 2.333;
+
+const engine::AssetRegistration kAssets{{
+    .screen = kScreen,
+    .sceneFiles =
+        {
+            {.file = GamePlayScenceSelection::kSceneFile,
+             .children = {"btns", "btns/btn1", "btns/btn2", "btns/btn3", "btns/btn4", "char1",
+                          "char2", "moreGames"},
+             .animations = {"BirdAni", "selectionAni"},
+             .frames = {0}},
+            {.file = GamePlayScenceSelection::kButtonsFile,
+             .children = {"btn1", "btn2", "btn3", "btn4"},
+             .animations = {"incoming", "btnsAni"},
+             .frames = {0}},
+            {.file = GamePlayScenceSelection::kCharFiles[0],
+             .children = {},
+             .animations = {"ani1", "ani2", "breathing"},
+             .frames = {}},
+            {.file = GamePlayScenceSelection::kCharFiles[1],
+             .children = {},
+             .animations = {"ani1", "ani2", "breathing"},
+             .frames = {}},
+        },
+    .pictures = {},
+    .particles = {},
+    .sounds = {kStart, kSelection},
+}};
+
+}  // namespace
+
+GamePlayScenceSelection::GamePlayScenceSelection() : GameplayFrame(frames::kSelection) {}
+GamePlayScenceSelection::~GamePlayScenceSelection() = default;
+
+engine::Scene* GamePlayScenceSelection::createScene() {
+    engine::Scene* scene = engine::Scene::createWithPhysics();
+    if (auto* layer = create(scene->getPhysicsWorld())) scene->addChild(layer);
+    return scene;
+}
+
+GamePlayScenceSelection* GamePlayScenceSelection::create(engine::PhysicsWorld* world) {
+    auto* layer = new (std::nothrow) GamePlayScenceSelection();
+    if (!layer) return nullptr;
+    if (!layer->init(world)) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool GamePlayScenceSelection::init(engine::PhysicsWorld* world) {
+    if (!initFrameLayer()) return false;
+    registerFrameListeners(world);
+
+    keys::set(keys::GirlSelection, 0);
+    overlayFlag = true;  // no touch until the entry animation is over
+    addCornerPicture();
+
+    selectionRoot = engine::SceneFile::loadNode(kSceneFile);
+    if (!selectionRoot) return false;
+    selectionRoot->setPosition(480, 320);
+    selectionRoot->setAnchorPoint({0.5f, 0.5f});
+    addChild(selectionRoot, 0);
+
+    birdTimeline = menus::runTimelinePaused(selectionRoot, kSceneFile);
+    sceneTimeline = menus::runTimelinePaused(selectionRoot, kSceneFile);
+    menus::play(birdTimeline, "BirdAni", true);
+
+    buttonsNode = menus::childOf(selectionRoot, "btns", kScreen, kSceneFile);
+    buttonsTimeline = menus::runTimelinePaused(buttonsNode, kButtonsFile);
+
+    for (int k = 0; k < 2; ++k) {
+        const std::string name = "char" + std::to_string(k + 1);
+        chars[k] = menus::childOf(selectionRoot, name.c_str(), kScreen, kSceneFile);
+        charTimelines[k] = menus::runTimeline(chars[k], kCharFiles[k]);
+        charBreathTimelines[k] = menus::runTimeline(chars[k], kCharFiles[k]);
+        menus::play(charBreathTimelines[k], "breathing", true);
+    }
+
+    for (int k = 0; k < 4; ++k) {
+        const std::string name = "btn" + std::to_string(k + 1);
+        levelButtons[k] = menus::childOf(buttonsNode, name.c_str(), kScreen, kButtonsFile);
+    }
+
+    adoptMoreAppsButton(selectionRoot);
+    LoadButton();
+    return true;
+}
+
+void GamePlayScenceSelection::LoadButton() {
+    createCommonButtons();
+    createTouchParticles();
+}
+
+void GamePlayScenceSelection::onEnterTransitionDidFinish() {
+    GameplayFrame::onEnterTransitionDidFinish();
+    using engine::CallFunc;
+    using engine::DelayTime;
+
+    playEffect(kStart);
+    runAction(engine::Sequence::create(DelayTime::create(kButtonsInDelay), CallFunc::create([this] {
+                                           menus::play(buttonsTimeline, "incoming", false);
+                                           menus::play(sceneTimeline, "selectionAni", true);
+                                       }),
+                                       DelayTime::create(kTouchesFromDelay),
+                                       CallFunc::create([this] {
+                                           menus::play(buttonsTimeline, "btnsAni", true);
+                                           overlayFlag = false;
+                                       })));
+
+    runAction(engine::RepeatForever::create(
+        engine::Sequence::create(DelayTime::create(kCharFirstDelay), CallFunc::create([this] {
+                                     menus::play(charTimelines[0], "ani1", false);
+                                     menus::play(charTimelines[1], "ani2", false);
+                                 }),
+                                 DelayTime::create(kCharSecondDelay), CallFunc::create([this] {
+                                     menus::play(charTimelines[0], "ani2", false);
+                                     menus::play(charTimelines[1], "ani1", false);
+                                 }),
+                                 DelayTime::create(kCharLoopRest))));
+}
+
+bool GamePlayScenceSelection::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {
+    for (int k = 1; k <= 4; ++k)
+        if (hits(levelButtons[k - 1], point)) openLevel(k);
+    return true;
+}
+
+void GamePlayScenceSelection::openLevel(int k) {
+    if (!isLevelAvailable(k)) {
+        ELOG_WARN("%s: level %d is not built yet; staying", kScreen, k);
+        return;
+    }
+    keys::set(keys::GirlSelection, k - 1);
+    stopAllEffect();
+    disableSceneTouch();
+    playEffect(kSelection);
+    engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    runWithInterScene(createLevelScene(k));
+}

@@ -1,0 +1,172 @@
+#include "game/menus/LevelUp.h"
+
+#include <new>
+
+#include "engine/action/Action.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventListener.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/timeline/AssetDeclaration.h"
+#include "engine/timeline/SceneFile.h"
+#include "engine/timeline/Timeline.h"
+#include "game/app/SceneFlow.h"
+#include "game/menus/LevelScenes.h"
+#include "game/menus/SceneParts.h"
+
+namespace {
+
+constexpr const char* kScreen = "LevelUp";
+
+const engine::AssetRegistration kAssets{{
+    .screen = kScreen,
+    .sceneFiles = {{.file = LevelUp::kSceneFile,
+                    .children = {"home", "replay", "next", "popup", "popup/Text", "popup/Text1",
+                                 "heart0", "heart1", "star"},
+                    .animations = {"ToyRewardGiven", "TextAni"},
+                    .frames = {}}},
+    .pictures = {},
+    .particles = {},
+    .sounds = {LevelUp::kSparklesSound, LevelUp::kCongratulationSound, LevelUp::kSelectionSound,
+               LevelUp::kLevelDoneSound},
+}};
+
+engine::ParticleSystem* particleOf(engine::Node* root, const char* name) {
+    auto* particle = dynamic_cast<engine::ParticleSystem*>(
+        menus::childOf(root, name, kScreen, LevelUp::kSceneFile));
+    if (particle) particle->stopSystem();
+    return particle;
+}
+
+bool hit(const engine::Node* node, const engine::Vec2& point) {
+    return node && node->getBoundingBox().containsPoint(point);
+}
+
+}  // namespace
+
+LevelUp::LevelUp() = default;
+LevelUp::~LevelUp() = default;
+
+LevelUp* LevelUp::createLevelUp(engine::Menu* menu, engine::Node* host, int level) {
+    return create(menu, host, level);
+}
+
+LevelUp* LevelUp::create(engine::Menu* menu, engine::Node* host, int level) {
+    auto* popup = new (std::nothrow) LevelUp();
+    if (!popup) return nullptr;
+    if (!popup->init(menu, host, level)) {
+        popup->release();
+        return nullptr;
+    }
+    popup->autorelease();
+    return popup;
+}
+
+bool LevelUp::init(engine::Menu* menu, engine::Node* host, int levelNumber) {
+    if (!engine::Layer::init()) return false;
+    setName(kScreen);
+    hostLayer = host;
+    level = levelNumber;
+
+    touchListener = engine::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        return onTouchBegan(t, e);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        touchListener, this);
+
+    ready = false;
+
+    popupRoot = engine::SceneFile::loadNode(kSceneFile);
+    if (!popupRoot) return false;
+    if (menu) {
+        menu->setEnabled(false);
+        menu->setVisible(false);
+    }
+    popupRoot->setPosition(480, 320);
+    popupRoot->setAnchorPoint({0.5f, 0.5f});
+    popupRoot->setScale(1);
+    addChild(popupRoot, kRootZ);
+    popupRoot->setGlobalZOrder(kRootGlobalZ);
+
+    popupTimeline = menus::runTimeline(popupRoot, kSceneFile);
+
+    home = menus::childOf(popupRoot, "home", kScreen, kSceneFile);
+    replay = menus::childOf(popupRoot, "replay", kScreen, kSceneFile);
+    next = menus::childOf(popupRoot, "next", kScreen, kSceneFile);
+    text = menus::childOf(popupRoot, "popup/Text", kScreen, kSceneFile);
+    popup = menus::childOf(popupRoot, "popup", kScreen, kSceneFile);
+    heart1 = particleOf(popupRoot, "heart0");
+    heart2 = particleOf(popupRoot, "heart1");
+    star = particleOf(popupRoot, "star");
+    return true;
+}
+
+void LevelUp::showLevel() {
+    using engine::CallFunc;
+    using engine::DelayTime;
+    runAction(
+        engine::Sequence::create(CallFunc::create([this] {
+                                     playEffect(kSparklesSound);
+                                     menus::play(popupTimeline, "ToyRewardGiven", false);
+                                 }),
+                                 DelayTime::create(kFirstHeartDelay), CallFunc::create([this] {
+                                     if (heart1) heart1->resetSystem();
+                                 }),
+                                 DelayTime::create(kSecondHeartDelay), CallFunc::create([this] {
+                                     if (heart2) heart2->resetSystem();
+                                 }),
+                                 DelayTime::create(kStarDelay), CallFunc::create([this] {
+                                     if (star) star->resetSystem();
+                                     playEffect(kCongratulationSound);
+                                     menus::play(popupTimeline, "TextAni", true);
+                                     ready = true;
+                                 })));
+}
+
+void LevelUp::returncapture() {
+    if (text) text->setVisible(false);
+    if (popup) {
+        popup->setVisible(true);
+        if (engine::Node* finalText = popup->getChildByName("Text1")) finalText->setVisible(true);
+    }
+    if (next) next->setVisible(false);
+}
+
+bool LevelUp::canRun(unsigned int n) const {
+    if (n < 1 || n > 4) return false;
+    if (!isLevelAvailable(static_cast<int>(n))) {
+        ELOG_WARN("%s: level %u is not built yet; staying", kScreen, n);
+        return false;
+    }
+    return true;
+}
+
+void LevelUp::runSceneNumber(unsigned int n) {
+    if (!canRun(n)) return;
+    runScene(createLevelScene(static_cast<int>(n)));
+}
+
+bool LevelUp::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (!ready) return false;
+    const engine::Vec2 point = convertToNodeSpace(touch->getLocation());
+    playEffect(kSelectionSound);
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    if (hit(home, point)) {
+        dispatcher->removeAllEventListeners();
+        runScene(createMainMenuScene());
+    } else if (hit(replay, point)) {
+        if (canRun(static_cast<unsigned>(level))) {
+            dispatcher->removeAllEventListeners();
+            runSceneNumber(static_cast<unsigned>(level));
+        }
+    } else if (next && next->isVisible() && hit(next, point)) {
+        if (canRun(static_cast<unsigned>(level + 1))) {
+            dispatcher->removeAllEventListeners();
+            runSceneNumber(static_cast<unsigned>(level + 1));
+        }
+    }
+    return false;
+}

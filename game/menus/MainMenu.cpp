@@ -1,0 +1,433 @@
+#include "game/menus/MainMenu.h"
+
+#include <new>
+
+#include "engine/action/Action.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventListener.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "engine/timeline/AssetDeclaration.h"
+#include "engine/timeline/SceneFile.h"
+#include "engine/timeline/Timeline.h"
+#include "game/app/Deployment.h"
+#include "game/app/SceneFlow.h"
+#include "game/app/StoredKeys.h"
+#include "game/menus/SceneParts.h"
+#include "game/promotion/Overlays.h"
+#include "game/promotion/Root.h"
+#include "game/promotion/exitMenu.h"
+
+namespace {
+
+constexpr const char* kScreen = "MainMenu";
+constexpr const char* kMusic = "bg.mp3";
+constexpr const char* kWelcome = "sounds/welcome.mp3";
+constexpr const char* kWelcomeShort = "welcome.mp3";  // the same file, through the "sounds" folder
+constexpr const char* kSelection = "sounds/selection.mp3";
+constexpr const char* kTouchParticle = "particles/moveParticle.plist";
+constexpr const char* kCorner = "black.png";
+
+constexpr engine::Vec2 kRateUsPosition{480, 320};
+constexpr engine::Vec2 kParticleHome{480, 320};
+constexpr int kRateUsZ = 2;
+constexpr int kPrivacyZ = 3;
+constexpr int kTouchParticleZ = 6;
+constexpr int kCornerZ = 20;
+constexpr int kExitDialogZ = 30;
+constexpr int kMoreAppsZ = 31;
+
+// Intro and character loop timings (seconds).
+constexpr double kCharFirstDelay = 1.0, kCharSecondDelay = 3.333, kCharLoopRest = 2.333;
+constexpr double kWelcomeDelay = 0.5, kIncomingDelay = 0.4, kIdleDelay = 2.0;
+constexpr double kPlayLeaveDelay = 1.5;
+constexpr double kTitleGuard = 2.0;
+constexpr double kPopupSeconds = 0.5;
+constexpr double kPollSeconds = 2.0;
+
+const engine::AssetRegistration kAssets{{
+    .screen = kScreen,
+    .sceneFiles =
+        {
+            {.file = MainMenu::kSceneFile,
+             .children = {"playBtn", "playParticle", "moreFun", "privacybtn", "char1", "char2",
+                          "title", "rateusbtn"},
+             .animations = {"candyAni"},
+             .frames = {0}},
+            {.file = MainMenu::kPlayFile,
+             .children = {},
+             .animations = {"inComing", "ani", "outGoing"},
+             .frames = {0}},
+            {.file = MainMenu::kMoreFunFile,
+             .children = {},
+             .animations = {"inComing", "ani"},
+             .frames = {0}},
+            {.file = MainMenu::kTitleFile,
+             .children = {},
+             .animations = {"inComing", "ani", "touchani"},
+             .frames = {0}},
+            {.file = MainMenu::kCharFiles[0],
+             .children = {},
+             .animations = {"ani1", "ani2", "breathing"},
+             .frames = {}},
+            {.file = MainMenu::kCharFiles[1],
+             .children = {},
+             .animations = {"ani1", "ani2", "breathing"},
+             .frames = {}},
+            {.file = MainMenu::kRateUsFile,
+             .children = {"yes", "no"},
+             .animations = {"rateusShow", "rateusout"},
+             .frames = {0}},
+        },
+    .pictures = {kCorner},
+    .particles = {kTouchParticle},
+    // "bg.mp3" and "welcome.mp3" are reached through the "sounds" asset folder; declared here
+    // where the files live, since the checker looks at the folder's root only.
+    .sounds = {"sounds/bg.mp3", kWelcome, kSelection},
+}};
+
+}  // namespace
+
+MainMenu::MainMenu() = default;
+
+MainMenu::~MainMenu() {
+    // Made in init and handed to the tree on entry; a menu that never entered still owns it.
+    if (touchParticle && !touchParticle->getParent()) touchParticle->release();
+}
+
+engine::Scene* MainMenu::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (MainMenu* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+MainMenu* MainMenu::create() {
+    MainMenu* menu = new (std::nothrow) MainMenu();
+    if (!menu) return nullptr;
+    if (!menu->init()) {
+        menu->release();
+        return nullptr;
+    }
+    menu->autorelease();
+    return menu;
+}
+
+bool MainMenu::init() {
+    if (!engine::Layer::init()) return false;
+    setName(kScreen);
+
+    if (!keys::get(keys::dDone)) {
+        keys::set(keys::dDone, true);
+        requestMoreAppsFeed();
+    }
+    Root::getInstance()->showAds(Root::kBanner);
+
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    engine::Device::setAccelerometerEnabled(true);
+    dispatcher->addEventListenerWithSceneGraphPriority(
+        engine::EventListenerAcceleration::create(
+            [this](engine::Acceleration* a, engine::Event* e) { onAcceleration(a, e); }),
+        this);
+
+    touchListener = engine::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        return onTouchBegan(t, e);
+    };
+    touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) {
+        onTouchMoved(t, e);
+    };
+    touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) {
+        onTouchEnded(t, e);
+    };
+    touchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
+        onTouchCancelled(t, e);
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+
+    engine::Sprite* corner = engine::Sprite::create(kCorner);
+    corner->setName("black");
+    corner->setAnchorPoint({0, 1});
+    corner->setScale(1, 1);
+    corner->setPosition(0, 640);
+    addChild(corner, kCornerZ);
+
+    blocked = false;
+    titleFlag = false;
+    keys::set(keys::internetoff, false);
+    playFlag = true;
+    moreFunFlag = true;
+    privacyFlag = false;
+
+    touchParticle = engine::ParticleSystem::create(kTouchParticle);
+    touchParticle->setName("touchParticle");
+    touchParticle->retain();  // until onEnter adds it
+
+    menuRoot = engine::SceneFile::loadNode(kSceneFile);
+    if (!menuRoot) return false;
+    addChild(menuRoot, 0);
+    menuTimeline = menus::runTimelinePaused(menuRoot, kSceneFile);
+
+    playButton = menus::childOf(menuRoot, "playBtn", kScreen, kSceneFile);
+    playTimeline = menus::runTimelinePaused(playButton, kPlayFile);
+    playParticle = dynamic_cast<engine::ParticleSystem*>(
+        menus::childOf(menuRoot, "playParticle", kScreen, kSceneFile));
+    if (playParticle) playParticle->stopSystem();
+
+    moreFunButton = menus::childOf(menuRoot, "moreFun", kScreen, kSceneFile);
+    moreFunTimeline = menus::runTimelinePaused(moreFunButton, kMoreFunFile);
+    if (moreFunButton) {
+        moreFunButton->setVisible(false);
+        moreFunButton->setScale(0);
+    }
+
+    privacyButton = menus::childOf(menuRoot, "privacybtn", kScreen, kSceneFile);
+    if (privacyButton) {
+        privacyButton->setScale(0);
+        privacyButton->setVisible(false);
+        privacyButton->setOpacity(0);
+    }
+
+    for (int k = 0; k < 2; ++k) {
+        const std::string name = "char" + std::to_string(k + 1);
+        chars[k] = menus::childOf(menuRoot, name.c_str(), kScreen, kSceneFile);
+        charTimelines[k] = menus::runTimeline(chars[k], kCharFiles[k]);
+        charBreathTimelines[k] = menus::runTimeline(chars[k], kCharFiles[k]);
+        menus::play(charBreathTimelines[k], "breathing", true);
+    }
+
+    title = menus::childOf(menuRoot, "title", kScreen, kSceneFile);
+    titleTimeline = menus::runTimelinePaused(title, kTitleFile);
+
+    rateUsButton = menus::childOf(menuRoot, "rateusbtn", kScreen, kSceneFile);
+    rateUsPopup = engine::SceneFile::loadNode(kRateUsFile);
+    if (rateUsPopup) {
+        rateUsPopup->setPosition(kRateUsPosition);
+        rateUsPopup->setAnchorPoint({0.5f, 0.5f});
+        addChild(rateUsPopup, kRateUsZ);
+        rateUsTimeline = menus::runTimelinePaused(rateUsPopup, kRateUsFile);
+        yesButton = menus::childOf(rateUsPopup, "yes", kScreen, kRateUsFile);
+        noButton = menus::childOf(rateUsPopup, "no", kScreen, kRateUsFile);
+    }
+
+    noFlag = false;
+    yesFlag = false;
+    return true;
+}
+
+void MainMenu::onEnter() {
+    playbackGroundMusic(kMusic);
+    addSoundButton(kSoundButton, this);
+    if (touchParticle && !touchParticle->getParent()) {
+        touchParticle->setPosition(kParticleHome);
+        addChild(touchParticle, kTouchParticleZ);
+        touchParticle->release();
+        touchParticle->stopSystem();
+    }
+    exitDialog = exitMenu::createExitMenu(nullptr, this);
+    if (exitDialog) {
+        exitDialog->setGlobalZOrder(10);
+        addChild(exitDialog, kExitDialogZ);
+    }
+    engine::Layer::onEnter();
+}
+
+void MainMenu::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    using engine::CallFunc;
+    using engine::DelayTime;
+
+    runAction(engine::RepeatForever::create(
+        engine::Sequence::create(DelayTime::create(kCharFirstDelay), CallFunc::create([this] {
+                                     menus::play(charTimelines[0], "ani1", false);
+                                     menus::play(charTimelines[1], "ani2", false);
+                                 }),
+                                 DelayTime::create(kCharSecondDelay), CallFunc::create([this] {
+                                     menus::play(charTimelines[0], "ani2", false);
+                                     menus::play(charTimelines[1], "ani1", false);
+                                 }),
+                                 DelayTime::create(kCharLoopRest))));
+
+    blocked = false;
+
+    runAction(engine::Sequence::create(DelayTime::create(kWelcomeDelay),
+                                       CallFunc::create([this] { playEffect(kWelcome); }),
+                                       DelayTime::create(kIncomingDelay), CallFunc::create([this] {
+                                           menus::play(moreFunTimeline, "inComing", false);
+                                           menus::play(titleTimeline, "inComing", false);
+                                           menus::play(playTimeline, "inComing", false);
+                                           menus::play(menuTimeline, "candyAni", true);
+                                       }),
+                                       DelayTime::create(kIdleDelay), CallFunc::create([this] {
+                                           menus::play(playTimeline, "ani", true);
+                                           menus::play(moreFunTimeline, "ani", true);
+                                           menus::play(titleTimeline, "ani", true);
+                                           titleFlag = true;
+                                       })));
+}
+
+void MainMenu::after(double seconds, std::function<void()> fn) {
+    runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
+                                       engine::CallFunc::create(std::move(fn))));
+}
+
+// ---- touches ----------------------------------------------------------------------------------
+
+namespace {
+bool hit(const engine::Node* node, const engine::Vec2& point) {
+    return node && node->getBoundingBox().containsPoint(point);
+}
+}  // namespace
+
+bool MainMenu::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    ELOG_DEBUG(" __ %d  __ e = %d", isSceneTouchEnable() ? 1 : 0, blocked ? 1 : 0);
+    if (blocked) return false;
+
+    const engine::Vec2 point = convertToNodeSpace(touch->getLocation());
+    if (touchParticle) {
+        touchParticle->setPosition(point);
+        touchParticle->resetSystem();
+    }
+
+    if (privacyFlag && hit(privacyButton, point)) onPrivacy();
+    if (moreFunFlag && hit(moreFunButton, point)) onMoreFun();
+    if (playFlag && hit(playButton, point)) onPlay();
+    if (titleFlag && hit(title, point)) onTitle();
+    if (hit(rateUsButton, point)) onRateUs();
+    if (yesFlag && hit(yesButton, point)) onYes();
+    if (noFlag && hit(noButton, point)) {
+        onNo();
+        return true;
+    }
+    return true;
+}
+
+void MainMenu::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    if (touchParticle) touchParticle->setPosition(convertToNodeSpace(touch->getLocation()));
+}
+
+void MainMenu::onTouchEnded(engine::Touch*, engine::Event*) {
+    if (touchParticle) touchParticle->stopSystem();
+}
+
+void MainMenu::onTouchCancelled(engine::Touch* touch, engine::Event* event) {
+    onTouchEnded(touch, event);
+}
+
+void MainMenu::onAcceleration(engine::Acceleration*, engine::Event*) {}
+
+void MainMenu::onPrivacy() {
+    stopAllEffect();
+    blocked = true;
+    disableSceneTouch();
+    moreFunFlag = false;
+    playFlag = false;
+    playEffect(kSelection);
+    keys::set(keys::privacyload, false);
+    openPrivacyPopup(this, kPrivacyZ);
+    privacyFlag = false;
+    privacyload();
+}
+
+void MainMenu::onMoreFun() {
+    stopAllEffect();
+    playEffect(kSelection);
+    moreFunFlag = false;
+    playFlag = false;
+    privacyFlag = false;
+    keys::set(keys::MoreAppClick, false);
+    openMoreAppsOverlay(this, kMoreAppsZ);
+    morefunload();
+}
+
+void MainMenu::onPlay() {
+    stopAllEffect();
+    playEffect(kSelection);
+    if (touchParticle) touchParticle->resetSystem();
+    if (playParticle) playParticle->resetSystem();
+    blocked = true;
+    menus::play(playTimeline, "outGoing", false);
+    engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    stopAllActions();
+    stopAllEffect();
+    after(kPlayLeaveDelay, [this] {
+        playEffect(kSelection);
+        runScene(createSelectionScene());
+    });
+}
+
+void MainMenu::onTitle() {
+    titleFlag = false;
+    playEffect(kWelcomeShort);
+    menus::play(titleTimeline, "touchani", false);
+    title->runAction(
+        engine::Sequence::create(engine::DelayTime::create(kTitleGuard),
+                                 engine::CallFunc::create([this] { titleFlag = true; })));
+}
+
+void MainMenu::onRateUs() {
+    menus::play(rateUsTimeline, "rateusShow", false);
+    blocked = true;
+    playFlag = false;
+    after(kPopupSeconds, [this] {
+        blocked = false;
+        yesFlag = true;
+        noFlag = true;
+    });
+}
+
+void MainMenu::onYes() {
+    const std::string url = Deployment::current().storePageUrl(kAppId);
+    if (url.empty())
+        ELOG_WARN("MainMenu: no store page address in this deployment; rate-us opens nothing");
+    else
+        engine::Url::open(url);
+    menus::play(rateUsTimeline, "rateusout", false);
+    blocked = true;
+    after(kPopupSeconds, [this] {
+        playFlag = true;
+        blocked = false;
+    });
+    yesFlag = false;
+}
+
+void MainMenu::onNo() {
+    menus::play(rateUsTimeline, "rateusout", false);
+    blocked = true;
+    after(kPopupSeconds, [this] {
+        blocked = false;
+        playFlag = true;
+    });
+    noFlag = false;
+}
+
+// ---- the overlay polls ------------------------------------------------------------------------
+
+void MainMenu::privacyload() {
+    blocked = true;
+    if (!keys::get(keys::privacyload)) {
+        after(kPollSeconds, [this] { privacyload(); });
+        return;
+    }
+    blocked = false;
+    enableSceneTouch();
+    moreFunFlag = true;
+    playFlag = true;
+    privacyFlag = true;
+}
+
+void MainMenu::morefunload() {
+    blocked = true;
+    if (!keys::get(keys::MoreAppClick)) {
+        after(kPollSeconds, [this] { morefunload(); });
+        return;
+    }
+    blocked = false;
+    enableSceneTouch();
+    moreFunFlag = true;
+    playFlag = true;
+    privacyFlag = true;
+}
