@@ -1,0 +1,40 @@
+// The placeholder assets meet every screen's declaration (every screen linked into the game).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include <sys/wait.h>
+
+#include "engine/base/Ref.h"
+#include "engine/timeline/AssetDeclaration.h"
+
+namespace {
+
+TEST(Assets, BuiltFolderMeetsEveryDeclaration) {
+    const auto& all = engine::AssetDeclarations::all();
+    std::set<std::string> screens;
+    for (const auto& d : all) screens.insert(d.screen);
+    // The app shell's own screens must have registered: the whole game library is linked.
+    for (const char* s : {"Splash", "Music", "loadAd", "exitMenu"}) EXPECT_TRUE(screens.count(s)) << s;
+    std::vector<std::string> problems = engine::checkAssets(TEST_ASSET_DIR, all);
+    engine::AutoreleasePool::instance().drain();
+    for (const auto& p : problems) ADD_FAILURE() << p;
+}
+
+// An artist's folder that lacks the app shell's files: the runner's check names each one.
+TEST(Assets, CheckerRunOnAFolderMissingTheFilesNamesThem) {
+    std::string out;
+    FILE* p = popen((std::string(THISGAME_EXE) + " --check-assets /tmp 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    for (const char* name : {"promotion/loadingSc.csb", "exitMenu.csb", "Armatures/black.csb", "soundOn.png",
+                             "promotion/Adloading/bar.png"})
+        EXPECT_NE(out.find(name), std::string::npos) << name << "\n" << out;
+}
+
+}  // namespace

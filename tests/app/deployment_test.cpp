@@ -1,0 +1,86 @@
+// deployment.json: addresses, overrides, and every way the file can be wrong.
+#include <gtest/gtest.h>
+
+#include "game/app/Deployment.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+TEST(Deployment, ReadsTheShippedFile) {
+    Deployment d = Deployment::fromFile(std::string(TEST_ASSET_DIR) + "/deployment.json");
+    EXPECT_TRUE(d.hasStore());
+    EXPECT_TRUE(d.hasPrivacyPage());
+    EXPECT_EQ(d.storePageUrl("com.tallowby.marbletopdiner").rfind("https://", 0), 0u);
+    EXPECT_NE(d.storePageUrl("com.x").find("/store/apps/details?id=com.x"), std::string::npos);
+}
+
+TEST(Deployment, AddressesAndTheirAbsence) {
+    std::string error;
+    Deployment d = Deployment::fromText(
+        R"({"format": 1, "feedBase": "https://feeds.example.org/promo/", "privacyUrl": null})", "t.json", &error);
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(d.feedUrl("mobileGameAd.xml"), "https://feeds.example.org/promo/mobileGameAd.xml");
+    EXPECT_FALSE(d.hasPrivacyPage());
+    EXPECT_FALSE(d.hasStore());  // absent from the file: off, not the built-in default
+    EXPECT_EQ(d.storePageUrl("a"), "");
+    testing_support::LogCapture log;
+    d.logDisabled();
+    EXPECT_TRUE(log.contains("privacy"));
+    EXPECT_TRUE(log.contains("store"));
+    EXPECT_FALSE(log.contains("feed"));
+}
+
+struct BadCase {
+    const char* text;
+    const char* message;  // expected in the error
+};
+
+TEST(Deployment, BrokenFilesGiveTheDefaultsAndNameTheFile) {
+    const BadCase cases[] = {
+        {"{\"format\": 1, \"feedBase\": ", "does not parse"},
+        {"[1, 2]", "top level"},
+        {"{\"format\": 7}", "format"},
+        {"", "does not parse"},
+    };
+    for (const auto& c : cases) {
+        testing_support::LogCapture log;
+        std::string error;
+        Deployment d = Deployment::fromText(c.text, "/x/deployment.json", &error);
+        EXPECT_NE(error.find("/x/deployment.json"), std::string::npos) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(log.contains("/x/deployment.json")) << c.text;
+        EXPECT_EQ(d.storeBase, Deployment::kDefaultStoreBase);
+        EXPECT_FALSE(d.hasFeed());
+    }
+}
+
+TEST(Deployment, MissingFileGivesTheDefaults) {
+    testing_support::TempDir dir;
+    std::string error;
+    Deployment d = Deployment::fromFile(dir.file("deployment.json"), &error);
+    EXPECT_NE(error.find("not found"), std::string::npos);
+    EXPECT_EQ(d.storeBase, Deployment::kDefaultStoreBase);
+}
+
+TEST(Deployment, NonWebAddressesAreDroppedWithALine) {
+    testing_support::LogCapture log;
+    Deployment d = Deployment::fromText(
+        R"({"feedBase": "file:///etc/passwd", "privacyUrl": 42, "storeBase": "https://s.example"})", "d.json");
+    EXPECT_FALSE(d.hasFeed());
+    EXPECT_FALSE(d.hasPrivacyPage());
+    EXPECT_EQ(d.storeBase, "https://s.example");
+    EXPECT_TRUE(log.contains("feedBase"));
+    EXPECT_TRUE(log.contains("privacyUrl"));
+}
+
+TEST(Deployment, OverridesReplaceButMustBeWebAddresses) {
+    Deployment d = Deployment::defaults();
+    testing_support::LogCapture log;
+    d.applyOverrides("http://127.0.0.1:8080/feeds", "javascript:alert(1)", "");
+    EXPECT_EQ(d.feedBase, "http://127.0.0.1:8080/feeds");
+    EXPECT_FALSE(d.hasPrivacyPage());
+    EXPECT_TRUE(log.contains("--privacy-url"));
+    EXPECT_EQ(d.storeBase, Deployment::kDefaultStoreBase);
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The script language: parsing, each kind of expectation, the exit statuses and messages.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Node.h"
+#include "game/testing/ScriptPlayer.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct PlayResult {
+    int status;
+    std::string out, err;
+};
+
+PlayResult play(const std::string& text) {
+    std::ostringstream out, err;
+    ScriptPlayer::Options o;
+    o.harness.assetsDir = TEST_ASSET_DIR;
+    o.out = &out;
+    o.err = &err;
+    ScriptPlayer player(o);
+    int status = player.play(text, "t.script");
+    return {status, out.str(), err.str()};
+}
+
+// Runs the executable on a fixture script; the stderr text comes back with the status.
+PlayResult runExe(const std::string& script, const std::string& dataDir) {
+    std::string cmd = std::string(THISGAME_EXE) + " --headless --script " + TEST_SOURCE_DIR +
+                      "/tests/testing/scripts/" + script + " --data-dir " + dataDir + " 2>&1 >/dev/null";
+    PlayResult r{-1, "", ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) r.err.append(buf, n);
+    int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(ScriptPlayerExe, ExitStatusesAndMessages) {
+    struct Case {
+        const char* script;
+        int status;
+        const char* message;  // expected on stderr; null: nothing in particular
+    } cases[] = {
+        {"pass.script", 0, nullptr},
+        {"fail_expect.script", 1, "fail_expect.script:4: expected scene MainMenu, got Splash"},
+        {"fail_path.script", 1, "fail_path.script:2: expected a node at @loadingNode/nosuchnode/deeper, got no node \"nosuchnode\" inside \"loadingNode\""},
+        {"parse_error.script", 2, "parse_error.script:3: expect: property must be x, y, scaleX, scaleY or opacity"},
+        {"no_such_file.script", 2, "cannot read"},
+    };
+    for (const auto& c : cases) {
+        testing_support::TempDir dir;
+        PlayResult r = runExe(c.script, dir.path());
+        EXPECT_EQ(r.status, c.status) << c.script << "\n" << r.err;
+        if (c.message) {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << "\n" << r.err;
+        }
+    }
+}
+
+TEST(ScriptPlayer, ParseErrorsNameTheLineAndNothingRuns) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"launch\nfly away\n", "t.script:2: fly: unknown command \"fly\""},
+        {"wait\n", "t.script:1: wait: missing the seconds"},
+        {"wait soon\n", "t.script:1: wait: the seconds must be a number"},
+        {"tap 10\n", "t.script:1: tap: missing the y of the target"},
+        {"tap @a+3\n", "t.script:1: tap: offset"},
+        {"setting soundState bool maybe\n", "a bool value is true or false"},
+        {"setting k float 1\n", "type must be bool, int or string"},
+        {"expect present 10 20\n", "takes a @PATH"},
+        {"expect scene\n", "missing the scene name"},
+        {"expect nothing\n", "unknown expectation"},
+        {"key enter\n", "key must be back, backspace or a number"},
+        {"screenshot ../x.png\n", "plain file name"},
+        {"# fine\n\nlaunch extra\n", "t.script:3: launch: unexpected \"extra\""},
+        {"setting k string \"open\n", "unterminated"},
+        {"drag 1 2 3 4 0\n", "steps must be at least 1"},
+    };
+    for (const auto& c : cases) {
+        PlayResult r = play(c.text);
+        EXPECT_EQ(r.status, ScriptPlayer::ParseError) << c.text;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.text << " -> " << r.err;
+    }
+}
+
+TEST(ScriptPlayer, ExpectationsThatFailSayWhatTheyGot) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"expect setting useCase int 3\n", "t.script:1: expected setting useCase int 3, got 2 (absent: the default)"},
+        {"setting load int 9\nexpect setting load int absent\n", "expected setting load absent, got \"9\""},
+        {"expect setting noSuchKey bool true\n", "no such key in the game's list"},
+        {"expect present @nothing\n", "got no node \"nothing\" inside the running scene"},
+        {"expect absent @loadingNode\n", "expected nothing at @loadingNode, got a"},
+        {"expect hidden @loadingNode\n", "expected @loadingNode hidden, got visible"},
+        {"expect prop @loadingNode y 5\n", "expected @loadingNode y 5, got 0"},
+        {"expect sound bg.mp3\n", "expected sound bg.mp3 since the mark"},
+        {"expect music bg.mp3\n", "expected music bg.mp3, got none"},
+        {"expect volume 0\n", "expected volume 0, got 1"},
+        {"expect host showAd 2\n", "expected host showAd 2 since the mark, got no such call"},
+        {"expect url play.google\n", "got no URL opened"},
+        {"expect exit 0\n", "expected exit 0, got no exit request"},
+        {"expect file nothing.png\n", "expected file nothing.png"},
+        {"rub 10 10 3\n", "expected a touch down before rub"},
+        {"wait 3.7\nexpect scene Splash\n", "t.script:2: expected scene Splash with no transition running"},
+    };
+    for (const auto& c : cases) {
+        PlayResult r = play(c.text);
+        EXPECT_EQ(r.status, ScriptPlayer::Failed) << c.text;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.text << " -> " << r.err;
+    }
+}
+
+TEST(ScriptPlayer, SettingsPresetBeforeLaunchAndWriteAfterIt) {
+    PlayResult r = play(
+        "setting soundState bool false\n"
+        "setting rulesMetaResponce string \"kept #not a comment\"\n"
+        "expect setting soundState bool false\n"
+        "expect volume 0\n"
+        "expect setting rulesMetaResponce string NULL\n"  // the splash resets it
+        "setting useCase int 1\n"
+        "expect setting useCase int 1\n"
+        "relaunch\n"
+        "expect setting useCase int 1\n"
+        "expect setting soundState bool false\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(ScriptPlayer, TimeInputAndTheMarkWindow) {
+    PlayResult r = play(
+        "launch\n"
+        "wait 0.1\n"   // 3 frames
+        "frames 2\n"   // 5 frames
+        "down 100 100\n"
+        "move @loadingNode/spinner+5,-5\n"
+        "rub @loadingNode/spinner 4\n"
+        "up 100 100\n"
+        "tap 10 10\n"
+        "drag 10 10 @loadingNode/title 3\n"
+        "key back\n"
+        "key backspace\n"
+        "key 12\n"
+        "background\n"
+        "wait 5\n"
+        "foreground\n"
+        "expect scene Splash\n"
+        "mark\n"
+        "expect nosound bg.mp3\n"
+        "expect nohost loadAd\n"
+        "dump\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("loadingNode [node]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("spinner [sprite]"), std::string::npos) << r.out;
+}
+
+TEST(ScriptPlayer, EchoPrintsOneLinePerStep) {
+    std::ostringstream out, err;
+    ScriptPlayer::Options o;
+    o.harness.assetsDir = TEST_ASSET_DIR;
+    o.out = &out;
+    o.err = &err;
+    o.echo = true;
+    ScriptPlayer player(o);
+    EXPECT_EQ(player.play("launch\n# a comment\nwait 1   # trailing\n", "s.script"), 0);
+    EXPECT_EQ(out.str(), "s.script:1: launch\ns.script:3: wait 1\n");
+}
+
+TEST(ScriptPlayer, PathsPreferAVisibleMatch) {
+    std::ostringstream out, err;
+    ScriptPlayer::Options o;
+    o.harness.assetsDir = TEST_ASSET_DIR;
+    o.out = &out;
+    o.err = &err;
+    ScriptPlayer player(o);
+    ASSERT_EQ(player.play("launch\n", "s.script"), 0);
+    Harness& h = *player.harness();
+    engine::Node* layer = h.screenLayer();
+    engine::Node* hidden = engine::Node::create();
+    hidden->setName("twin");
+    hidden->setVisible(false);
+    hidden->setTag(4);
+    engine::Node* inner = engine::Node::create();
+    inner->setName("twin");
+    inner->setTag(5);
+    engine::Node* holder = engine::Node::create();
+    holder->setName("holder");
+    holder->addChild(inner);
+    layer->addChild(hidden, -1);  // earlier in drawing order
+    layer->addChild(holder, 1);
+    EXPECT_EQ(h.find("twin"), inner);
+    EXPECT_EQ(h.find("#4"), hidden);
+    EXPECT_EQ(h.find("Splash/holder/#5"), inner);
+    Harness::FindResult miss = h.findPath("Splash/holder/nope");
+    EXPECT_EQ(miss.node, nullptr);
+    EXPECT_EQ(miss.failedSegment, "nope");
+    EXPECT_EQ(miss.failedIndex, 2);
+    inner->setVisible(false);
+    EXPECT_EQ(h.find("twin"), hidden);  // both hidden: the first one
+}
+
+}  // namespace
