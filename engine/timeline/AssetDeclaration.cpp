@@ -1,5 +1,6 @@
 #include "engine/timeline/AssetDeclaration.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -19,15 +20,32 @@ std::vector<AssetDeclaration>& registry() {
     return declarations;
 }
 
+std::vector<std::string>& folderRegistry() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+void addUnique(std::vector<std::string>& list, const std::string& entry) {
+    if (std::find(list.begin(), list.end(), entry) == list.end()) list.push_back(entry);
+}
+
 // Points the file lookup at one folder for the length of a check and restores it after, so
-// nothing outside that folder can make a missing asset look present.
+// nothing outside that folder can make a missing asset look present. Relative search entries
+// (the app's search folders) are kept: they now hang off that folder.
 class OnlyFolder {
 public:
     explicit OnlyFolder(const std::string& dir)
         : _root(FileUtils::getInstance().getDefaultResourceRoot()),
           _paths(FileUtils::getInstance().getSearchPaths()) {
+        std::vector<std::string> paths;
+        for (const std::string& p : _paths)
+            if (!isAbsolute(p)) addUnique(paths, p);
+        if (paths.empty()) paths.push_back("");
+        for (const std::string& f : folderRegistry()) addUnique(paths, f);
         FileUtils::getInstance().setDefaultResourceRoot(dir);
-        FileUtils::getInstance().setSearchPaths({""});
+        FileUtils::getInstance().setSearchPaths(paths);
     }
     ~OnlyFolder() {
         FileUtils::getInstance().setDefaultResourceRoot(_root);
@@ -97,6 +115,12 @@ void AssetDeclarations::add(AssetDeclaration declaration) {
 }
 
 const std::vector<AssetDeclaration>& AssetDeclarations::all() { return registry(); }
+
+void AssetDeclarations::addSearchFolders(const std::vector<std::string>& folders) {
+    for (const std::string& f : folders) addUnique(folderRegistry(), f);
+}
+
+const std::vector<std::string>& AssetDeclarations::searchFolders() { return folderRegistry(); }
 
 std::vector<std::string> checkAssets(const std::string& assetDir,
                                      const std::vector<AssetDeclaration>& declarations) {

@@ -35,13 +35,16 @@ struct AssetDeclaration {
     std::vector<std::string> sounds{};
 };
 
-// Every declaration registered so far. The registry is a function-local static, so
-// registrations from static objects in any translation unit are safe whatever the order of
-// static initialisation.
+// Every declaration registered so far, and the search folders the app adds at launch
+// (relative to the asset folder), through which the checker resolves names as the game does. The
+// registry is a function-local static, so registrations from static objects in any translation unit
+// are safe whatever the order of static initialisation.
 class AssetDeclarations {
 public:
     static void add(AssetDeclaration declaration);
     static const std::vector<AssetDeclaration>& all();
+    static void addSearchFolders(const std::vector<std::string>& folders);
+    static const std::vector<std::string>& searchFolders();
 };
 
 // Registers a declaration at static-initialisation time:
@@ -52,9 +55,18 @@ struct AssetRegistration {
     }
 };
 
-// Loads every declared file from `assetDir` (and only from there) and returns one line per
-// problem, each naming the screen, the file and the missing item. Empty when all is well.
-// Also reports pictures a loaded scene file names that are missing from the folder.
+// Registers the app's search folders the same way:
+//   static const AssetSearchFolders folders{{"sounds", "scenes"}};
+struct AssetSearchFolders {
+    explicit AssetSearchFolders(const std::vector<std::string>& folders) {
+        AssetDeclarations::addSearchFolders(folders);
+    }
+};
+
+// Loads every declared file from `assetDir` (and only from there: the folder itself, then the
+// relative entries of the current search paths and the registered search folders inside it) and
+// returns one line per problem, each naming the screen, the file and the missing item. Empty when
+// all is well. Also reports pictures a loaded scene file names that are missing from the folder.
 std::vector<std::string> checkAssets(const std::string& assetDir,
                                      const std::vector<AssetDeclaration>& declarations);
 

@@ -3,11 +3,16 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/timeline/AssetDeclaration.h"
 #include "game/app/SceneFlow.h"
 #include "game/app/Splash.h"
 #include "game/app/StoredKeys.h"
 
 const engine::Size AppDelegate::kDesignResolution{960, 640};
+
+// The asset check looks names up through the folders the launch adds.
+static const engine::AssetSearchFolders kCheckedFolders{
+    std::vector<std::string>(std::begin(AppDelegate::kSearchFolders), std::end(AppDelegate::kSearchFolders))};
 
 namespace {
 std::unique_ptr<AppDelegate>& owned() {

@@ -22,6 +22,9 @@ const AssetRegistration kRegistered{{
     .sounds = {"sounds/welcome.mp3"},
 }};
 
+// As the app registers the folders it adds to the search path at launch.
+const AssetSearchFolders kFolders{{"sounds"}};
+
 class AssetCheck : public testing_support::EngineTest {
 protected:
     void SetUp() override {
@@ -41,6 +44,8 @@ protected:
         savedPaths = FileUtils::getInstance().getSearchPaths();
         savedRoot = FileUtils::getInstance().getDefaultResourceRoot();
         FileUtils::getInstance().addSearchPath(elsewhere.path() + "/", true);
+        FileUtils::getInstance().addSearchPath("rel");  // relative: looked up inside the folder
+        write("rel/inrel.png", "");
         testing_support::writeFile(elsewhere.file("pics/shelf.png"), "");
         testing_support::writeFile(elsewhere.file("absent.csb"), R"({ "root": {} })");
     }
@@ -68,9 +73,9 @@ TEST_F(AssetCheck, ReportsEachMissingItemWithScreenAndFile) {
                          .frames = {0, 120, 121, -1}},
                         {.file = "still.csb", .animations = {"in"}},
                         {.file = "absent.csb", .children = {"x"}}},
-         .pictures = {"pics/ok.png", "pics/gone.png"},
+         .pictures = {"pics/ok.png", "pics/gone.png", "inrel.png"},
          .particles = {"particles/tiny.plist", "particles/none.plist"},
-         .sounds = {"sounds/welcome.mp3", "sounds/missing.mp3"}},
+         .sounds = {"sounds/welcome.mp3", "sounds/missing.mp3", "welcome.mp3"}},
         {.screen = "Fine", .sceneFiles = {{.file = "btn.csb", .children = {"label"}}}},
     };
     testing_support::LogCapture log;
