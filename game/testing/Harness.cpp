@@ -15,6 +15,7 @@
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/ProcessExit.h"
 #include "engine/platform/ScreenCapture.h"
+#include "engine/platform/SdlScreenCapture.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/UrlOpener.h"
@@ -181,6 +182,10 @@ void Harness::installServices() {
     } else {
         auto capture = std::make_unique<engine::RecordingCapture>(now);
         capture->setPost([director](std::function<void()> fn) { director->runOnMainThread(std::move(fn)); });
+        // Real pictures: the software renderer draws what the screen shows now.
+        capture->setWriter([](const std::string& fileName) {
+            return engine::SdlScreenCapture().capture(fileName);
+        });
         _capture = capture.get();
         engine::Capture::set(std::move(capture));
     }

@@ -47,7 +47,8 @@ public:
         std::vector<std::string> hostLacking;
         // The deployment; unset reads deployment.json from the assets folder.
         std::optional<Deployment> deployment;
-        // Installs the screen capture to use; unset keeps the recording one (no picture).
+        // Installs the screen capture to use; unset records each request and writes the PNG
+        // with the software renderer.
         std::function<std::unique_ptr<engine::ScreenCapture>()> makeCapture;
     };
 
