@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
@@ -20,6 +21,12 @@ namespace {
 constexpr const char* kStepKey = "__particles";
 
 float randomMinus1To1() { return static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) * 2.0f - 1.0f; }
+
+std::string num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
 
 float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 
@@ -62,7 +69,7 @@ public:
         if (v->kind != Value::Kind::Number)
             return fail(std::string("key '") + key + "' needs a number, found <" + v->element + ">");
         if (std::fabs(v->number) > 1e9)
-            return fail(std::string("key '") + key + "' is out of range (" + std::to_string(v->number) + ")");
+            return fail(std::string("key '") + key + "' is out of range (" + num(v->number) + ")");
         out = static_cast<float>(v->number);
         return true;
     }
@@ -184,18 +191,18 @@ bool ParticleSystem::parseConfig(const std::string& xml, const std::string& name
     r.string(dict, "textureFileName", c.textureFile);
     if (!r.ok()) return false;
 
-    if (maxParticles < 0) return r.fail("maxParticles is negative (" + std::to_string(maxParticles) + ")");
+    if (maxParticles < 0) return r.fail("maxParticles is negative (" + num(maxParticles) + ")");
     if (maxParticles > kMaxParticles) {
         ELOG_WARN("particle file %s: maxParticles %.0f clamped to %d", name.c_str(), maxParticles, kMaxParticles);
         maxParticles = kMaxParticles;
     }
     c.maxParticles = static_cast<int>(maxParticles);
     if (emitter != 0 && emitter != 1)
-        return r.fail("emitterType " + std::to_string(emitter) + " is neither 0 (gravity) nor 1 (radius)");
+        return r.fail("emitterType " + num(emitter) + " is neither 0 (gravity) nor 1 (radius)");
     c.emitter = emitter == 1 ? ParticleConfig::Emitter::Radius : ParticleConfig::Emitter::Gravity;
     c.additive = blendDst == 1;  // GL_ONE
     if (positionType != 0 && positionType != 1 && positionType != 2)
-        return r.fail("positionType " + std::to_string(positionType) + " is not 0, 1 or 2");
+        return r.fail("positionType " + num(positionType) + " is not 0, 1 or 2");
     c.positionType = static_cast<int>(positionType);
     if (c.duration < 0) c.duration = -1;
     config = c;
