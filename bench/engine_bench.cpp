@@ -18,6 +18,8 @@
 
 // Counts heap allocations made by the whole process, so a benchmark can report how many a
 // frame makes.
+// The replacements pair malloc with free by design; GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<unsigned long> g_allocations{0};
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
