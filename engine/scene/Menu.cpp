@@ -183,19 +183,22 @@ MenuItem* Menu::getItemForLocation(const Vec2& world) const {
 }
 
 bool Menu::onTouchBegan(Touch* touch, Event*) {
-    // One finger at a time; a second finger while one is tracked is left to others.
-    if (!_enabled || _trackedItem || !visibleToRoot(this)) return false;
+    // The newest finger wins: tracking left over from a touch whose end never came (dispatch
+    // was off during a scene fade, say) must not leave the menu stuck.
+    releaseTracking();
+    if (!_enabled || !visibleToRoot(this)) return false;
     MenuItem* item = getItemForLocation(touch->getLocation());
     if (!item) return false;
     item->retain();
     _trackedItem = item;
+    _trackedTouch = touch->getId();
     _selectedItem = item;
     item->selected();
     return true;
 }
 
 void Menu::onTouchMoved(Touch* touch, Event*) {
-    if (!_trackedItem) return;
+    if (!_trackedItem || touch->getId() != _trackedTouch) return;
     bool on = getItemForLocation(touch->getLocation()) == _trackedItem;
     if (on && !_selectedItem) {
         _selectedItem = _trackedItem;
@@ -207,7 +210,7 @@ void Menu::onTouchMoved(Touch* touch, Event*) {
 }
 
 void Menu::onTouchEnded(Touch* touch, Event*) {
-    if (!_trackedItem) return;
+    if (!_trackedItem || touch->getId() != _trackedTouch) return;
     RefPtr<Menu> keepMenu(this);
     RefPtr<MenuItem> item(_trackedItem);
     bool on = _selectedItem && getItemForLocation(touch->getLocation()) == _trackedItem;
@@ -215,6 +218,8 @@ void Menu::onTouchEnded(Touch* touch, Event*) {
     if (on && _enabled) item->activate();
 }
 
-void Menu::onTouchCancelled(Touch*, Event*) { releaseTracking(); }
+void Menu::onTouchCancelled(Touch* touch, Event*) {
+    if (touch->getId() == _trackedTouch) releaseTracking();
+}
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 // Tap rules: touch-began claims the touch when it lands on an enabled item whose whole chain
 // of ancestors is visible (bounding box in the menu's space, edges inclusive), and selects it.
 // Moving off the item unselects it, moving back reselects it; ending on it activates it.
+// A new touch-began replaces whatever touch was being tracked, so an end lost while dispatch
+// was off cannot leave the menu stuck.
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -136,6 +138,7 @@ private:
     bool _enabled = true;
     // The claimed item, retained while the touch lasts.
     MenuItem* _trackedItem = nullptr;
+    int _trackedTouch = -1;
     // The tracked item while the finger is on it.
     MenuItem* _selectedItem = nullptr;
 };

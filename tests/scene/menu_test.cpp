@@ -232,3 +232,14 @@ TEST_F(MenuTest, TopmostItemWinsWhereItemsOverlap) {
     tap(160, 200);
     EXPECT_EQ(activations, 1);
 }
+
+TEST_F(MenuTest, LostTouchEndDoesNotLeaveTheMenuStuck) {
+    touch(Code::Began, 200, 200);
+    director->getEventDispatcher()->setEnabled(false);  // as during a scene fade
+    touch(Code::Ended, 200, 200);
+    director->getEventDispatcher()->setEnabled(true);
+    EXPECT_EQ(activations, 0);
+    tap(200, 200);
+    EXPECT_EQ(activations, 1);
+    EXPECT_FALSE(item->isSelected());
+}
