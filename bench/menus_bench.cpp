@@ -1,0 +1,30 @@
+// Building the main menu and the level selection, from the scene's creation to its first
+// frame, headless, with the built assets and the settings store on disk.
+#include <benchmark/benchmark.h>
+
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/app/SceneFlow.h"
+#include "game/testing/Harness.h"
+
+namespace {
+
+void BM_BuildScene(benchmark::State& state, engine::Scene* (*create)()) {
+    Harness::Options options;
+    options.assetsDir = BENCH_ASSET_DIR;
+    Harness harness(options);
+    harness.launch();  // the game's environment: asset folders, store, services
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();  // without the splash
+    for (auto _ : state) {
+        director->runWithScene(create());
+        director->tick();
+        state.PauseTiming();
+        director->reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(BM_BuildScene, MainMenu, &createMainMenuScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildScene, Selection, &createSelectionScene)->Unit(benchmark::kMillisecond);
+
+}  // namespace

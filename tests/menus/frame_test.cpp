@@ -1,0 +1,232 @@
+// The gameplay frame, driven through a minimal scene per table row: the touch gate, home (its
+// host key, and whether the handler goes on), next, the more-apps poll and the screenshot.
+#include <functional>
+#include <vector>
+
+#include "engine/platform/ScreenCapture.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/GameplayFrame.h"
+#include "game/app/StoredKeys.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+// The least a scene on the frame does: a scene root with the more-apps button, the frame's
+// steps in order, and a count of the touches the prologue lets through.
+class TestFrame : public GameplayFrame {
+public:
+    explicit TestFrame(const FrameTable& table) : GameplayFrame(table) {}
+
+    bool build(engine::PhysicsWorld* world) {
+        if (!initFrameLayer()) return false;
+        registerFrameListeners(world);
+        addCornerPicture();
+        engine::Node* root = engine::Node::create();
+        root->setContentSize({960, 640});
+        engine::Sprite* more = engine::Sprite::create("menus/moreGames.png");
+        more->setName("moreGames");
+        more->setPosition(700, 500);
+        root->addChild(more);
+        addChild(root, 0);
+        adoptMoreAppsButton(root);
+        createTouchParticles();
+        if (!frameTable().buttonsOnEntry) createCommonButtons();
+        return true;
+    }
+
+    int sceneTouches = 0;
+    std::vector<bool> screenshotHidden;
+
+protected:
+    bool onSceneTouchBegan(engine::Touch*, const engine::Vec2&) override {
+        ++sceneTouches;
+        return true;
+    }
+    void setScreenshotHidden(bool hidden) override { screenshotHidden.push_back(hidden); }
+};
+
+class FrameTest : public app_test::AppTest {
+protected:
+    TestFrame* enter(const FrameTable& table) {
+        engine::Scene* scene =
+            table.physics ? engine::Scene::createWithPhysics() : engine::Scene::create();
+        auto* frame = new TestFrame(table);
+        EXPECT_TRUE(frame->build(scene->getPhysicsWorld()));
+        frame->autorelease();
+        scene->addChild(frame);
+        director->runWithScene(scene);
+        frames(1);
+        return frame;
+    }
+    void tapAt(engine::Vec2 p) {
+        director->handleTouch(engine::EventTouch::Code::Began, 0, director->convertToUI(p));
+        frames(1);
+        director->handleTouch(engine::EventTouch::Code::Ended, 0, director->convertToUI(p));
+        frames(1);
+    }
+    // The node's own point: at scale 0 a bounding box is nothing but this point.
+    static engine::Vec2 pointOf(engine::Node* n) { return n->getWorldBoundingBox().center(); }
+    bool clicked() { return audio->wasPlayed("sounds/selection.mp3"); }
+};
+
+TEST_F(FrameTest, WithTheGateOffNoButtonReactsAndNoParticleShows) {
+    for (const FrameTable* row : {&frames::kShopping, &frames::kDressUp}) {
+        SCOPED_TRACE(row->layerName);
+        TestFrame* frame = enter(*row);
+        keys::set(keys::touchState, false);
+        audio->mark();
+        for (engine::Node* button :
+             {static_cast<engine::Node*>(frame->getHomeButton()),
+              static_cast<engine::Node*>(frame->getNextButton()),
+              static_cast<engine::Node*>(frame->getCameraButton()), frame->getMoreAppsButton()}) {
+            const engine::Vec2 p = pointOf(button);
+            director->handleTouch(engine::EventTouch::Code::Began, 0, director->convertToUI(p));
+            EXPECT_FALSE(frame->getTouchParticle()->isActive());
+            director->handleTouch(engine::EventTouch::Code::Ended, 0, director->convertToUI(p));
+            frames(1);
+        }
+        EXPECT_FALSE(clicked());
+        EXPECT_FALSE(director->isInTransition());
+        EXPECT_FALSE(frame->isOverlayUp());
+        EXPECT_EQ(frame->sceneTouches, 0);
+        EXPECT_EQ(store().hasKey("HandPointerPosition"), false);
+        director->reset();
+        keys::set(keys::touchState, true);
+    }
+}
+
+struct HomeCase {
+    const FrameTable* row;
+    int handPointer;
+    bool gateOff;
+    bool continues;
+};
+
+class FrameHome : public FrameTest, public ::testing::WithParamInterface<HomeCase> {};
+
+TEST_P(FrameHome, HomeLeadsToTheSelectionWritingTheHostKey) {
+    const HomeCase c = GetParam();
+    TestFrame* frame = enter(*c.row);
+    const engine::Vec2 home = pointOf(frame->getHomeButton());
+    director->handleTouch(engine::EventTouch::Code::Began, 0, director->convertToUI(home));
+    EXPECT_TRUE(clicked());
+    EXPECT_EQ(store().getIntegerForKey("HandPointerPosition", -1), c.handPointer);
+    EXPECT_EQ(keys::get(keys::touchState), !c.gateOff);
+    EXPECT_EQ(frame->sceneTouches, c.continues ? 1 : 0);
+    frames(1);
+    EXPECT_TRUE(director->isInTransition());
+    for (int i = 0; i < 20; ++i) frames(1);
+    engine::Scene* scene = director->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getChildren().front()->getName(), "GamePlayScenceSelection");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FrameHome,
+                         ::testing::Values(HomeCase{&frames::kShopping, 4, true, true},
+                                           HomeCase{&frames::kCleaning, 1, true, true},
+                                           HomeCase{&frames::kCandyMaking, 1, false, false},
+                                           HomeCase{&frames::kDressUp, 2, false, false}),
+                         [](const auto& info) { return std::string(info.param.row->layerName); });
+
+TEST_F(FrameTest, NextToALevelNotBuiltYetLeavesTheSceneAsItWas) {
+    TestFrame* frame = enter(frames::kShopping);
+    if (isSceneTargetAvailable(frames::kShopping.nextTarget))
+        GTEST_SKIP() << "the cleaning level exists";
+    const size_t listeners = director->getEventDispatcher()->getListenerCount();
+    tapAt(pointOf(frame->getNextButton()));
+    EXPECT_FALSE(clicked());
+    EXPECT_FALSE(director->isInTransition());
+    EXPECT_EQ(director->getEventDispatcher()->getListenerCount(), listeners);
+    EXPECT_EQ(frame->sceneTouches, 1);
+}
+
+TEST_F(FrameTest, AMoreAppsOverlayBlocksTouchesUntilThePollSeesItClosed) {
+    TestFrame* frame = enter(frames::kShopping);
+    // Placed by the row, at scale 0: a touch on its very point still hits it.
+    EXPECT_EQ(frame->getMoreAppsButton()->getPosition(), (engine::Vec2{80, 40}));
+    tapAt({80, 40});
+    EXPECT_TRUE(frame->isOverlayUp());
+    EXPECT_TRUE(clicked());
+    keys::set(keys::MoreAppClick, false);  // the overlay is still up
+    const int before = frame->sceneTouches;
+    tapAt({480, 320});
+    until(3.0);
+    tapAt({480, 320});
+    EXPECT_EQ(frame->sceneTouches, before);
+    keys::set(keys::MoreAppClick, true);
+    const double closed = director->getTime();
+    while (frame->isOverlayUp() && director->getTime() < closed + 2.1) frames(1);
+    EXPECT_FALSE(frame->isOverlayUp());
+    EXPECT_LE(director->getTime(), closed + 2.0 + 1.0 / 30 + 1e-6);
+    tapAt({480, 320});
+    EXPECT_EQ(frame->sceneTouches, before + 1);
+}
+
+struct CameraCase {
+    const FrameTable* row;
+    bool cameraHidden;
+    bool captures;
+};
+
+class FrameCamera : public FrameTest, public ::testing::WithParamInterface<CameraCase> {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        // Completions are held back so the test sees the scene while it is being captured.
+        auto capture = std::make_unique<engine::RecordingCapture>();
+        capture->setPost([this](std::function<void()> fn) { pending.push_back(std::move(fn)); });
+        recording = capture.get();
+        engine::Capture::set(std::move(capture));
+    }
+    engine::RecordingCapture* recording = nullptr;
+    std::vector<std::function<void()>> pending;
+};
+
+TEST_P(FrameCamera, CameraCapturesWithTheButtonsHiddenAndRestoresThem) {
+    const CameraCase c = GetParam();
+    TestFrame* frame = enter(*c.row);
+    engine::Sprite* camera = frame->getCameraButton();
+    ASSERT_NE(camera, nullptr);
+    camera->setVisible(!c.cameraHidden);
+    tapAt(pointOf(camera));
+    if (!c.captures) {
+        EXPECT_TRUE(recording->requests().empty());
+        EXPECT_FALSE(audio->wasPlayed("sounds/camera.mp3"));
+        return;
+    }
+    ASSERT_EQ(recording->requests().size(), 1u);
+    EXPECT_EQ(recording->requests()[0].fileName, "GalleryImageName.png");
+    EXPECT_TRUE(audio->wasPlayed("sounds/camera.mp3"));
+    EXPECT_FALSE(keys::get(keys::touchState));
+    EXPECT_FALSE(frame->getHomeButton()->isVisible());
+    EXPECT_FALSE(frame->getNextButton()->isVisible());
+    EXPECT_FALSE(camera->isVisible());
+    EXPECT_FALSE(frame->soundMenu()->isVisible());
+    EXPECT_EQ(frame->screenshotHidden, std::vector<bool>{true});
+    // The capture touch went on to the scene's own handling.
+    EXPECT_EQ(frame->sceneTouches, 1);
+
+    ASSERT_EQ(pending.size(), 1u);
+    pending[0]();  // the capture reports back (it failed: no writer; that changes nothing)
+    EXPECT_TRUE(keys::get(keys::touchState));
+    EXPECT_TRUE(frame->getHomeButton()->isVisible());
+    EXPECT_TRUE(camera->isVisible());
+    EXPECT_TRUE(frame->soundMenu()->isVisible());
+    EXPECT_EQ(frame->screenshotHidden, (std::vector<bool>{true, false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FrameCamera,
+                         ::testing::Values(CameraCase{&frames::kDressUp, false, true},
+                                           CameraCase{&frames::kDressUp, true, false},
+                                           // scale 0: only the button's very point hits it
+                                           CameraCase{&frames::kShopping, false, true},
+                                           // cleaning does not look at the visibility
+                                           CameraCase{&frames::kCleaning, true, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.row->layerName) +
+                                    (info.param.cameraHidden ? "Hidden" : "Shown");
+                         });
+
+}  // namespace

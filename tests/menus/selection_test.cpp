@@ -1,0 +1,141 @@
+// The level selection on the gameplay frame, reached from the main menu's play button: the
+// 3.5 s of refused touches, home, the level buttons, the more-apps poll and the touch gate.
+#include "game/menus/GamePlayScenceSelection.h"
+#include "game/menus/LevelScenes.h"
+#include "tests/menus/MenusFixture.h"
+
+namespace {
+
+using menus_test::MenusTest;
+
+class SelectionTest : public MenusTest {
+protected:
+    // The selection at the frame its entry transition ends.
+    void toSelection() {
+        toMenu();
+        h.advance(3.0);
+        tap("playBtn");
+        ASSERT_TRUE(reach("GamePlayScenceSelection", 3));
+    }
+    // ... and once it takes touches.
+    void toReady() {
+        toSelection();
+        h.advance(3.6);
+        ASSERT_FALSE(selection()->isOverlayUp());
+    }
+    GamePlayScenceSelection* selection() {
+        return dynamic_cast<GamePlayScenceSelection*>(h.screenLayer());
+    }
+    bool particleOn() {
+        GamePlayScenceSelection* s = selection();
+        EXPECT_NE(s, nullptr) << "the selection has gone";
+        return s && s->getTouchParticle()->isActive();
+    }
+    // A tap on home that the screen ignored: no particle while the finger is down, no click,
+    // and the screen stays.
+    void expectHomeIgnored() {
+        h.mark();
+        const engine::Vec2 home = at("home");
+        h.down(home);
+        h.frames(1);
+        EXPECT_FALSE(particleOn());
+        h.up(home);
+        h.advance(0.6);
+        EXPECT_EQ(h.screenName(), "GamePlayScenceSelection");
+        EXPECT_FALSE(h.inTransition());
+        EXPECT_FALSE(played("sounds/selection.mp3"));
+    }
+};
+
+TEST_F(SelectionTest, TouchesInTheFirstThreeAndAHalfSecondsDoNothing) {
+    toSelection();
+    EXPECT_EQ(h.settings().getIntegerForKey("GirlSelection", -1), 0);
+    EXPECT_TRUE(played("sounds/start.mp3"));
+    h.advance(3.0);
+    h.mark();
+    tap("btn1");
+    tap("btn4");
+    expectHomeIgnored();  // its tap ends 3.4 s in
+    EXPECT_EQ(h.settings().getIntegerForKey("GirlSelection", -1), 0);
+
+    // From 3.5 s on, a tap anywhere is taken and shows the particle.
+    h.advance(0.1);
+    h.down({480, 200});
+    h.frames(1);
+    EXPECT_TRUE(particleOn());
+    h.up({480, 200});
+    h.frames(1);
+    EXPECT_FALSE(particleOn());
+}
+
+TEST_F(SelectionTest, HomeLeadsBackToTheMainMenu) {
+    toReady();
+    h.mark();
+    const engine::Vec2 home = at("home");
+    h.down(home);
+    EXPECT_TRUE(played("sounds/selection.mp3"));
+    EXPECT_FALSE(gate());
+    h.frames(1);
+    h.up(home);
+    EXPECT_TRUE(h.inTransition());
+    // The main menu's exit dialog, built as it enters, switched the gate back on.
+    EXPECT_TRUE(gate());
+    ASSERT_TRUE(reach("MainMenu", 0.6));
+}
+
+TEST_F(SelectionTest, WithTheGateOffNoButtonReacts) {
+    toReady();
+    keys::set(keys::touchState, false);
+    expectHomeIgnored();
+    tap("btn1");
+    EXPECT_EQ(h.settings().getIntegerForKey("GirlSelection", -1), 0);
+}
+
+TEST_F(SelectionTest, EachLevelButtonOpensItsLevelOnceItExists) {
+    static const char* const kLevelScreens[] = {"GamePlaySceneShopping", "GamePlaySceneCleaning",
+                                                "GamePlaySceneCandyMaking", "GamePlaySceneDressUp"};
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE("level " + std::to_string(k));
+        if (k > 1) h.relaunch();
+        toReady();
+        h.mark();
+        tap("btn" + std::to_string(k));
+        if (isLevelAvailable(k)) {
+            EXPECT_EQ(h.settings().getIntegerForKey("GirlSelection", -1), k - 1);
+            EXPECT_TRUE(played("sounds/selection.mp3"));
+            EXPECT_TRUE(reach(kLevelScreens[k - 1], 0.6));
+        } else {
+            // Not built yet: the tap is logged and the screen stays, still taking touches.
+            EXPECT_EQ(h.settings().getIntegerForKey("GirlSelection", -1), 0);
+            EXPECT_FALSE(h.inTransition());
+            EXPECT_TRUE(gate());
+            tap("home");
+            EXPECT_TRUE(reach("MainMenu", 0.6));
+        }
+    }
+}
+
+TEST_F(SelectionTest, TheFourthButtonStaysWhereTheSceneFilePutsIt) {
+    toReady();
+    engine::Node* fourth = selection()->getLevelButton(4);
+    ASSERT_NE(fourth, nullptr);
+    const engine::Vec2 start = fourth->getPosition();
+    for (int i = 0; i < 5; ++i) h.tap({480, 200});
+    EXPECT_EQ(fourth->getPosition(), start);
+}
+
+TEST_F(SelectionTest, AMoreAppsOverlayBlocksTouchesUntilThePollSeesItClosed) {
+    toReady();
+    // The button is at scale 0: only a touch on its very point hits it.
+    tap("moreGames");
+    EXPECT_TRUE(selection()->isOverlayUp());
+    keys::set(keys::MoreAppClick, false);  // still open
+    h.advance(2.2);
+    expectHomeIgnored();
+    keys::set(keys::MoreAppClick, true);
+    EXPECT_TRUE(runUntil([&] { return !selection()->isOverlayUp(); }, 2.0 + 1.0 / 30));
+    tap("home");
+    EXPECT_TRUE(reach("MainMenu", 0.6));
+}
+
+}  // namespace
