@@ -404,7 +404,7 @@ void setError(std::string message) {
     state().lastError = std::move(message);
 }
 
-std::string format(const char* fmt, auto... args) {
+std::string printfString(const char* fmt, auto... args) {
     int n = std::snprintf(nullptr, 0, fmt, args...);
     std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
     std::snprintf(out.data(), out.size() + 1, fmt, args...);
@@ -417,7 +417,7 @@ std::shared_ptr<const ParsedFile> acquire(const std::string& file) {
     FileUtils& fu = FileUtils::getInstance();
     std::string path = fu.fullPathForFilename(file);
     if (path.empty()) {
-        setError(format("scene file not found: %s", file.c_str()));
+        setError(printfString("scene file not found: %s", file.c_str()));
         return nullptr;
     }
     State& s = state();
@@ -428,11 +428,11 @@ std::shared_ptr<const ParsedFile> acquire(const std::string& file) {
     try {
         doc = json::parse(content);
     } catch (const json::parse_error& e) {
-        setError(format("scene file %s: malformed JSON at byte %zu: %s", file.c_str(), e.byte,
-                        e.what()));
+        setError(printfString("scene file %s: malformed JSON at byte %zu: %s", file.c_str(), e.byte,
+                              e.what()));
         return nullptr;
     } catch (const json::exception& e) {
-        setError(format("scene file %s: unreadable JSON: %s", file.c_str(), e.what()));
+        setError(printfString("scene file %s: unreadable JSON: %s", file.c_str(), e.what()));
         return nullptr;
     }
 
@@ -453,21 +453,21 @@ std::shared_ptr<const ParsedFile> acquire(const std::string& file) {
             parseNode(*root, "/root", parsed->root, 0);
             parsed->rootOk = true;
         } catch (const ShapeError& e) {
-            parsed->rootError =
-                format("scene file %s: %s: %s", file.c_str(), e.pointer.c_str(), e.message.c_str());
+            parsed->rootError = printfString("scene file %s: %s: %s", file.c_str(),
+                                             e.pointer.c_str(), e.message.c_str());
         }
         if (const json* t = field(doc, "timeline")) {
             parsed->hasTimeline = true;
             try {
                 parsed->timeline = parseTimeline(*t, file);
             } catch (const ShapeError& e) {
-                parsed->timelineError = format("scene file %s: %s: %s", file.c_str(),
-                                               e.pointer.c_str(), e.message.c_str());
+                parsed->timelineError = printfString("scene file %s: %s: %s", file.c_str(),
+                                                     e.pointer.c_str(), e.message.c_str());
             }
         }
     } catch (const ShapeError& e) {
-        parsed->rootError = parsed->timelineError =
-            format("scene file %s: %s: %s", file.c_str(), e.pointer.c_str(), e.message.c_str());
+        parsed->rootError = parsed->timelineError = printfString(
+            "scene file %s: %s: %s", file.c_str(), e.pointer.c_str(), e.message.c_str());
         parsed->hasTimeline = true;
     }
     s.cache.emplace(path, parsed);
@@ -543,7 +543,8 @@ private:
             if (open->path != inc->path) continue;
             std::string chain;
             for (const ParsedFile* f : _stack) chain += f->name + " -> ";
-            setError(format("scene file include cycle: %s%s", chain.c_str(), inc->name.c_str()));
+            setError(
+                printfString("scene file include cycle: %s%s", chain.c_str(), inc->name.c_str()));
             _cycle = true;
             return;
         }
@@ -583,7 +584,7 @@ Timeline* SceneFile::loadTimeline(const std::string& file) {
     auto parsed = acquire(file);
     if (!parsed) return nullptr;
     if (!parsed->hasTimeline) {
-        setError(format("scene file %s has no timeline", file.c_str()));
+        setError(printfString("scene file %s has no timeline", file.c_str()));
         return nullptr;
     }
     if (!parsed->timeline) {

@@ -22,7 +22,8 @@
 // node the timeline is not animating at that moment.
 //
 // As an action a timeline never finishes (isDone() is false), so it can be replayed at will;
-// it stops with its node's cleanup. Several timelines may run on one node at once.
+// it stops with its node's cleanup. Several timelines may run on one node at once; one
+// timeline runs on one node at a time (clone() gives another for a second node).
 #include <functional>
 #include <memory>
 #include <string>
