@@ -23,6 +23,7 @@
 #include "engine/platform/SdlMixerAudio.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/scene/Texture.h"
 #include "engine/timeline/AssetDeclaration.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/AppEnvironment.h"
@@ -170,7 +171,11 @@ int main(int argc, char** argv) {
         usage(stdout);
         return 0;
     }
-    if (!options.checkAssetsDir.empty()) return engine::runAssetCheck(options.checkAssetsDir);
+    if (!options.checkAssetsDir.empty()) {
+        int status = engine::runAssetCheck(options.checkAssetsDir);
+        engine::TextureCache::getInstance().removeAll();
+        return status;
+    }
 
     if (options.assetsDir.empty()) options.assetsDir = findAssetsBeside(currentExecutablePath());
     if (options.assetsDir.empty())

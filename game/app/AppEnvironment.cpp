@@ -10,6 +10,8 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/scene/Texture.h"
+#include "engine/timeline/SceneFile.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +38,9 @@ bool prepareAppEnvironment(const AppEnvironment& env) {
 
 void closeAppEnvironment() {
     engine::SettingsStore::getInstance().close();
+    // The caches outlive any scene; a new process (or a relaunch) starts without them.
+    engine::TextureCache::getInstance().removeAll();
+    engine::SceneFile::clearCache();
     engine::FileUtils::getInstance().purge();
 }
 

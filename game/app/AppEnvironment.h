@@ -17,7 +17,8 @@ struct AppEnvironment {
 // and installs the deployment. False (logged) when the writable directory cannot be used;
 // the store then runs in memory and the game still starts.
 bool prepareAppEnvironment(const AppEnvironment& env);
-// Closes the store and forgets the search paths, as the end of the process would.
+// Closes the store and drops the picture and scene-file caches and the search paths, as
+// the end of the process would.
 void closeAppEnvironment();
 
 // The `assets` folder for a program at `exePath`: beside it, or one level up (the

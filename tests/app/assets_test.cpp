@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include "engine/base/Ref.h"
+#include "engine/scene/Texture.h"
 #include "engine/timeline/AssetDeclaration.h"
 
 namespace {
@@ -20,6 +21,7 @@ TEST(Assets, BuiltFolderMeetsEveryDeclaration) {
     for (const char* s : {"Splash", "Music", "loadAd", "exitMenu"}) EXPECT_TRUE(screens.count(s)) << s;
     std::vector<std::string> problems = engine::checkAssets(TEST_ASSET_DIR, all);
     engine::AutoreleasePool::instance().drain();
+    engine::TextureCache::getInstance().removeAll();
     for (const auto& p : problems) ADD_FAILURE() << p;
 }
 
