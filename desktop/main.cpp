@@ -117,6 +117,8 @@ int runHeadless(const desktop::RunnerOptions& o) {
                     harness.screenName().c_str());
         return 0;
     }
+    // One line per step is the output; the game's debug markers would drown it.
+    engine::setMinimumLogLevel(engine::LogLevel::Info);
     ScriptPlayer::Options options;
     options.harness = h;
     options.echo = true;

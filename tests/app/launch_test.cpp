@@ -188,4 +188,22 @@ TEST(Launch, MissingAssetsLeaveTheSplashEmptyButOnTime) {
     EXPECT_TRUE(h.settings().getBoolForKey("touchState", false));
 }
 
+TEST(Launch, BrokenDeploymentFileIsNamedAndNothingElseIsLost) {
+    testing_support::TempDir assets;
+    testing_support::writeFile(assets.file("deployment.json"), "{ \"feedBase\": ");
+    Harness::Options o = options();
+    o.assetsDir = assets.path();
+    testing_support::LogCapture log;
+    Harness h(o);
+    h.presetBool("soundState", false);
+    h.presetInt("useCase", 1);
+    h.launch();
+    EXPECT_TRUE(log.contains(assets.file("deployment.json")));
+    EXPECT_TRUE(log.contains("built-in deployment defaults"));
+    EXPECT_EQ(h.screenName(), "Splash");
+    h.advance(4.1);
+    EXPECT_FALSE(h.settings().getBoolForKey("soundState", true));
+    EXPECT_EQ(h.settings().getIntegerForKey("useCase", 0), 1);
+}
+
 }  // namespace

@@ -137,6 +137,18 @@ TEST_F(LoadAdTest, AHostLackingAMethodChangesNothingElse) {
     }
 }
 
+TEST_F(LoadAdTest, MissingPicturesKeepTheTiming) {
+    engine::FileUtils::getInstance().setDefaultResourceRoot(dir.path());
+    testing_support::LogCapture log;
+    Level* l = enter();
+    EXPECT_TRUE(log.contains("Adloading/bg.png"));
+    until(2.0 + 1.0 / 30);
+    EXPECT_FLOAT_EQ(l->bar()->getPercentage(), 100.0f);
+    until(2.2 + 1.0 / 30);
+    EXPECT_EQ(covers(l), 0);
+    EXPECT_NEAR(showAdTime(), 2.0, 1.0 / 30 + 1e-6);
+}
+
 TEST_F(LoadAdTest, RootTakesTheDeviceIdWhenTheHostHasIt) {
     host->setUniqueId("device-1234");
     EXPECT_EQ(Root::getInstance()->uniqueId(), "device-1234");
