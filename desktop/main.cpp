@@ -20,7 +20,9 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HostActivity.h"
+#include "engine/platform/ScreenCapture.h"
 #include "engine/platform/SdlMixerAudio.h"
+#include "engine/platform/SdlScreenCapture.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Texture.h"
@@ -140,6 +142,7 @@ int runWindow(const desktop::RunnerOptions& o) {
         engine::Host::set(std::make_unique<engine::DesktopHost>(
             engine::FileUtils::getInstance().getWritablePath(), [director] { return director->getTime(); }));
         engine::Url::set(std::make_unique<engine::DesktopUrlOpener>());
+        engine::Capture::set(std::make_unique<engine::SdlScreenCapture>());
         appNativeStartup(nullptr);
         engine::Application* app = engine::Application::getInstance();
         app->initGLContextAttrs();
