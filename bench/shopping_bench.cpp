@@ -1,0 +1,71 @@
+// The shopping level headless with the built assets: building it (creation to its first
+// frame), and one frame in the middle of play, with the characters' idle and breathing loops,
+// the car, the waiting product's loop and the hint hand all running.
+#include <benchmark/benchmark.h>
+
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/levels/shopping/GamePlaySceneShopping.h"
+#include "game/testing/Harness.h"
+
+namespace {
+
+void BM_BuildShopping(benchmark::State& state) {
+    Harness::Options options;
+    options.assetsDir = BENCH_ASSET_DIR;
+    Harness harness(options);
+    harness.launch();  // the game's environment: asset folders, store, services
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();  // without the splash
+    for (auto _ : state) {
+        director->runWithScene(GamePlaySceneShopping::createScene());
+        director->tick();
+        state.PauseTiming();
+        director->reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildShopping)->Name("BM_BuildScene/Shopping")->Unit(benchmark::kMillisecond);
+
+void BM_PlayShoppingFrame(benchmark::State& state) {
+    Harness::Options options;
+    options.assetsDir = BENCH_ASSET_DIR;
+    Harness harness(options);
+    harness.launch();
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    director->runWithScene(GamePlaySceneShopping::createScene());
+    auto* level = dynamic_cast<GamePlaySceneShopping*>(harness.screenLayer());
+    if (!level) {
+        state.SkipWithError("the shopping level did not build");
+        return;
+    }
+    // Two products into the trolley; the third waits on its shelf, bouncing in a loop.
+    for (int k = 1; k <= 2; ++k) {
+        for (int i = 0; i < 300 && !level->isItemReady(k - 1); ++i) director->tick();
+        engine::Node* item = harness.find("level1/bg/item" + std::to_string(k));
+        engine::Node* trolley = harness.find("level1/trali");
+        if (!item || !trolley || !level->isItemReady(k - 1)) {
+            state.SkipWithError("the level did not offer its products");
+            return;
+        }
+        const engine::Vec2 from = Harness::pointOf(item);
+        const engine::Vec2 to = Harness::pointOf(trolley);
+        harness.down(from);
+        for (int s = 1; s <= 8; ++s) {
+            director->tick();
+            harness.move(from + (to - from) * (s / 8.0f));
+        }
+        harness.up(to);
+    }
+    for (int i = 0; i < 300 && !level->isItemReady(2); ++i) director->tick();
+    if (!level->isItemReady(2)) {
+        state.SkipWithError("the third product was never offered");
+        return;
+    }
+    for (auto _ : state) director->tick();
+    state.counters["time"] = director->getTime();
+}
+BENCHMARK(BM_PlayShoppingFrame)->Name("BM_PlayFrame/Shopping")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
