@@ -51,9 +51,9 @@ bool parseArguments(int argc, char** argv, desktop::RunnerOptions& o, bool& help
     struct Valued {
         const char* flag;
         std::string* into;
-    } valued[] = {{"--script", &o.script},         {"--data-dir", &o.dataDir},
-                  {"--assets", &o.assetsDir},      {"--check-assets", &o.checkAssetsDir},
-                  {"--feed-base", &o.feedBase},    {"--privacy-url", &o.privacyUrl},
+    } valued[] = {{"--script", &o.script},       {"--data-dir", &o.dataDir},
+                  {"--assets", &o.assetsDir},    {"--check-assets", &o.checkAssetsDir},
+                  {"--feed-base", &o.feedBase},  {"--privacy-url", &o.privacyUrl},
                   {"--store-base", &o.storeBase}};
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
@@ -99,8 +99,8 @@ AppEnvironment environmentFor(const desktop::RunnerOptions& o) {
     AppEnvironment env;
     env.assetsDir = o.assetsDir;
     env.dataDir = o.dataDir;
-    env.deployment = Deployment::fromFile(
-        (std::filesystem::path(o.assetsDir) / Deployment::kFileName).string());
+    env.deployment =
+        Deployment::fromFile((std::filesystem::path(o.assetsDir) / Deployment::kFileName).string());
     env.deployment.applyOverrides(o.feedBase, o.privacyUrl, o.storeBase);
     return env;
 }
@@ -137,10 +137,13 @@ int runWindow(const desktop::RunnerOptions& o) {
         engine::SdlMixerAudio::Options audioOptions;
         audioOptions.mute = mute;
         engine::AudioEngine::setBackend(std::make_unique<engine::SdlMixerAudio>(
-            [](const std::string& f) { return engine::FileUtils::getInstance().fullPathForFilename(f); },
+            [](const std::string& f) {
+                return engine::FileUtils::getInstance().fullPathForFilename(f);
+            },
             audioOptions));
         engine::Host::set(std::make_unique<engine::DesktopHost>(
-            engine::FileUtils::getInstance().getWritablePath(), [director] { return director->getTime(); }));
+            engine::FileUtils::getInstance().getWritablePath(),
+            [director] { return director->getTime(); }));
         engine::Url::set(std::make_unique<engine::DesktopUrlOpener>());
         engine::Capture::set(std::make_unique<engine::SdlScreenCapture>());
         appNativeStartup(nullptr);

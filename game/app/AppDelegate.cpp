@@ -11,8 +11,8 @@
 const engine::Size AppDelegate::kDesignResolution{960, 640};
 
 // The asset check looks names up through the folders the launch adds.
-static const engine::AssetSearchFolders kCheckedFolders{
-    std::vector<std::string>(std::begin(AppDelegate::kSearchFolders), std::end(AppDelegate::kSearchFolders))};
+static const engine::AssetSearchFolders kCheckedFolders{std::vector<std::string>(
+    std::begin(AppDelegate::kSearchFolders), std::end(AppDelegate::kSearchFolders))};
 
 namespace {
 std::unique_ptr<AppDelegate>& owned() {
@@ -37,9 +37,7 @@ extern "C" void appNativeStartup(void* /*jniEnv*/) {
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
 
-void AppDelegate::initGLContextAttrs() {
-    _glAttrs = GLContextAttrs{};
-}
+void AppDelegate::initGLContextAttrs() { _glAttrs = GLContextAttrs{}; }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     ++_launches;
@@ -69,7 +67,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+}
 
 void AppDelegate::applicationWillEnterForeground() {
     engine::Director::getInstance()->startAnimation();

@@ -60,7 +60,8 @@ Deployment Deployment::fromText(const std::string& text, const std::string& orig
     try {
         doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        return fail(std::string("does not parse (byte ") + std::to_string(e.byte) + "): " + e.what());
+        return fail(std::string("does not parse (byte ") + std::to_string(e.byte) +
+                    "): " + e.what());
     }
     if (!doc.is_object()) return fail("the top level must be an object");
     if (auto f = doc.find("format"); f != doc.end() && !(f->is_number_integer() && *f == 1))
@@ -108,7 +109,8 @@ void Deployment::applyOverrides(const std::string& feed, const std::string& priv
 
 void Deployment::logDisabled() const {
     if (!hasFeed()) ELOG_INFO("deployment: no promotion feed address, the feed requests are off");
-    if (!hasPrivacyPage()) ELOG_INFO("deployment: no privacy page address, the popup shows no page");
+    if (!hasPrivacyPage())
+        ELOG_INFO("deployment: no privacy page address, the popup shows no page");
     if (!hasStore()) ELOG_INFO("deployment: no store address, store links are not opened");
 }
 

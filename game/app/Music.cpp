@@ -39,9 +39,9 @@ void Music::stopAllEffect() { engine::AudioEngine::stopAllEffects(); }
 
 void Music::addSoundButton(const engine::Vec2& pos, engine::Node* layer) {
     const char* picture = _soundFlag ? kSoundOnPicture : kSoundOffPicture;
-    _soundItem = engine::MenuItemSprite::create(engine::Sprite::create(picture),
-                                                engine::Sprite::create(picture),
-                                                [this](engine::Ref* sender) { menuSoundCallback(sender); });
+    _soundItem = engine::MenuItemSprite::create(
+        engine::Sprite::create(picture), engine::Sprite::create(picture),
+        [this](engine::Ref* sender) { menuSoundCallback(sender); });
     _soundItem->setName(kSoundItemName);
     _soundItem->setPosition(pos);
     _soundMenu = engine::Menu::createWithItem(_soundItem);
@@ -59,9 +59,9 @@ void Music::menuSoundCallback(engine::Ref* sender) {
 void Music::toggleSound() {
     bool gate = isSceneTouchEnable();
     if (_soundItem) {
-        _soundItem->runAction(engine::Sequence::create(
-            engine::EaseCubicInOut(engine::ScaleTo::create(0.2, 0.8f)),
-            engine::EaseCubicInOut(engine::ScaleTo::create(0.2, 1.0f))));
+        _soundItem->runAction(
+            engine::Sequence::create(engine::EaseCubicInOut(engine::ScaleTo::create(0.2, 0.8f)),
+                                     engine::EaseCubicInOut(engine::ScaleTo::create(0.2, 1.0f))));
     }
     ELOG_DEBUG("is touch :: %d", gate ? 1 : 0);
     if (!gate) return;
@@ -117,8 +117,9 @@ void Music::runWithInterScene(engine::Scene* scene) { runScene(scene); }
 
 void Music::shakeNodeEase(engine::Node* node, float dx, float dy, float t) {
     if (!node) return;
-    node->runAction(engine::RepeatForever::create(engine::EaseExponentialInOut(engine::Sequence::create(
-        engine::MoveBy::create(t, {dx, dy}), engine::MoveBy::create(t, {-dx, -dy})))));
+    node->runAction(
+        engine::RepeatForever::create(engine::EaseExponentialInOut(engine::Sequence::create(
+            engine::MoveBy::create(t, {dx, dy}), engine::MoveBy::create(t, {-dx, -dy})))));
 }
 
 void Music::shakeNode(engine::Node* node, float dx, float dy, float t) {

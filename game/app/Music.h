@@ -73,6 +73,6 @@ public:
 protected:
     bool _soundFlag = true;
     engine::MenuItemSprite* _soundItem = nullptr;  // owned by the tree
-    engine::Menu* _soundMenu = nullptr;      // owned by the tree
+    engine::Menu* _soundMenu = nullptr;            // owned by the tree
     engine::SettingsStore* _store = nullptr;
 };

@@ -75,12 +75,10 @@ void Splash::makeLoad() {
         CallFunc::create([this] {
             if (loadingTimeline) loadingTimeline->play("loadingAni", true);
         }),
-        DelayTime::create(kLoopSeconds),
-        CallFunc::create([this] {
+        DelayTime::create(kLoopSeconds), CallFunc::create([this] {
             if (loadingTimeline) loadingTimeline->play("Empty", false);
         }),
-        DelayTime::create(kEndSeconds),
-        CallFunc::create([this] {
+        DelayTime::create(kEndSeconds), CallFunc::create([this] {
             enableSceneTouch();
             Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
             runScene(createMainMenuScene());

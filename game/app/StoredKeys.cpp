@@ -72,7 +72,8 @@ bool isFamilyMember(const StoredKeyInfo& k, std::string_view name) {
     std::string_view prefix = k.name, suffix = k.suffix;
     if (name.size() <= prefix.size() + suffix.size()) return false;
     if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
-    std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    std::string_view digits =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     if (digits.size() > 1 && digits[0] == '0') return false;
     for (char c : digits)
         if (c < '0' || c > '9') return false;
@@ -94,18 +95,24 @@ const StoredKeyInfo* findStoredKey(std::string_view name) {
 
 const char* keyTypeName(KeyType type) {
     switch (type) {
-        case KeyType::Bool: return "bool";
-        case KeyType::Int: return "int";
-        case KeyType::String: return "string";
+        case KeyType::Bool:
+            return "bool";
+        case KeyType::Int:
+            return "int";
+        case KeyType::String:
+            return "string";
     }
     return "?";
 }
 
 std::string defaultText(const StoredKeyInfo& key) {
     switch (key.type) {
-        case KeyType::Bool: return key.boolDefault ? "true" : "false";
-        case KeyType::Int: return std::to_string(key.intDefault);
-        case KeyType::String: return key.stringDefault;
+        case KeyType::Bool:
+            return key.boolDefault ? "true" : "false";
+        case KeyType::Int:
+            return std::to_string(key.intDefault);
+        case KeyType::String:
+            return key.stringDefault;
     }
     return {};
 }
@@ -121,7 +128,9 @@ void set(const StringKey& key, std::string_view value) { store().setStringForKey
 
 bool get(const BoolKeyFamily& f, int n) { return store().getBoolForKey(f.name(n), f.def); }
 int get(const IntKeyFamily& f, int n) { return store().getIntegerForKey(f.name(n), f.def); }
-std::string get(const StringKeyFamily& f, int n) { return store().getStringForKey(f.name(n), f.def); }
+std::string get(const StringKeyFamily& f, int n) {
+    return store().getStringForKey(f.name(n), f.def);
+}
 void set(const BoolKeyFamily& f, int n, bool value) { store().setBoolForKey(f.name(n), value); }
 void set(const IntKeyFamily& f, int n, int value) { store().setIntegerForKey(f.name(n), value); }
 void set(const StringKeyFamily& f, int n, std::string_view value) {

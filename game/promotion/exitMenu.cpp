@@ -18,11 +18,12 @@ namespace {
 
 const engine::AssetRegistration kAssets{{
     .screen = "exitMenu",
-    .sceneFiles = {{.file = exitMenu::kBackgroundFile, .children = {}, .animations = {}, .frames = {}},
-                   {.file = exitMenu::kDialogFile,
-                    .children = {"text", "text/yes", "text/no"},
-                    .animations = {"exitIn", "exitOut"},
-                    .frames = {0}}},
+    .sceneFiles =
+        {{.file = exitMenu::kBackgroundFile, .children = {}, .animations = {}, .frames = {}},
+         {.file = exitMenu::kDialogFile,
+          .children = {"text", "text/yes", "text/no"},
+          .animations = {"exitIn", "exitOut"},
+          .frames = {0}}},
     .pictures = {},
     .particles = {},
     .sounds = {},
@@ -85,7 +86,9 @@ bool exitMenu::init(engine::Menu* givenMenu, Node* layer) {
 
     touchListener = engine::EventListenerTouchOneByOne::create();
     touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        return onTouchBegan(t, e);
+    };
     dispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
     ELOG_DEBUG("EM 6");
     if (onMain || keys::get(keys::isOnLoading)) ELOG_DEBUG("EM 7");
@@ -185,13 +188,15 @@ void exitMenu::openDialog() {
 
 void exitMenu::closeDialog() {
     dialogOpen = false;
-    runAction(engine::Sequence::create(engine::DelayTime::create(kGateBackSeconds),
-                                       engine::CallFunc::create([] { keys::set(keys::touchState, true); })));
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(kGateBackSeconds),
+        engine::CallFunc::create([] { keys::set(keys::touchState, true); })));
     playTimeline("exitOut");
     backgroundNode->setVisible(false);
     keys::set(keys::exitVisible, false);
-    runAction(engine::Sequence::create(engine::DelayTime::create(0.1),
-                                       engine::CallFunc::create([] { keys::set(keys::exitVisible, false); })));
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.1), engine::CallFunc::create([] {
+                                           keys::set(keys::exitVisible, false);
+                                       })));
     setMenuEnabled(true);
 }
 
@@ -210,12 +215,14 @@ bool exitMenu::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (noButton->getBoundingBox().containsPoint(p)) {
         // The "no" path: like closing by key, but exitVisible only goes after 0.1 s.
         dialogOpen = false;
-        runAction(engine::Sequence::create(engine::DelayTime::create(kGateBackSeconds),
-                                           engine::CallFunc::create([] { keys::set(keys::touchState, true); })));
+        runAction(engine::Sequence::create(
+            engine::DelayTime::create(kGateBackSeconds),
+            engine::CallFunc::create([] { keys::set(keys::touchState, true); })));
         playTimeline("exitOut");
         backgroundNode->setVisible(false);
-        runAction(engine::Sequence::create(engine::DelayTime::create(0.1),
-                                           engine::CallFunc::create([] { keys::set(keys::exitVisible, false); })));
+        runAction(engine::Sequence::create(
+            engine::DelayTime::create(0.1),
+            engine::CallFunc::create([] { keys::set(keys::exitVisible, false); })));
         setMenuEnabled(true);
     }
     if (yesButton->getBoundingBox().containsPoint(p)) {

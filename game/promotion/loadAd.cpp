@@ -91,17 +91,17 @@ void loadAd::showImage() {
     }
 
     bar->runAction(Sequence::create(
-        DelayTime::create(1.0), ProgressTo::create(loadSeconds, 100),
-        CallFunc::create([] {
+        DelayTime::create(1.0), ProgressTo::create(loadSeconds, 100), CallFunc::create([] {
             keys::set(keys::isOnLoading, false);
             ELOG_DEBUG("i am back form hell");
         }),
         DelayTime::create(0.2), CallFunc::create([this, cover, coverMenu] {
-            if (loadingBg == cover) loadingBg = nullptr, loadingStrip = nullptr, loadingBar = nullptr;
+            if (loadingBg == cover)
+                loadingBg = nullptr, loadingStrip = nullptr, loadingBar = nullptr;
             coverGone(cover, coverMenu);
         })));
 
-    hostLayer->runAction(Sequence::create(DelayTime::create(showSeconds + 1.0), CallFunc::create([] {
-        Root::getInstance()->showAds(Root::kInterstitial);
-    })));
+    hostLayer->runAction(Sequence::create(
+        DelayTime::create(showSeconds + 1.0),
+        CallFunc::create([] { Root::getInstance()->showAds(Root::kInterstitial); })));
 }

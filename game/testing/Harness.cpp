@@ -103,10 +103,11 @@ Node* findBelow(Node* root, const std::string& segment, const Node* scene) {
 
 void dumpNode(const Node* node, int depth, std::ostringstream& out) {
     char line[512];
-    std::snprintf(line, sizeof line, "%*s%s [%s] pos=(%.1f, %.1f) scale=(%.2f, %.2f) %s opacity=%d\n",
-                  depth * 2, "", node->getName().empty() ? "-" : node->getName().c_str(),
-                  node->typeName(), node->getPositionX(), node->getPositionY(), node->getScaleX(),
-                  node->getScaleY(), node->isVisible() ? "visible" : "hidden", node->getOpacity());
+    std::snprintf(line, sizeof line,
+                  "%*s%s [%s] pos=(%.1f, %.1f) scale=(%.2f, %.2f) %s opacity=%d\n", depth * 2, "",
+                  node->getName().empty() ? "-" : node->getName().c_str(), node->typeName(),
+                  node->getPositionX(), node->getPositionY(), node->getScaleX(), node->getScaleY(),
+                  node->isVisible() ? "visible" : "hidden", node->getOpacity());
     out << line;
     for (const Node* child : node->getChildren()) dumpNode(child, depth + 1, out);
 }
@@ -126,8 +127,8 @@ Harness::Harness(Options options) : _options(std::move(options)) {
         _dataDir = fs::absolute(_dataDir, ec).string();
     }
     _dataDir = withSlash(_dataDir);
-    _assetsDir = _options.assetsDir.empty() ? findAssetsBeside(currentExecutablePath())
-                                            : _options.assetsDir;
+    _assetsDir =
+        _options.assetsDir.empty() ? findAssetsBeside(currentExecutablePath()) : _options.assetsDir;
     if (_assetsDir.empty())
         ELOG_ERROR("harness: no assets folder beside %s; pass one in the options",
                    currentExecutablePath().c_str());
@@ -181,7 +182,8 @@ void Harness::installServices() {
         engine::Capture::set(_options.makeCapture());
     } else {
         auto capture = std::make_unique<engine::RecordingCapture>(now);
-        capture->setPost([director](std::function<void()> fn) { director->runOnMainThread(std::move(fn)); });
+        capture->setPost(
+            [director](std::function<void()> fn) { director->runOnMainThread(std::move(fn)); });
         // Real pictures: the software renderer draws what the screen shows now.
         capture->setWriter([](const std::string& fileName) {
             return engine::SdlScreenCapture().capture(fileName);
@@ -202,16 +204,23 @@ void Harness::boot() {
     if (_options.deployment)
         env.deployment = *_options.deployment;
     else if (!_assetsDir.empty())
-        env.deployment = Deployment::fromFile((fs::path(_assetsDir) / Deployment::kFileName).string());
+        env.deployment =
+            Deployment::fromFile((fs::path(_assetsDir) / Deployment::kFileName).string());
     prepareAppEnvironment(env);
 
     engine::SettingsStore& store = engine::SettingsStore::getInstance();
     if (!_launched) {
         for (const Preset& p : _presets) {
             switch (p.type) {
-                case Preset::Type::Bool: store.setBoolForKey(p.key, p.b); break;
-                case Preset::Type::Int: store.setIntegerForKey(p.key, p.i); break;
-                case Preset::Type::String: store.setStringForKey(p.key, p.text); break;
+                case Preset::Type::Bool:
+                    store.setBoolForKey(p.key, p.b);
+                    break;
+                case Preset::Type::Int:
+                    store.setIntegerForKey(p.key, p.i);
+                    break;
+                case Preset::Type::String:
+                    store.setStringForKey(p.key, p.text);
+                    break;
             }
         }
     }

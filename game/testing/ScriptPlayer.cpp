@@ -109,13 +109,15 @@ public:
     double number(const char* what) {
         std::string s = next(what);
         double v;
-        if (!parseNumber(s, v)) throw ParseFail{std::string(what) + " must be a number, not " + inQuotes(s)};
+        if (!parseNumber(s, v))
+            throw ParseFail{std::string(what) + " must be a number, not " + inQuotes(s)};
         return v;
     }
     int integer(const char* what) {
         std::string s = next(what);
         int v;
-        if (!parseInt(s, v)) throw ParseFail{std::string(what) + " must be a whole number, not " + inQuotes(s)};
+        if (!parseInt(s, v))
+            throw ParseFail{std::string(what) + " must be a whole number, not " + inQuotes(s)};
         return v;
     }
     // "X Y" or "@PATH[+DX,DY]"
@@ -146,7 +148,8 @@ public:
         if (!parseNumber(s, x))
             throw ParseFail{std::string(what) + " must be X Y or @PATH, not " + inQuotes(s)};
         std::string ys = next("the y of the target");
-        if (!parseNumber(ys, y)) throw ParseFail{"the y of the target must be a number, not " + inQuotes(ys)};
+        if (!parseNumber(ys, y))
+            throw ParseFail{"the y of the target must be a number, not " + inQuotes(ys)};
         t.x = static_cast<float>(x);
         t.y = static_cast<float>(y);
         t.text = s + " " + ys;
@@ -205,7 +208,8 @@ bool ScriptPlayer::parse(const std::string& text, std::vector<Command>& out, std
             if (n == "setting") {
                 c.key = w.next("the key");
                 c.sub = w.next("the type (bool, int or string)");
-                if (!validType(c.sub)) throw ParseFail{"type must be bool, int or string, not " + inQuotes(c.sub)};
+                if (!validType(c.sub))
+                    throw ParseFail{"type must be bool, int or string, not " + inQuotes(c.sub)};
                 c.value = w.next("the value");
                 checkValue(c.sub, c.value);
                 w.end();
@@ -250,8 +254,9 @@ bool ScriptPlayer::parse(const std::string& text, std::vector<Command>& out, std
             } else if (n == "screenshot") {
                 c.value = w.next("the file name");
                 if (!engine::isPlainFileName(c.value))
-                    throw ParseFail{"the screenshot goes into the writable directory: a plain file name, not " +
-                                    inQuotes(c.value)};
+                    throw ParseFail{
+                        "the screenshot goes into the writable directory: a plain file name, not " +
+                        inQuotes(c.value)};
                 w.end();
             } else if (n == "expect") {
                 c.sub = w.next("what to expect");
@@ -261,7 +266,8 @@ bool ScriptPlayer::parse(const std::string& text, std::vector<Command>& out, std
                 } else if (s == "setting") {
                     c.key = w.next("the key");
                     std::string type = w.next("the type (bool, int or string)");
-                    if (!validType(type)) throw ParseFail{"type must be bool, int or string, not " + inQuotes(type)};
+                    if (!validType(type))
+                        throw ParseFail{"type must be bool, int or string, not " + inQuotes(type)};
                     c.words = {type};
                     c.value = w.next("the value");
                     if (c.value != "absent") checkValue(type, c.value);
@@ -274,7 +280,8 @@ bool ScriptPlayer::parse(const std::string& text, std::vector<Command>& out, std
                     c.key = w.next("the property (x, y, scaleX, scaleY, opacity)");
                     if (c.key != "x" && c.key != "y" && c.key != "scaleX" && c.key != "scaleY" &&
                         c.key != "opacity")
-                        throw ParseFail{"property must be x, y, scaleX, scaleY or opacity, not " + inQuotes(c.key)};
+                        throw ParseFail{"property must be x, y, scaleX, scaleY or opacity, not " +
+                                        inQuotes(c.key)};
                     c.number = w.number("the value");
                 } else if (s == "sound" || s == "nosound") {
                     c.value = w.next("the sound file");
@@ -471,12 +478,14 @@ bool ScriptPlayer::execute(const Command& c, std::string& message) {
     if (s == "scene") {
         std::string got = h.screenName();
         if (h.inTransition()) {
-            message = "expected scene " + c.value + " with no transition running, got a transition into " +
+            message = "expected scene " + c.value +
+                      " with no transition running, got a transition into " +
                       (got.empty() ? "(unnamed)" : got);
             return false;
         }
         if (got != c.value) {
-            message = "expected scene " + c.value + ", got " + (got.empty() ? "(no screen layer)" : got);
+            message =
+                "expected scene " + c.value + ", got " + (got.empty() ? "(no screen layer)" : got);
             return false;
         }
         return true;
@@ -574,7 +583,8 @@ bool ScriptPlayer::execute(const Command& c, std::string& message) {
         bool played = h.audio().wasPlayed(c.value);
         if (s == "sound" && !played) {
             std::string heard;
-            for (const auto& e : h.audio().effectsPlayed()) heard += (heard.empty() ? "" : ", ") + e.file;
+            for (const auto& e : h.audio().effectsPlayed())
+                heard += (heard.empty() ? "" : ", ") + e.file;
             message = "expected sound " + c.value + " since the mark, got " +
                       (heard.empty() ? "no effects" : "effects " + heard);
             return false;
@@ -646,7 +656,8 @@ bool ScriptPlayer::execute(const Command& c, std::string& message) {
             return false;
         }
         if (h.exitStatus() != c.count) {
-            message = "expected exit " + std::to_string(c.count) + ", got exit " + std::to_string(h.exitStatus());
+            message = "expected exit " + std::to_string(c.count) + ", got exit " +
+                      std::to_string(h.exitStatus());
             return false;
         }
         return true;

@@ -1,11 +1,10 @@
 // The placeholder assets meet every screen's declaration (every screen linked into the game).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <set>
 #include <string>
-
-#include <sys/wait.h>
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Texture.h"
@@ -18,7 +17,8 @@ TEST(Assets, BuiltFolderMeetsEveryDeclaration) {
     std::set<std::string> screens;
     for (const auto& d : all) screens.insert(d.screen);
     // The app shell's own screens must have registered: the whole game library is linked.
-    for (const char* s : {"Splash", "Music", "loadAd", "exitMenu"}) EXPECT_TRUE(screens.count(s)) << s;
+    for (const char* s : {"Splash", "Music", "loadAd", "exitMenu"})
+        EXPECT_TRUE(screens.count(s)) << s;
     std::vector<std::string> problems = engine::checkAssets(TEST_ASSET_DIR, all);
     engine::AutoreleasePool::instance().drain();
     engine::TextureCache::getInstance().removeAll();
@@ -34,8 +34,8 @@ TEST(Assets, CheckerRunOnAFolderMissingTheFilesNamesThem) {
     while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
     int status = pclose(p);
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    for (const char* name : {"promotion/loadingSc.csb", "exitMenu.csb", "Armatures/black.csb", "soundOn.png",
-                             "promotion/Adloading/bar.png"})
+    for (const char* name : {"promotion/loadingSc.csb", "exitMenu.csb", "Armatures/black.csb",
+                             "soundOn.png", "promotion/Adloading/bar.png"})
         EXPECT_NE(out.find(name), std::string::npos) << name << "\n" << out;
 }
 

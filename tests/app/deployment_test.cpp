@@ -1,7 +1,8 @@
 // deployment.json: addresses, overrides, and every way the file can be wrong.
+#include "game/app/Deployment.h"
+
 #include <gtest/gtest.h>
 
-#include "game/app/Deployment.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -17,7 +18,8 @@ TEST(Deployment, ReadsTheShippedFile) {
 TEST(Deployment, AddressesAndTheirAbsence) {
     std::string error;
     Deployment d = Deployment::fromText(
-        R"({"format": 1, "feedBase": "https://feeds.example.org/promo/", "privacyUrl": null})", "t.json", &error);
+        R"({"format": 1, "feedBase": "https://feeds.example.org/promo/", "privacyUrl": null})",
+        "t.json", &error);
     EXPECT_TRUE(error.empty());
     EXPECT_EQ(d.feedUrl("mobileGameAd.xml"), "https://feeds.example.org/promo/mobileGameAd.xml");
     EXPECT_FALSE(d.hasPrivacyPage());
@@ -65,7 +67,8 @@ TEST(Deployment, MissingFileGivesTheDefaults) {
 TEST(Deployment, NonWebAddressesAreDroppedWithALine) {
     testing_support::LogCapture log;
     Deployment d = Deployment::fromText(
-        R"({"feedBase": "file:///etc/passwd", "privacyUrl": 42, "storeBase": "https://s.example"})", "d.json");
+        R"({"feedBase": "file:///etc/passwd", "privacyUrl": 42, "storeBase": "https://s.example"})",
+        "d.json");
     EXPECT_FALSE(d.hasFeed());
     EXPECT_FALSE(d.hasPrivacyPage());
     EXPECT_EQ(d.storeBase, "https://s.example");

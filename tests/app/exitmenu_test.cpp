@@ -1,12 +1,13 @@
 // The exit dialog: back key, its buttons, the gate and the host flag, and its key listener's
 // lifetime.
+#include "game/promotion/exitMenu.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/event/EventListener.h"
 #include "engine/platform/ProcessExit.h"
 #include "engine/timeline/Timeline.h"
 #include "game/app/StoredKeys.h"
-#include "game/promotion/exitMenu.h"
 #include "tests/app/AppFixture.h"
 
 namespace {

@@ -21,7 +21,8 @@ Harness::Options options() {
     return o;
 }
 
-const char* const kPerRunFlags[] = {"downloadBigBanner", "downloadmoreapps", "dDone", "exitVisible"};
+const char* const kPerRunFlags[] = {"downloadBigBanner", "downloadmoreapps", "dDone",
+                                    "exitVisible"};
 
 TEST(Launch, SetsUpTheEngineAndRunsTheSplashWithoutTransition) {
     Harness h(options());
@@ -30,7 +31,8 @@ TEST(Launch, SetsUpTheEngineAndRunsTheSplashWithoutTransition) {
     EXPECT_DOUBLE_EQ(d->getAnimationInterval(), 1.0 / 30);
     EXPECT_EQ(d->getWinSize(), engine::Size(960, 640));
     std::vector<std::string> paths = engine::FileUtils::getInstance().getSearchPaths();
-    std::vector<std::string> expected = {"", "Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"};
+    std::vector<std::string> expected = {"",       "Armatures", "misc",     "scenes",
+                                         "sounds", "starsPop",  "promotion"};
     EXPECT_EQ(paths, expected);
     EXPECT_EQ(h.screenName(), "Splash");
     EXPECT_FALSE(h.inTransition());
@@ -51,8 +53,8 @@ TEST(Launch, SplashWritesAreThereBeforeTheFirstFrameAndTheGateIsOff) {
         h.launch();
         ASSERT_EQ(engine::Director::getInstance()->getTotalFrames(), 0u);
         engine::SettingsStore& s = h.settings();
-        for (const char* key : {"rulesMetaResponce", "rulesExitMetaResponce", "exitImagePath", "adImagePath",
-                                "newImagePath"})
+        for (const char* key : {"rulesMetaResponce", "rulesExitMetaResponce", "exitImagePath",
+                                "adImagePath", "newImagePath"})
             EXPECT_EQ(s.getStringForKey(key), "NULL") << key;
         EXPECT_TRUE(s.getBoolForKey("laodingImages", false));
         for (const char* key : {"downloadAdImageComplete", "downloadExitImageComplete",
@@ -63,7 +65,8 @@ TEST(Launch, SplashWritesAreThereBeforeTheFirstFrameAndTheGateIsOff) {
         // Off for the whole splash, whatever the last run left.
         for (double t : {0.0, 1.0, 3.4}) {
             h.advance(t - h.time());
-            EXPECT_FALSE(s.getBoolForKey("touchState", true)) << "at " << t << " s, left " << gateLeft;
+            EXPECT_FALSE(s.getBoolForKey("touchState", true))
+                << "at " << t << " s, left " << gateLeft;
             EXPECT_EQ(h.screenName(), "Splash");
         }
     }

@@ -1,11 +1,12 @@
 // The ads bridge and the interstitial loading screen.
+#include "game/promotion/loadAd.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/StoredKeys.h"
 #include "game/promotion/Root.h"
-#include "game/promotion/loadAd.h"
 #include "tests/app/AppFixture.h"
 
 namespace {

@@ -1,10 +1,11 @@
 // The scene services every screen inherits: music by volume, effects regardless, the sound
 // button and its gate, scene changes and node effects.
+#include "game/app/Music.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/Music.h"
 #include "game/app/StoredKeys.h"
 #include "tests/app/AppFixture.h"
 
@@ -26,7 +27,8 @@ protected:
     }
     std::string shownPicture(Screen* s, bool pressed) {
         auto* item = s->soundItem();
-        auto* image = dynamic_cast<engine::Sprite*>(pressed ? item->getSelectedImage() : item->getNormalImage());
+        auto* image = dynamic_cast<engine::Sprite*>(pressed ? item->getSelectedImage()
+                                                            : item->getNormalImage());
         return image ? image->getPictureName() : "";
     }
 };

@@ -1,12 +1,13 @@
 // The one list of stored keys: each name once, the defaults a fresh install reads, and the
 // lookup the script player uses for absent keys.
+#include "game/app/StoredKeys.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
 #include "engine/platform/SettingsStore.h"
-#include "game/app/StoredKeys.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -49,7 +50,9 @@ TEST_F(StoredKeysTest, FreshStoreReadsEveryDefault) {
             case keys::KeyType::Int:
                 EXPECT_EQ(keys::defaultText(k), std::to_string(k.intDefault)) << name;
                 break;
-            case keys::KeyType::String: EXPECT_EQ(keys::defaultText(k), k.stringDefault) << name; break;
+            case keys::KeyType::String:
+                EXPECT_EQ(keys::defaultText(k), k.stringDefault) << name;
+                break;
         }
     }
 }

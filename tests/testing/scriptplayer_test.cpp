@@ -1,6 +1,7 @@
 // The script language: parsing, each kind of expectation, the exit statuses and messages.
-#include <gtest/gtest.h>
+#include "game/testing/ScriptPlayer.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -9,7 +10,6 @@
 
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Node.h"
-#include "game/testing/ScriptPlayer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -33,7 +33,8 @@ PlayResult play(const std::string& text) {
 // Runs the executable on a fixture script; the stderr text comes back with the status.
 PlayResult runExe(const std::string& script, const std::string& dataDir) {
     std::string cmd = std::string(THISGAME_EXE) + " --headless --script " + TEST_SOURCE_DIR +
-                      "/tests/testing/scripts/" + script + " --data-dir " + dataDir + " 2>&1 >/dev/null";
+                      "/tests/testing/scripts/" + script + " --data-dir " + dataDir +
+                      " 2>&1 >/dev/null";
     PlayResult r{-1, "", ""};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -52,8 +53,11 @@ TEST(ScriptPlayerExe, ExitStatusesAndMessages) {
     } cases[] = {
         {"pass.script", 0, nullptr},
         {"fail_expect.script", 1, "fail_expect.script:4: expected scene MainMenu, got Splash"},
-        {"fail_path.script", 1, "fail_path.script:2: expected a node at @loadingNode/nosuchnode/deeper, got no node \"nosuchnode\" inside \"loadingNode\""},
-        {"parse_error.script", 2, "parse_error.script:3: expect: property must be x, y, scaleX, scaleY or opacity"},
+        {"fail_path.script", 1,
+         "fail_path.script:2: expected a node at @loadingNode/nosuchnode/deeper, got no node "
+         "\"nosuchnode\" inside \"loadingNode\""},
+        {"parse_error.script", 2,
+         "parse_error.script:3: expect: property must be x, y, scaleX, scaleY or opacity"},
         {"no_such_file.script", 2, "cannot read"},
     };
     for (const auto& c : cases) {
@@ -99,8 +103,10 @@ TEST(ScriptPlayer, ExpectationsThatFailSayWhatTheyGot) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"expect setting useCase int 3\n", "t.script:1: expected setting useCase int 3, got 2 (absent: the default)"},
-        {"setting load int 9\nexpect setting load int absent\n", "expected setting load absent, got \"9\""},
+        {"expect setting useCase int 3\n",
+         "t.script:1: expected setting useCase int 3, got 2 (absent: the default)"},
+        {"setting load int 9\nexpect setting load int absent\n",
+         "expected setting load absent, got \"9\""},
         {"expect setting noSuchKey bool true\n", "no such key in the game's list"},
         {"expect present @nothing\n", "got no node \"nothing\" inside the running scene"},
         {"expect absent @loadingNode\n", "expected nothing at @loadingNode, got a"},
@@ -114,7 +120,8 @@ TEST(ScriptPlayer, ExpectationsThatFailSayWhatTheyGot) {
         {"expect exit 0\n", "expected exit 0, got no exit request"},
         {"expect file nothing.png\n", "expected file nothing.png"},
         {"rub 10 10 3\n", "expected a touch down before rub"},
-        {"wait 3.7\nexpect scene Splash\n", "t.script:2: expected scene Splash with no transition running"},
+        {"wait 3.7\nexpect scene Splash\n",
+         "t.script:2: expected scene Splash with no transition running"},
     };
     for (const auto& c : cases) {
         PlayResult r = play(c.text);
@@ -141,8 +148,8 @@ TEST(ScriptPlayer, SettingsPresetBeforeLaunchAndWriteAfterIt) {
 TEST(ScriptPlayer, TimeInputAndTheMarkWindow) {
     PlayResult r = play(
         "launch\n"
-        "wait 0.1\n"   // 3 frames
-        "frames 2\n"   // 5 frames
+        "wait 0.1\n"  // 3 frames
+        "frames 2\n"  // 5 frames
         "down 100 100\n"
         "move @loadingNode/spinner+5,-5\n"
         "rub @loadingNode/spinner 4\n"
