@@ -81,7 +81,13 @@ engine::Scene* createTargetScene(SceneTarget target) {
 }
 
 GameplayFrame::GameplayFrame(const FrameTable& table) : _table(table) {}
-GameplayFrame::~GameplayFrame() = default;
+GameplayFrame::~GameplayFrame() {
+    // Particles made in init for the entry hook are held until it adds them; a scene that
+    // never entered still holds them.
+    if (_particlesHeld)
+        for (engine::ParticleSystem* particle : trailParticles)
+            if (particle) particle->release();
+}
 
 // ---- initialisation steps ----------------------------------------------------------------------
 
@@ -157,17 +163,21 @@ void GameplayFrame::createTouchParticles() {
         trailParticles[i] = particle;
     }
     touchParticle = trailParticles[0];
+    _particlesHeld = _table.buttonsOnEntry;
     if (!_table.buttonsOnEntry) placeTouchParticles();
 }
 
 void GameplayFrame::placeTouchParticles() {
     for (engine::ParticleSystem* particle : trailParticles) {
-        if (!particle || particle->getParent()) continue;
-        particle->setPosition(frames::kParticleHome);
-        addChild(particle, frames::kTouchParticleZ);
-        particle->stopSystem();
-        if (_table.buttonsOnEntry) particle->release();
+        if (!particle) continue;
+        if (!particle->getParent()) {
+            particle->setPosition(frames::kParticleHome);
+            addChild(particle, frames::kTouchParticleZ);
+            particle->stopSystem();
+        }
+        if (_particlesHeld) particle->release();
     }
+    _particlesHeld = false;
 }
 
 void GameplayFrame::createCommonButtons() {

@@ -400,4 +400,5 @@ private:
     void setFrameButtonsVisible(bool visible);
 
     const FrameTable& _table;
+    bool _particlesHeld = false;  // made in init, waiting for the entry hook to add them
 };

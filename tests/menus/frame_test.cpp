@@ -97,6 +97,20 @@ TEST_F(FrameTest, WithTheGateOffNoButtonReactsAndNoParticleShows) {
     }
 }
 
+TEST_F(FrameTest, ASceneBuiltButNeverEnteredLeavesNothingBehind) {
+    // Candy making and dress-up hold their trail particles from init until the entry hook.
+    auto buildAndDrop = [] {
+        auto* frame = new TestFrame(frames::kDressUp);
+        EXPECT_TRUE(frame->build(nullptr));
+        frame->release();
+        engine::AutoreleasePool::instance().drain();
+    };
+    buildAndDrop();  // pictures and particle files are cached from here on
+    const long before = engine::Ref::liveObjects();
+    buildAndDrop();
+    EXPECT_EQ(engine::Ref::liveObjects(), before);
+}
+
 struct HomeCase {
     const FrameTable* row;
     int handPointer;
