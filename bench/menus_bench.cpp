@@ -1,9 +1,12 @@
 // Building the main menu and the level selection, from the scene's creation to its first
-// frame, headless, with the built assets and the settings store on disk.
+// frame, headless, with the built assets and the settings store on disk. Each build starts
+// with an empty picture cache, as it does in play (every gameplay scene purges it), and the
+// scene files already parsed.
 #include <benchmark/benchmark.h>
 
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Texture.h"
 #include "game/app/SceneFlow.h"
 #include "game/testing/Harness.h"
 
@@ -21,6 +24,7 @@ void BM_BuildScene(benchmark::State& state, engine::Scene* (*create)()) {
         director->tick();
         state.PauseTiming();
         director->reset();
+        engine::TextureCache::getInstance().removeAll();
         state.ResumeTiming();
     }
 }
