@@ -5,35 +5,37 @@
 // where the five scenes differ, a constexpr FrameTable row says how (frames::kSelection,
 // frames::kShopping, ...).
 //
+// The frame's set-up, in its usual order (each scene weaves its own work in between, so the
+// steps are separate calls, and each call's comment names its steps):
+//   1 the layer's init, 2 the picture-cache purge          initFrameLayer()
+//   3 physics world and contacts, 4 accelerometer,
+//   5 the swallowing touch listener                       registerFrameListeners(world)
+//   6 "black.png" in the top-left corner                  addCornerPicture()
+//   7 the overlay flag cleared                            overlayFlag = false
+//   8 the scene file's "moreGames" as more-apps button    adoptMoreAppsButton(sceneRoot)
+//   9 the touch particle(s)                               createTouchParticles()
+//  10 home, sound, next, camera                           createCommonButtons()
+// Scenes that create their buttons in the entry hook (candy making, dress-up:
+// FrameTable::buttonsOnEntry) skip step 10; onEnter() does it. A scene overriding onEnter() or
+// onEnterTransitionDidFinish() calls the frame's version.
+//
 // How a level builds on it (shopping as the example):
 //
 //     class GamePlaySceneShopping : public GameplayFrame {
 //     public:
 //         GamePlaySceneShopping() : GameplayFrame(frames::kShopping) {}
-//         static engine::Scene* createScene();      // Scene::createWithPhysics + create(world)
+//         static engine::Scene* createScene();  // a physics scene holding create(world)
 //         using GameplayFrame::init;
-//         bool init(engine::PhysicsWorld* world) {
-//             if (!initFrameLayer()) return false;   // steps 1-2
-//             ...zero the level's flags; addCornerPicture();           // step 6, step 7
-//             registerFrameListeners(world);          // steps 3-5
-//             levelNode = loadSceneRoot(...); addChild(levelNode, 0);   // the scene file
-//             ...
-//             adoptMoreAppsButton(levelNode);         // step 8
-//             createTouchParticles();                 // step 9
-//             createCommonButtons();                  // step 10 (scenes with buttons in init)
-//             return true;
-//         }
+//         bool init(engine::PhysicsWorld* world);  // the steps above and the level's set-up
 //     protected:
-//         bool onSceneTouchBegan(engine::Touch*, const engine::Vec2& p) override;  // after the
-//         prologue void onSceneTouchMoved(engine::Touch*, const engine::Vec2& p) override; void
-//         onSceneTouchEnded(engine::Touch*, const engine::Vec2& p) override;
+//         // After the prologue; p is the touch in the layer's space.
+//         bool onSceneTouchBegan(engine::Touch*, const engine::Vec2& p) override;
+//         void onSceneTouchMoved(engine::Touch*, const engine::Vec2& p) override;
+//         void onSceneTouchEnded(engine::Touch*, const engine::Vec2& p) override;
 //     };
 //
-// The steps are separate calls because every scene weaves its own set-up between them; each
-// says which numbered step of the frame it is. Scenes that create their buttons in the entry
-// hook (candy making, dress-up: FrameTable::buttonsOnEntry) do not call createCommonButtons;
-// onEnter() does. A scene overriding onEnter() or onEnterTransitionDidFinish() calls the
-// frame's version.
+// A level shows and hides the frame's hint hand with showHandAt() / hideHand(), and leaves
+// nodes out of the screenshot by overriding setScreenshotHidden().
 //
 // Touch began runs touchPrologue(): the touch gate, the touch point in the layer's space, the
 // overlay flag, the touch particle, then the common buttons in the row's test order. When the
