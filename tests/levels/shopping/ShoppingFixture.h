@@ -29,8 +29,9 @@ protected:
     }
 
     void enterLevel() {
-        engine::Director::getInstance()->replaceSceneWithFade(GamePlaySceneShopping::createScene(), 0.5);
-        ASSERT_TRUE(runUntil([&] { return h.screenName() == "GamePlaySceneShopping" && !h.inTransition(); }, 2));
+        engine::Scene* scene = GamePlaySceneShopping::createScene();
+        engine::Director::getInstance()->replaceSceneWithFade(scene, 0.5);
+        ASSERT_TRUE(runUntil([&] { return h.runningScene() == scene && !h.inTransition(); }, 2));
         level = dynamic_cast<GamePlaySceneShopping*>(h.screenLayer());
         ASSERT_NE(level, nullptr);
         entered = h.time();

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/timeline/SceneFile.h"
+#include "tests/support/TestSupport.h"
 #include "game/levels/shopping/ShoppingTables.h"
 #include "tests/levels/shopping/ShoppingFixture.h"
 
@@ -314,6 +317,27 @@ TEST_F(ShoppingTest, NextLeavesForTheCleaningLevelAtAnyStep) {
         h.frames(1);
         enterLevel();
     }
+}
+
+// An artist's broken level file: the level logs it and stays empty, and its buttons still lead out.
+TEST_F(ShoppingTest, ABrokenSceneFileLeavesAnEmptyLevelWhoseButtonsStillWork) {
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir.file("level1.csb"), "{\"format\": 1, \"root\": {\"children\": [");
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::vector<std::string> paths = files.getSearchPaths();
+    files.addSearchPath(dir.path() + "/", true);
+    engine::SceneFile::clearCache();
+    testing_support::LogCapture log;
+    enterLevel();
+    EXPECT_TRUE(log.contains("level1.csb")) << "no log line names the file";
+    EXPECT_EQ(level->getLevelTimeline(), nullptr);
+    h.advance(4);
+    drag({90, 415}, {430, 235});
+    EXPECT_FALSE(level->isItemDragging(0));  // no product to take, and no crash reaching for one
+    h.tap(at("next"));
+    EXPECT_TRUE(runUntil([&] { return h.screenName() == "GamePlaySceneCleaning" && !h.inTransition(); }, 1));
+    files.setSearchPaths(paths);
+    engine::SceneFile::clearCache();
 }
 
 }  // namespace
