@@ -1,0 +1,773 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/TransformCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ProgressBar.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
+#include "engine/scene/WebView.h"
+
+namespace engine {
+
+// A picture's uploaded copies, one per renderer, kept in Texture::rendererHandle. The picture
+// frees them when it dies; a renderer that dies first takes its own copy out.
+struct Renderer::Uploads {
+    std::vector<std::pair<Renderer*, SDL_Texture*>> copies;
+};
+
+void releaseUploads(void* handle) {
+    auto* uploads = static_cast<Renderer::Uploads*>(handle);
+    for (auto& [renderer, texture] : uploads->copies) {
+        renderer->_uploads.erase(uploads);
+        renderer->_transforms->forget(texture);
+        SDL_DestroyTexture(texture);
+    }
+    delete uploads;
+}
+
+// A rendered line of text, white, tinted at draw time.
+struct TextLine {
+    SDL_Texture* texture = nullptr;
+    SDL_Surface* surface = nullptr;  // kept for the software renderer's transformed copies
+    int w = 0, h = 0;
+    unsigned long lastUsed = 0;
+};
+
+// Fonts by file and pixel size, the lines of text drawn lately, and scratch geometry.
+struct RendererCache {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    bool ttfStarted = false;
+    bool failed = false;  // SDL_ttf would not start, or no font at all
+    std::string defaultFont;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    std::unordered_set<std::string> badFonts;
+    std::unordered_map<std::string, TextLine> lines;
+    unsigned long frame = 0;
+
+    ~RendererCache() {
+        for (auto& [key, line] : lines) {
+            SDL_DestroyTexture(line.texture);
+            SDL_FreeSurface(line.surface);
+        }
+        for (auto& [size, font] : fonts) TTF_CloseFont(font);
+        if (ttfStarted) TTF_Quit();
+    }
+};
+
+namespace {
+
+constexpr size_t kMaxTextLines = 256;
+// Marks (as texture user data) uploads without a single transparent pixel.
+const char kOpaque = 0;
+
+bool isOpaque(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(s)) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+std::string findFont() {
+    // The asset folder may carry its own copy; otherwise the system's DejaVu.
+    std::string bundled = FileUtils::getInstance().fullPathForFilename("fonts/DejaVuSans.ttf");
+    if (!bundled.empty()) return bundled;
+    for (const char* path :
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+          "/usr/share/fonts/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+          "/usr/local/share/fonts/DejaVuSans.ttf"}) {
+        if (FileUtils::getInstance().isFileExist(path)) return path;
+    }
+    return {};
+}
+
+SDL_FPoint toPixels(const AffineTransform& t, float x, float y) {
+    Vec2 p = t.apply(Vec2{x, y});
+    return {p.x, p.y};
+}
+
+SDL_Color tint(const Color3B& c, unsigned opacity) {
+    return {c.r, c.g, c.b, static_cast<Uint8>(std::min(255u, opacity))};
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* target, bool present)
+    : _target(target),
+      _present(present),
+      _cache(std::make_unique<RendererCache>()),
+      _transforms(std::make_unique<TransformCache>(target)) {
+    SDL_RendererInfo info{};
+    if (_target && SDL_GetRendererInfo(_target, &info) == 0)
+        _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+Renderer::~Renderer() {
+    for (Uploads* uploads : _uploads) {
+        auto& copies = uploads->copies;
+        for (auto it = copies.begin(); it != copies.end();) {
+            if (it->first == this) {
+                SDL_DestroyTexture(it->second);
+                it = copies.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (_dot) SDL_DestroyTexture(_dot);
+}
+
+// A quad covering (0, 0, w, h) of a node whose node-to-pixel transform is t, textured with
+// u0..u1, v0..v1 (v = 0 at the top of the picture, while y = 0 is the node's bottom).
+//
+// Through a GPU renderer this is two triangles, exact under any transform. SDL's software
+// renderer rasterises triangles slowly and, in the SDL we build against, reads past large
+// textures; so there the quad becomes a copy (scaled, turned about its centre, flipped),
+// which is exact for every transform without skew, i.e. everything but a turned child of a
+// non-uniformly scaled parent. Only such skewed quads still go as triangles. Steady scaled or
+// turned copies come ready-made from the transform cache when `source` has the pixels.
+void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform& t, float w,
+                    float h, SDL_Color color, float u0, float v0, float u1, float v1) {
+    if (_software) {
+        // Columns of the transform from picture pixels (u right, v down) to screen pixels.
+        float ax = t.a * w, ay = t.b * w;    // the picture's u axis, whole width
+        float bx = -t.c * h, by = -t.d * h;  // its v axis, whole height
+        float lenA = std::sqrt(ax * ax + ay * ay), lenB = std::sqrt(bx * bx + by * by);
+        if (lenA < 1e-6f || lenB < 1e-6f) return;  // scaled to nothing
+        bool skewed = std::fabs(ax * bx + ay * by) > 1e-3f * lenA * lenB;
+        if (!skewed) {
+            float cs = ax / lenA, sn = ay / lenA;
+            // The v axis is the u axis turned a quarter clockwise, or its mirror (a flip).
+            bool mirrored = (bx * -sn + by * cs) < 0;
+            Vec2 centre = t.apply(Vec2{w / 2, h / 2});
+            SDL_FRect dst{centre.x - lenA / 2, centre.y - lenB / 2, lenA, lenB};
+            double angle = std::atan2(sn, cs) * 180.0 / 3.14159265358979;
+            bool turned = std::fabs(angle) >= 1e-3;
+            int flip = SDL_FLIP_NONE;
+            if (u0 > u1) flip |= SDL_FLIP_HORIZONTAL;
+            if ((v0 > v1) != mirrored) flip |= SDL_FLIP_VERTICAL;
+            if (!tex) {
+                SDL_SetRenderDrawColor(_target, color.r, color.g, color.b, color.a);
+                if (!turned) {
+                    SDL_RenderFillRectF(_target, &dst);
+                    return;
+                }
+            } else {
+                int tw = 0, th = 0;
+                SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+                float lu = std::min(u0, u1), lv = std::min(v0, v1);
+                SDL_Rect src{static_cast<int>(std::lround(lu * tw)),
+                             static_cast<int>(std::lround(lv * th)),
+                             static_cast<int>(std::lround(std::fabs(u1 - u0) * tw)),
+                             static_cast<int>(std::lround(std::fabs(v1 - v0) * th))};
+                if (src.w <= 0 || src.h <= 0) return;
+                int pw = static_cast<int>(std::lround(lenA)),
+                    ph = static_cast<int>(std::lround(lenB));
+                bool resampled = turned || flip != SDL_FLIP_NONE || pw != src.w || ph != src.h;
+                if (resampled && source && pw > 0 && ph > 0) {
+                    TransformCache::Copy copy =
+                        _transforms->find({tex, source, src, pw, ph, angle, flip});
+                    if (copy.texture) {
+                        SDL_SetTextureColorMod(copy.texture, color.r, color.g, color.b);
+                        SDL_SetTextureAlphaMod(copy.texture, color.a);
+                        // Whole pixels, so the copy goes 1:1.
+                        SDL_Rect at{static_cast<int>(std::floor(centre.x - copy.w / 2.0f)),
+                                    static_cast<int>(std::floor(centre.y - copy.h / 2.0f)), copy.w,
+                                    copy.h};
+                        SDL_RenderCopy(_target, copy.texture, nullptr, &at);
+                        return;
+                    }
+                }
+                SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+                SDL_SetTextureAlphaMod(tex, color.a);
+                // Opaque pictures drawn opaque are plain copies, several times cheaper.
+                if (SDL_GetTextureUserData(tex) == &kOpaque)
+                    SDL_SetTextureBlendMode(
+                        tex, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                if (!turned && flip == SDL_FLIP_NONE)
+                    SDL_RenderCopyF(_target, tex, &src, &dst);
+                else
+                    SDL_RenderCopyExF(_target, tex, &src, &dst, angle, nullptr,
+                                      static_cast<SDL_RendererFlip>(flip));
+                return;
+            }
+        }
+    }
+    SDL_Vertex v[4] = {
+        {toPixels(t, 0, 0), color, {u0, v1}},
+        {toPixels(t, w, 0), color, {u1, v1}},
+        {toPixels(t, w, h), color, {u1, v0}},
+        {toPixels(t, 0, h), color, {u0, v0}},
+    };
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(_target, tex, v, 4, indices, 6);
+}
+
+size_t Renderer::transformedCopyCount() const { return _transforms->size(); }
+
+Size Renderer::outputSize() const {
+    int w = 0, h = 0;
+    if (_target) SDL_GetRendererOutputSize(_target, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Renderer::renderFrame(Scene* scene, float fade) {
+    drawScene(scene, fade);
+    if (_overlay) _overlay(*this);
+    // Batched commands reach a software surface only when flushed.
+    if (_present)
+        SDL_RenderPresent(_target);
+    else
+        SDL_RenderFlush(_target);
+}
+
+void Renderer::drawScene(Scene* scene, float fade) {
+    if (!_target) return;
+    ++_cache->frame;
+    Size out = outputSize();
+    Size design = Director::getInstance()->getWinSize();
+    // Exact fit: each axis stretched on its own, y flipped (design y goes up, pixels go down).
+    _view = {out.width / design.width, 0, 0, -out.height / design.height, 0, out.height};
+
+    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_target, 0, 0, 0, 255);
+    SDL_RenderClear(_target);
+    // Untextured geometry (fills, the fade) blends by the draw blend mode.
+    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+
+    if (scene) {
+        _items.clear();
+        collect(scene, AffineTransform::identity(), 255);
+        // Global z first; tree order (the collection order) among equals.
+        std::stable_sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
+            return a.node->getGlobalZOrder() < b.node->getGlobalZOrder();
+        });
+        for (const Item& item : _items) drawItem(item);
+        _items.clear();
+    }
+
+    if (fade > 0) {
+        float a = std::clamp(fade, 0.0f, 1.0f) * 255.0f;
+        fillRect({0, 0, design.width, design.height},
+                 {0, 0, 0, static_cast<uint8_t>(std::lround(a))});
+    }
+
+    // Text lines not drawn for a while go once the cache is full.
+    if (_cache->lines.size() > kMaxTextLines) {
+        for (auto it = _cache->lines.begin(); it != _cache->lines.end();) {
+            if (it->second.lastUsed + 2 < _cache->frame) {
+                _transforms->forget(it->second.texture);
+                SDL_DestroyTexture(it->second.texture);
+                SDL_FreeSurface(it->second.surface);
+                it = _cache->lines.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    _transforms->endFrame();
+}
+
+void Renderer::collect(Node* node, const AffineTransform& parentWorld, unsigned parentOpacity) {
+    if (!node->isVisible()) return;
+    unsigned opacity = parentOpacity * node->getOpacity() / 255;
+    if (opacity == 0) return;
+    AffineTransform world = parentWorld * node->getNodeToParentTransform();
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collect(children[i], world, opacity);
+    _items.push_back({node, world, opacity});
+    for (; i < children.size(); ++i) collect(children[i], world, opacity);
+}
+
+void Renderer::drawItem(const Item& item) {
+    Node* n = item.node;
+    if (dynamic_cast<Sprite*>(n))
+        drawSprite(item);
+    else if (dynamic_cast<Label*>(n))
+        drawLabel(item);
+    else if (dynamic_cast<ParticleSystem*>(n))
+        drawParticles(item);
+    else if (dynamic_cast<ProgressBar*>(n))
+        drawProgress(item);
+    else if (dynamic_cast<WebView*>(n))
+        drawWebView(item);
+}
+
+SDL_Texture* Renderer::textureFor(Texture* texture) {
+    if (!texture || !texture->getSurface()) return nullptr;
+    auto* uploads = static_cast<Uploads*>(texture->rendererHandle);
+    if (uploads && texture->releaseHandle != &releaseUploads) return nullptr;  // not ours
+    if (uploads) {
+        for (auto& [renderer, copy] : uploads->copies)
+            if (renderer == this) return copy;
+    }
+    SDL_Texture* copy = SDL_CreateTextureFromSurface(_target, texture->getSurface());
+    if (!copy) {
+        ELOG_WARN("renderer: cannot upload picture %s: %s", texture->getName().c_str(),
+                  SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    // Smooth scaling in a window; the software renderer's nearest sampling is far faster.
+    SDL_SetTextureScaleMode(copy, _software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (_software && isOpaque(texture->getSurface()))
+        SDL_SetTextureUserData(copy, const_cast<char*>(&kOpaque));
+    if (!uploads) {
+        uploads = new Uploads();
+        texture->rendererHandle = uploads;
+        texture->releaseHandle = &releaseUploads;
+    }
+    uploads->copies.emplace_back(this, copy);
+    _uploads.insert(uploads);
+    return copy;
+}
+
+void Renderer::drawSprite(const Item& item) {
+    auto* sprite = static_cast<Sprite*>(item.node);
+    SDL_Texture* tex = textureFor(sprite->getTexture());
+    if (!tex) return;
+    Size size = sprite->getContentSize();
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+    if (sprite->isFlippedX()) std::swap(u0, u1);
+    if (sprite->isFlippedY()) std::swap(v0, v1);
+    quad(tex, sprite->getTexture()->getSurface(), _view * item.world, size.width, size.height,
+         tint(sprite->getColor(), item.opacity), u0, v0, u1, v1);
+}
+
+void Renderer::drawParticles(const Item& item) {
+    auto* system = static_cast<ParticleSystem*>(item.node);
+    int count = system->getParticleCount();
+    if (count <= 0) return;
+    SDL_Texture* tex = system->getTexture() ? textureFor(system->getTexture()) : nullptr;
+    if (!tex) tex = softDot();
+    if (!tex) return;
+
+    // Sizes follow the emitter's world scale; positions come from the system itself, which
+    // knows whether particles stay where they were born or move with it.
+    const AffineTransform& w = item.world;
+    float scale = std::sqrt(std::fabs(w.a * w.d - w.b * w.c));
+    auto& vertices = _cache->vertices;
+    auto& indices = _cache->indices;
+    vertices.resize(static_cast<size_t>(count) * 4);
+    indices.resize(static_cast<size_t>(count) * 6);
+    const ParticleSystem::Particle* particles = system->getParticles();
+    bool additive = system->getConfig().additive;
+    SDL_SetTextureBlendMode(tex, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    // Spin only shows on a picture; a soft dot looks the same at any angle.
+    bool spins = tex != _dot;
+    int drawn = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto& p = particles[i];
+        float half = p.size * scale / 2;
+        if (half <= 0) continue;
+        auto channel = [](float c) {
+            return static_cast<Uint8>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
+        };
+        SDL_Color color{channel(p.color[0]), channel(p.color[1]), channel(p.color[2]),
+                        static_cast<Uint8>(channel(p.color[3]) * item.opacity / 255)};
+        if (color.a == 0) continue;
+        Vec2 c = system->getParticleWorldPosition(p);
+        if (_software) {
+            // One small copy each: far cheaper than SDL's software triangles.
+            Vec2 px = _view.apply(c);
+            float w = 2 * half * _view.a, h = 2 * half * -_view.d;
+            SDL_FRect dst{px.x - w / 2, px.y - h / 2, w, h};
+            SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(tex, color.a);
+            if (spins && p.rotation != 0)
+                SDL_RenderCopyExF(_target, tex, nullptr, &dst, p.rotation, nullptr, SDL_FLIP_NONE);
+            else
+                SDL_RenderCopyF(_target, tex, nullptr, &dst);
+            continue;
+        }
+        // Clockwise spin, as node rotation.
+        float rad = -p.rotation * 3.14159265f / 180.0f;
+        Vec2 ex{std::cos(rad) * half, std::sin(rad) * half}, ey{-ex.y, ex.x};
+        const Vec2 corners[4] = {c - ex - ey, c + ex - ey, c + ex + ey, c - ex + ey};
+        const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        SDL_Vertex* v = &vertices[static_cast<size_t>(drawn) * 4];
+        for (int k = 0; k < 4; ++k)
+            v[k] = {toPixels(_view, corners[k].x, corners[k].y), color, uv[k]};
+        int* idx = &indices[static_cast<size_t>(drawn) * 6];
+        int base = drawn * 4;
+        idx[0] = base;
+        idx[1] = base + 1;
+        idx[2] = base + 2;
+        idx[3] = base;
+        idx[4] = base + 2;
+        idx[5] = base + 3;
+        ++drawn;
+    }
+    if (drawn > 0)
+        SDL_RenderGeometry(_target, tex, vertices.data(), drawn * 4, indices.data(), drawn * 6);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+}
+void Renderer::drawProgress(const Item& item) {
+    auto* bar = static_cast<ProgressBar*>(item.node);
+    Sprite* sprite = bar->getSprite();
+    if (!sprite || bar->getPercentage() <= 0) return;
+    SDL_Texture* tex = textureFor(sprite->getTexture());
+    if (!tex) return;
+    Size size = bar->getContentSize();
+    if (size.width <= 0 || size.height <= 0) return;
+    const Color3B& bc = bar->getColor();
+    const Color3B& sc = sprite->getColor();
+    SDL_Color color{static_cast<Uint8>(bc.r * sc.r / 255), static_cast<Uint8>(bc.g * sc.g / 255),
+                    static_cast<Uint8>(bc.b * sc.b / 255),
+                    static_cast<Uint8>(item.opacity * sprite->getOpacity() / 255)};
+    AffineTransform t = _view * item.world;
+    // Texture coordinates of a point of the bar's picture, flips included.
+    auto uvOf = [&](Vec2 p) {
+        float u = p.x / size.width, v = 1 - p.y / size.height;
+        if (sprite->isFlippedX()) u = 1 - u;
+        if (sprite->isFlippedY()) v = 1 - v;
+        return SDL_FPoint{u, v};
+    };
+
+    if (bar->getType() == ProgressBar::Type::Bar) {
+        Rect r = bar->getVisibleRect();
+        if (r.size.width <= 0 || r.size.height <= 0) return;
+        SDL_FPoint a = uvOf(r.origin), b = uvOf({r.getMaxX(), r.getMaxY()});
+        // Bottom-left to top-right of the shown part, flips carried by the coordinates.
+        quad(tex, sprite->getTexture()->getSurface(),
+             t * AffineTransform::translation(r.origin.x, r.origin.y), r.size.width, r.size.height,
+             color, a.x, b.y, b.x, a.y);
+        return;
+    }
+
+    // Radial: a pie from the mid-point, starting straight up and sweeping clockwise (or
+    // counter-clockwise when reversed), cut by the picture's edges. The fan passes through
+    // every corner inside the sweep, so the edges stay straight.
+    constexpr float kTwoPi = 6.28318531f;
+    Vec2 centre{bar->getMidpoint().x * size.width, bar->getMidpoint().y * size.height};
+    float sweep = kTwoPi * bar->getPercentage() / 100;
+    float turn = bar->isReverseDirection() ? -1.0f : 1.0f;
+    auto angleOf = [&](Vec2 p) {
+        float a = std::atan2(turn * (p.x - centre.x), p.y - centre.y);
+        return a < 0 ? a + kTwoPi : a;
+    };
+    auto edgePoint = [&](float angle) {
+        Vec2 d{turn * std::sin(angle), std::cos(angle)};
+        float best = 1e30f;
+        if (d.x > 1e-6f) best = std::min(best, (size.width - centre.x) / d.x);
+        if (d.x < -1e-6f) best = std::min(best, -centre.x / d.x);
+        if (d.y > 1e-6f) best = std::min(best, (size.height - centre.y) / d.y);
+        if (d.y < -1e-6f) best = std::min(best, -centre.y / d.y);
+        return centre + d * best;
+    };
+    std::vector<std::pair<float, Vec2>> rim{{0.0f, edgePoint(0)}};
+    for (Vec2 corner :
+         {Vec2{0, 0}, Vec2{size.width, 0}, Vec2{size.width, size.height}, Vec2{0, size.height}}) {
+        float a = angleOf(corner);
+        if (a > 0 && a < sweep) rim.emplace_back(a, corner);
+    }
+    std::sort(rim.begin(), rim.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    rim.emplace_back(sweep, edgePoint(sweep));
+
+    auto& vertices = _cache->vertices;
+    auto& indices = _cache->indices;
+    vertices.clear();
+    indices.clear();
+    vertices.push_back({toPixels(t, centre.x, centre.y), color, uvOf(centre)});
+    for (const auto& [angle, p] : rim) vertices.push_back({toPixels(t, p.x, p.y), color, uvOf(p)});
+    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) {
+        indices.push_back(0);
+        indices.push_back(i);
+        indices.push_back(i + 1);
+    }
+    SDL_RenderGeometry(_target, tex, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+}
+
+void Renderer::drawWebView(const Item& item) {
+    auto* web = static_cast<WebView*>(item.node);
+    Size size = web->getContentSize();
+    Size design = Director::getInstance()->getWinSize();
+    // No browser runs inside the app: a white page with the address bar shows where it is.
+    // A web view nobody gave a size covers the screen.
+    Rect r = size.width > 0 && size.height > 0
+                 ? item.world.apply(Rect{0, 0, size.width, size.height})
+                 : Rect{0, 0, design.width, design.height};
+    auto alpha = [&](unsigned a) { return static_cast<uint8_t>(a * item.opacity / 255); };
+    fillRect(r, {255, 255, 255, alpha(255)});
+    float barHeight = std::min(48.0f, r.size.height / 4);
+    Rect address{r.origin.x, r.getMaxY() - barHeight, r.size.width, barHeight};
+    fillRect(address, {225, 228, 235, alpha(255)});
+    fillRect({r.origin.x, address.origin.y - 2, r.size.width, 2}, {180, 185, 195, alpha(255)});
+    const std::string& url = web->getURL();
+    drawText(url.empty() ? "(no page)" : url, address.center(), barHeight * 0.5f,
+             {40, 50, 70, alpha(255)}, r.size.width - 24);
+    drawText("web page", {r.getMidX(), address.origin.y / 2 + r.origin.y / 2},
+             std::min(40.0f, r.size.height / 8), {170, 175, 190, alpha(255)}, r.size.width - 24);
+}
+
+SDL_Texture* Renderer::softDot() {
+    if (_dot) return _dot;
+    constexpr int n = 32;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    // White with alpha falling off towards the rim: tinted per particle at draw time.
+    for (int y = 0; y < n; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+            row[x] = SDL_MapRGBA(s->format, 255, 255, 255, static_cast<Uint8>(a * a * 255));
+        }
+    }
+    _dot = SDL_CreateTextureFromSurface(_target, s);
+    SDL_FreeSurface(s);
+    if (_dot) SDL_SetTextureBlendMode(_dot, SDL_BLENDMODE_BLEND);
+    return _dot;
+}
+
+void Renderer::fillRect(const Rect& r, Color4B color) {
+    if (!_target || color.a == 0) return;
+    SDL_Color c{color.r, color.g, color.b, color.a};
+    AffineTransform t = _view * AffineTransform::translation(r.origin.x, r.origin.y);
+    quad(nullptr, nullptr, t, r.size.width, r.size.height, c, 0, 0, 1, 1);
+}
+
+TextLine* Renderer::textFor(const std::string& text, int pixelSize, const std::string& fontFile) {
+    RendererCache& cache = *_cache;
+    if (text.empty() || pixelSize <= 0 || cache.failed) return nullptr;
+    if (!cache.ttfStarted) {
+        if (TTF_Init() != 0) {
+            ELOG_ERROR("renderer: cannot start SDL_ttf: %s", TTF_GetError());
+            cache.failed = true;
+            return nullptr;
+        }
+        cache.ttfStarted = true;
+        cache.defaultFont = findFont();
+    }
+    std::string file =
+        fontFile.empty() || cache.badFonts.count(fontFile) ? cache.defaultFont : fontFile;
+    if (file.empty()) {
+        ELOG_ERROR(
+            "renderer: no DejaVuSans.ttf found (assets fonts/ or the system's fonts); text not "
+            "drawn");
+        cache.failed = true;
+        return nullptr;
+    }
+    std::string key = file + '\x1f' + std::to_string(pixelSize) + '\x1f' + text;
+    if (auto it = cache.lines.find(key); it != cache.lines.end()) {
+        it->second.lastUsed = cache.frame;
+        return &it->second;
+    }
+    TTF_Font*& font = cache.fonts[{file, pixelSize}];
+    if (!font) {
+        font = TTF_OpenFont(file.c_str(), pixelSize);
+        if (!font) {
+            ELOG_ERROR("renderer: cannot open font %s: %s", file.c_str(), TTF_GetError());
+            cache.fonts.erase({file, pixelSize});
+            if (file == cache.defaultFont) {
+                cache.failed = true;
+                return nullptr;
+            }
+            cache.badFonts.insert(file);
+            return textFor(text, pixelSize, cache.defaultFont);
+        }
+    }
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    TextLine line;
+    line.texture = SDL_CreateTextureFromSurface(_target, s);
+    line.w = s->w;
+    line.h = s->h;
+    line.lastUsed = cache.frame;
+    if (!line.texture) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    if (_software)
+        line.surface = s;
+    else
+        SDL_FreeSurface(s);
+    SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
+    if (!_software) SDL_SetTextureScaleMode(line.texture, SDL_ScaleModeLinear);
+    auto [it, inserted] = cache.lines.emplace(std::move(key), line);
+    return &it->second;
+}
+
+bool Renderer::drawText(const std::string& text, Vec2 center, float size, Color4B color,
+                        float maxWidth) {
+    float sy = _view.d < 0 ? -_view.d : 1;
+    float sx = _view.a > 0 ? _view.a : 1;
+    TextLine* line = textFor(text, std::max(1, static_cast<int>(std::lround(size * sy))), {});
+    if (line && maxWidth > 0 && line->w / sx > maxWidth) {
+        // Too long for its box: smaller, not cut.
+        size *= maxWidth / (line->w / sx);
+        line = textFor(text, std::max(1, static_cast<int>(size * sy)), {});
+    }
+    if (!line) return !_cache->failed;
+    // Back to design units: pixels over each axis' scale, so a stretched window stretches the
+    // text like everything else.
+    float w = line->w / sx, h = line->h / sy;
+    AffineTransform t = _view * AffineTransform::translation(center.x - w / 2, center.y - h / 2);
+    quad(line->texture, line->surface, t, w, h, SDL_Color{color.r, color.g, color.b, color.a}, 0, 0,
+         1, 1);
+    return true;
+}
+
+void Renderer::drawLabel(const Item& item) {
+    auto* label = static_cast<Label*>(item.node);
+    const std::string& text = label->getString();
+    if (text.empty()) return;
+    Color4B tc = label->getTextColor();
+    const Color3B& nc = label->getColor();
+    SDL_Color color{static_cast<Uint8>(tc.r * nc.r / 255), static_cast<Uint8>(tc.g * nc.g / 255),
+                    static_cast<Uint8>(tc.b * nc.b / 255),
+                    static_cast<Uint8>(tc.a * item.opacity / 255)};
+    if (color.a == 0) return;
+
+    AffineTransform t = _view * item.world;
+    // Rasterise at the size the text shows on screen, so scaled labels stay sharp.
+    float screenScale = std::sqrt(std::fabs(t.a * t.d - t.b * t.c));
+    if (screenScale <= 0) return;
+    float lineHeight =
+        label->getLineHeight() > 0 ? label->getLineHeight() : label->getFontSize() * 1.2f;
+    int pixelSize = std::max(1, static_cast<int>(std::lround(label->getFontSize() * screenScale)));
+
+    std::vector<std::string> lines;
+    for (size_t start = 0;;) {
+        size_t nl = text.find('\n', start);
+        lines.push_back(
+            text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    Size box = label->getContentSize();
+    float block = lineHeight * static_cast<float>(lines.size());
+    float top = label->getVerticalAlignment() == TextVAlignment::Top ? box.height
+                : label->getVerticalAlignment() == TextVAlignment::Bottom
+                    ? block
+                    : (box.height + block) / 2;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        TextLine* line = textFor(lines[i], pixelSize, label->getResolvedFontFile());
+        if (!line) continue;
+        float w = line->w / screenScale, h = line->h / screenScale;
+        float x = label->getHorizontalAlignment() == TextHAlignment::Left    ? 0
+                  : label->getHorizontalAlignment() == TextHAlignment::Right ? box.width - w
+                                                                             : (box.width - w) / 2;
+        // Each line sits centred in its slot of the block.
+        float slotTop = top - lineHeight * static_cast<float>(i);
+        float y = slotTop - (lineHeight + h) / 2;
+        quad(line->texture, line->surface, t * AffineTransform::translation(x, y), w, h, color, 0,
+             0, 1, 1);
+    }
+}
+
+SDL_Surface* renderSceneToSurface(Scene* scene, float fade, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        ELOG_ERROR("renderer: bad surface size %dx%d", width, height);
+        return nullptr;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        ELOG_ERROR("renderer: cannot make a %dx%d surface: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    if (!sdl) {
+        ELOG_ERROR("renderer: no software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    {
+        Renderer renderer(sdl);
+        renderer.renderFrame(scene, fade);
+    }
+    SDL_DestroyRenderer(sdl);
+    return surface;
+}
+
+namespace {
+
+// An SDL_RWops that appends to a byte vector, so the PNG is encoded in memory and written by
+// FileUtils' atomic writer.
+struct ByteSink {
+    std::vector<uint8_t>* bytes;
+    size_t pos = 0;
+};
+
+Sint64 sinkSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(static_cast<ByteSink*>(rw->hidden.unknown.data1)->bytes->size());
+}
+Sint64 sinkSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    auto* sink = static_cast<ByteSink*>(rw->hidden.unknown.data1);
+    Sint64 base = whence == RW_SEEK_SET   ? 0
+                  : whence == RW_SEEK_CUR ? static_cast<Sint64>(sink->pos)
+                                          : static_cast<Sint64>(sink->bytes->size());
+    Sint64 to = base + offset;
+    if (to < 0) return -1;
+    sink->pos = static_cast<size_t>(to);
+    return to;
+}
+size_t sinkRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t sinkWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* sink = static_cast<ByteSink*>(rw->hidden.unknown.data1);
+    size_t n = size * count;
+    if (sink->pos + n > sink->bytes->size()) sink->bytes->resize(sink->pos + n);
+    std::memcpy(sink->bytes->data() + sink->pos, data, n);
+    sink->pos += n;
+    return count;
+}
+int sinkClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+}  // namespace
+
+bool writeSurfacePng(SDL_Surface* surface, const std::string& fullPath) {
+    if (!surface) {
+        ELOG_ERROR("renderer: no picture to write to %s", fullPath.c_str());
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    ByteSink sink{&bytes};
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        ELOG_ERROR("renderer: cannot encode %s: %s", fullPath.c_str(), SDL_GetError());
+        return false;
+    }
+    rw->size = sinkSize;
+    rw->seek = sinkSeek;
+    rw->read = sinkRead;
+    rw->write = sinkWrite;
+    rw->close = sinkClose;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &sink;
+    if (IMG_SavePNG_RW(surface, rw, 1) != 0 || bytes.empty()) {
+        ELOG_ERROR("renderer: cannot encode %s as PNG: %s", fullPath.c_str(), IMG_GetError());
+        return false;
+    }
+    return FileUtils::getInstance().writeDataToFile(bytes, fullPath);
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#pragma once
+// Draws the scene graph through an SDL_Renderer: a window's, or a software renderer over a
+// surface for headless frames and screenshots. The same code serves both.
+//
+// A frame clears to black, draws every visible node ordered by global z and then tree order
+// (children with negative local z before their parent, the rest after it), lays the fade's
+// black over it, then runs the overlay hook (the window's ad placeholders) and presents when
+// asked to. Design space (origin bottom left, y up) is stretched on each axis onto the output,
+// so a node's world transform maps straight into pixels and rotation and non-uniform scale
+// come out exact. An invisible node hides its subtree; a node whose displayed opacity is 0 is
+// skipped with its subtree (opacity multiplies down the tree, so nothing below could show).
+// Sprites, labels, particle systems, progress bars and web views draw themselves; every other
+// node (layers, menus, items) only holds children.
+//
+// Pictures are uploaded lazily, once per picture and renderer, and the GPU copies live in the
+// Texture's renderer slot. Several renderers may coexist (window plus screenshot surface):
+// each keeps its own copy, and whichever of picture and renderer goes first frees it.
+//
+// Through a GPU renderer every quad is two triangles. Through SDL's software renderer (the
+// headless surface, screenshots, windows without GL) quads are copies instead, scaled and
+// turned about their centre, which is exact for every transform without skew; steady scaled
+// or turned pictures are drawn from ready-made copies (TransformCache.h).
+// Main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/platform/Director.h"
+
+struct SDL_Color;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class Node;
+class Scene;
+class Texture;
+struct RendererCache;
+struct TextLine;
+class TransformCache;
+void releaseUploads(void* handle);
+
+class Renderer : public FrameRenderer {
+public:
+    using Overlay = std::function<void(Renderer&)>;
+
+    // Draws through `target`, which must outlive this object. `present` ends every frame with
+    // SDL_RenderPresent (windows want it, surfaces do not).
+    explicit Renderer(SDL_Renderer* target, bool present = false);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void renderFrame(Scene* scene, float fade) override;
+    // Clear, scene and fade only: no overlay, no present.
+    void drawScene(Scene* scene, float fade);
+
+    // Runs after the scene and the fade, before presenting.
+    void setOverlay(Overlay overlay) { _overlay = std::move(overlay); }
+
+    // --- drawing helpers in design coordinates, for overlays and for node kinds without
+    // pictures. They draw at once; call them from the overlay or between frames.
+    Size outputSize() const;
+    void fillRect(const Rect& designRect, Color4B color);
+    // One line of text centred on `center`, `size` design units tall, made smaller when wider
+    // than `maxWidth` (0: no limit). False when no font could be opened (logged once).
+    bool drawText(const std::string& text, Vec2 center, float size, Color4B color,
+                  float maxWidth = 0);
+
+    SDL_Renderer* sdlRenderer() const { return _target; }
+    // Pictures this renderer holds an uploaded copy of.
+    size_t uploadedTextureCount() const { return _uploads.size(); }
+    // Software renderers: scaled or turned copies kept for steady sprites (and sightings).
+    size_t transformedCopyCount() const;
+
+    // The renderer's side of a picture's upload list (defined in Renderer.cpp).
+    struct Uploads;
+
+private:
+    struct Item {
+        Node* node;
+        AffineTransform world;  // node space to design space
+        unsigned opacity;       // displayed, 0..255
+    };
+    void collect(Node* node, const AffineTransform& parentWorld, unsigned parentOpacity);
+    void drawItem(const Item& item);
+    void drawSprite(const Item& item);
+    void drawLabel(const Item& item);
+    void drawParticles(const Item& item);
+    void drawProgress(const Item& item);
+    void drawWebView(const Item& item);
+    void quad(SDL_Texture* texture, SDL_Surface* source, const AffineTransform& toPixels, float w,
+              float h, SDL_Color color, float u0, float v0, float u1, float v1);
+    SDL_Texture* textureFor(Texture* texture);
+    TextLine* textFor(const std::string& text, int pixelSize, const std::string& fontFile);
+    SDL_Texture* softDot();
+    // Design space to output pixels, refreshed at the start of each frame.
+    AffineTransform _view = AffineTransform::identity();
+
+    SDL_Renderer* _target;
+    bool _present;
+    bool _software = false;
+    Overlay _overlay;
+    std::vector<Item> _items;
+    std::unordered_set<Uploads*> _uploads;
+    std::unique_ptr<RendererCache> _cache;
+    std::unique_ptr<TransformCache> _transforms;  // software renderers only use it
+    SDL_Texture* _dot = nullptr;
+    friend void releaseUploads(void*);
+};
+
+// Draws the scene into a fresh RGBA32 surface of that pixel size through a software renderer.
+// Null (logged) when SDL cannot make one. The caller frees the surface.
+SDL_Surface* renderSceneToSurface(Scene* scene, float fade, int width, int height);
+
+// Encodes the surface as PNG and writes it atomically (temporary file, then rename): a failed
+// write leaves no partial file and any older file of that name untouched. False, logged, on
+// any failure.
+bool writeSurfacePng(SDL_Surface* surface, const std::string& fullPath);
+
+}  // namespace engine

@@ -1,0 +1,455 @@
+// The renderer drawing small scenes into a software surface, checked pixel by pixel.
+#include "engine/render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "engine/platform/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ProgressBar.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/WebView.h"
+#include "tests/render/RenderFixture.h"
+
+using namespace engine;
+using namespace testing_support;
+
+namespace {
+
+constexpr SDL_Color kRedFill{255, 0, 0, 255};
+constexpr SDL_Color kBlueFill{0, 0, 255, 255};
+constexpr SDL_Color kWhiteFill{255, 255, 255, 255};
+
+class RendererTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        makePicture("red", 100, 100, kRedFill);
+        makePicture("blue", 100, 100, kBlueFill);
+        makePicture("white", 100, 100, kWhiteFill);
+        // Red with a blue top-left quadrant, to see where a corner went.
+        makePicture("cornered", 100, 100, kRedFill, kBlueFill);
+    }
+};
+
+TEST_F(RendererTest, SpriteShowsItsColourAtItsPositionAndNothingElsewhere) {
+    addSprite(scene, "red", 200, 150);
+    render();
+    EXPECT_EQ(at(200, 150), kRed);
+    EXPECT_EQ(at(160, 110), kRed);  // inside, near the bottom-left corner
+    EXPECT_EQ(at(260, 150), kBlack);
+    EXPECT_EQ(at(200, 210), kBlack);
+    EXPECT_EQ(at(700, 500), kBlack);
+}
+
+TEST_F(RendererTest, AnchorPlacesThePictureAroundThePosition) {
+    auto* s = addSprite(scene, "red", 300, 300);
+    s->setAnchorPoint({0, 0});
+    render();
+    EXPECT_EQ(at(390, 390), kRed);
+    EXPECT_EQ(at(290, 290), kBlack);
+}
+
+TEST_F(RendererTest, HiddenOrTransparentNodesDrawNothingBelowThem) {
+    struct Case {
+        const char* what;
+        bool hideParent, hideSprite;
+        uint8_t parentOpacity, spriteOpacity;
+    };
+    const Case cases[] = {
+        {"invisible sprite", false, true, 255, 255},
+        {"sprite at opacity 0", false, false, 255, 0},
+        {"invisible parent", true, false, 255, 255},
+        {"parent at opacity 0", false, false, 0, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* parent = Node::create();
+        scene->addChild(parent);
+        auto* s = addSprite(parent, "red", 480, 320);
+        parent->setVisible(!c.hideParent);
+        s->setVisible(!c.hideSprite);
+        parent->setOpacity(c.parentOpacity);
+        s->setOpacity(c.spriteOpacity);
+        render();
+        EXPECT_EQ(at(480, 320), kBlack);
+        parent->removeFromParent();
+    }
+}
+
+TEST_F(RendererTest, OpacityAndColourModulateThePicture) {
+    auto* s = addSprite(scene, "white", 480, 320);
+    s->setColor({0, 255, 0});
+    s->setOpacity(128);
+    render();
+    Rgba c = at(480, 320);
+    EXPECT_EQ(c.r, 0);
+    EXPECT_EQ(c.b, 0);
+    EXPECT_NEAR(c.g, 128, 2);
+}
+
+TEST_F(RendererTest, RotationAndFlipsMoveTheMarkedCorner) {
+    // The blue quadrant starts at the top left of a sprite centred on (480, 320); rotation is
+    // clockwise, so 90 degrees brings it to the top right. Steady sprites are drawn directly
+    // at first and from a ready-made copy later: both must agree.
+    struct Case {
+        float rotation;
+        bool flipX, flipY;
+        float scale;
+        Vec2 blue;
+    };
+    const Case cases[] = {
+        {0, false, false, 1, {455, 345}},     {90, false, false, 1, {505, 345}},
+        {180, false, false, 1, {505, 295}},   {270, false, false, 1, {455, 295}},
+        {0, true, false, 1, {505, 345}},      {0, false, true, 1, {455, 295}},
+        {90, true, false, 1, {505, 295}},     {90, false, false, 1.5f, {530, 370}},
+        {-90, false, true, 0.6f, {505, 295}},
+    };
+    for (const Case& c : cases) {
+        auto* s = addSprite(scene, "cornered", 480, 320);
+        s->setRotation(c.rotation);
+        s->setFlippedX(c.flipX);
+        s->setFlippedY(c.flipY);
+        s->setScale(c.scale);
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(testing::Message()
+                         << "rotation " << c.rotation << " flipX " << c.flipX << " flipY "
+                         << c.flipY << " scale " << c.scale << " frame " << frame);
+            render();
+            EXPECT_EQ(at(c.blue.x, c.blue.y), kBlue);
+            // The diagonally opposite quadrant stays red.
+            EXPECT_EQ(at(960 - c.blue.x, 640 - c.blue.y), kRed);
+        }
+        s->removeFromParent();
+    }
+}
+
+TEST_F(RendererTest, RotatedWideSpriteCoversItsTurnedExtent) {
+    auto* s = addSprite(scene, "red", 480, 320);
+    s->setScale(2.0f, 0.5f);  // 200 x 50
+    s->setRotation(45);
+    // The corner at local (200, 50) lands at centre + R(45 cw) * (100, 25).
+    float k = std::sqrt(0.5f);
+    Vec2 corner{480 + k * (100 + 25), 320 + k * (25 - 100)};
+    Vec2 inside = Vec2{480, 320} + (corner - Vec2{480, 320}) * 0.9f;
+    Vec2 beyond = Vec2{480, 320} + (corner - Vec2{480, 320}) * 1.1f;
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        render();
+        EXPECT_EQ(at(inside.x, inside.y), kRed);
+        EXPECT_EQ(at(beyond.x, beyond.y), kBlack);
+        // Unrotated, that extent would have reached (580, 320); turned, it does not.
+        EXPECT_EQ(at(575, 320), kBlack);
+    }
+}
+
+TEST_F(RendererTest, DrawOrderIsGlobalZThenTreeOrder) {
+    // Siblings: red added first, blue second.
+    {
+        auto* red = addSprite(scene, "red", 480, 320);
+        auto* blue = addSprite(scene, "blue", 480, 320);
+        render();
+        EXPECT_EQ(at(480, 320), kBlue) << "later sibling draws on top";
+        red->setGlobalZOrder(1);
+        render();
+        EXPECT_EQ(at(480, 320), kRed) << "global z beats tree order";
+        red->setGlobalZOrder(0);
+        blue->setGlobalZOrder(-1);
+        render();
+        EXPECT_EQ(at(480, 320), kRed) << "negative global z goes under";
+        red->removeFromParent();
+        blue->removeFromParent();
+    }
+    // Parent and child: negative local z draws the child before its parent.
+    struct ChildCase {
+        int localZ;
+        Rgba top;
+    };
+    for (const ChildCase& c : {ChildCase{-1, kRed}, ChildCase{0, kBlue}, ChildCase{1, kBlue}}) {
+        SCOPED_TRACE(testing::Message() << "child local z " << c.localZ);
+        auto* red = addSprite(scene, "red", 480, 320);
+        auto* blue = Sprite::create("blue");
+        blue->setPosition(50, 50);  // the parent's centre, in its own space
+        red->addChild(blue, c.localZ);
+        render();
+        EXPECT_EQ(at(480, 320), c.top);
+        red->removeFromParent();
+    }
+}
+
+TEST_F(RendererTest, FadeCoversTheSceneWithBlack) {
+    addSprite(scene, "white", 480, 320)->setScale(10);
+    struct Case {
+        float fade;
+        int expected;
+    };
+    for (const Case& c : {Case{0, 255}, Case{0.5f, 128}, Case{1, 0}}) {
+        SCOPED_TRACE(testing::Message() << "fade " << c.fade);
+        render(c.fade);
+        EXPECT_NEAR(at(480, 320).g, c.expected, 2);
+    }
+}
+
+TEST_F(RendererTest, SceneChangeWithFadeIsBlackAtItsMidpoint) {
+    addSprite(scene, "red", 480, 320)->setScale(10);
+    auto* next = Scene::create();
+    auto* blue = Sprite::create("blue");
+    blue->setPosition(480, 320);
+    blue->setScale(10);
+    next->addChild(blue);
+
+    struct Sample {
+        double time;
+        Rgba colour;
+    };
+    std::vector<Sample> samples;
+    struct Probe : FrameRenderer {
+        std::function<void(Scene*, float)> fn;
+        void renderFrame(Scene* s, float fade) override { fn(s, fade); }
+    } probe;
+    probe.fn = [&](Scene* s, float fade) {
+        renderer->renderFrame(s, fade);
+        samples.push_back({director->getTime(), at(480, 320)});
+    };
+    director->setRenderer(&probe);
+    director->replaceSceneWithFade(next, 0.5);
+    frames(20);
+    director->setRenderer(nullptr);
+
+    ASSERT_FALSE(samples.empty());
+    auto brightness = [](const Rgba& c) { return c.r + c.g + c.b; };
+    const Sample* darkest = &samples.front();
+    for (const Sample& s : samples)
+        if (brightness(s.colour) < brightness(darkest->colour)) darkest = &s;
+    // Frames fall either side of 0.25 s; the nearest is within 1/30 s of full black.
+    EXPECT_NEAR(darkest->time, 0.25, 1.0 / 30 + 1e-6);
+    EXPECT_LE(brightness(darkest->colour), 40);
+    for (const Sample& s : samples) {
+        if (s.time < 0.2) {
+            EXPECT_EQ(s.colour.b, 0) << "old scene until the midpoint, t=" << s.time;
+        }
+        if (s.time > 0.3) {
+            EXPECT_EQ(s.colour.r, 0) << "new scene after it, t=" << s.time;
+        }
+    }
+    EXPECT_EQ(samples.back().colour, kBlue);
+}
+
+TEST_F(RendererTest, ExactFitStretchesEachAxisOnItsOwn) {
+    makeTarget(480, 640);  // half as wide as the design area
+    auto* s = addSprite(scene, "red", 480, 320);
+    s->setAnchorPoint({0, 0});
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        render();
+        // Design (480..580, 320..420) lands on pixels x 240..290, y 220..320.
+        EXPECT_EQ(pixelAt(surface, 245, 315), kRed);
+        EXPECT_EQ(pixelAt(surface, 285, 225), kRed);
+        EXPECT_EQ(pixelAt(surface, 295, 315), kBlack);
+        EXPECT_EQ(pixelAt(surface, 235, 315), kBlack);
+    }
+}
+
+TEST_F(RendererTest, PicturesUploadOncePerRendererAndOutliveEitherSide) {
+    auto* s = addSprite(scene, "red", 480, 320);
+    s->setScale(1.5f);  // steady and scaled: the software renderer keeps a scaled copy too
+    render();
+    render();
+    EXPECT_EQ(renderer->uploadedTextureCount(), 1u);
+    EXPECT_EQ(renderer->transformedCopyCount(), 1u);
+
+    // A second renderer (a screenshot's) keeps its own copy; dropping it leaves ours intact.
+    {
+        SDL_Surface* other = renderSceneToSurface(scene, 0, 96, 64);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(pixelAt(other, 48, 32), kRed);
+        SDL_FreeSurface(other);
+    }
+    render();
+    EXPECT_EQ(at(480, 320), kRed);
+
+    // The picture going first frees this renderer's copy too.
+    s->removeFromParent();
+    TextureCache::getInstance().removeAll();
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(renderer->uploadedTextureCount(), 0u);
+    EXPECT_EQ(renderer->transformedCopyCount(), 0u) << "copies of a dead picture go with it";
+    render();
+    EXPECT_EQ(at(480, 320), kBlack);
+}
+
+TEST_F(RendererTest, OverlayDrawsAfterTheFadeAndTextNeedsAFont) {
+    addSprite(scene, "white", 480, 320)->setScale(10);
+    bool textDrawn = false;
+    renderer->setOverlay([&](Renderer& r) {
+        r.fillRect({0, 0, 960, 100}, {255, 0, 0, 255});
+        textDrawn = r.drawText("Hello", {480, 400}, 60, {0, 0, 255, 255});
+    });
+    render(1.0f);
+    EXPECT_EQ(at(480, 50), kRed);
+    EXPECT_EQ(at(480, 320), kBlack);
+    ASSERT_TRUE(textDrawn);
+    int blue = 0;
+    for (int x = 380; x < 580; ++x)
+        for (int y = 370; y < 430; ++y)
+            if (at(static_cast<float>(x), static_cast<float>(y)).b > 128) ++blue;
+    EXPECT_GT(blue, 100);
+}
+
+// --- the other node kinds
+
+class NodeKindsTest : public RendererTest {
+protected:
+    // Pixels in a design-space area that satisfy `match`.
+    int count(Rect area, const std::function<bool(Rgba)>& match) const {
+        int n = 0;
+        for (float x = area.getMinX(); x < area.getMaxX(); x += 2)
+            for (float y = area.getMinY(); y < area.getMaxY(); y += 2)
+                if (match(at(x, y))) ++n;
+        return n;
+    }
+    static bool lit(Rgba c) { return c.r + c.g + c.b > 60; }
+};
+
+TEST_F(NodeKindsTest, LabelDrawsItsTextInItsColourInsideItsBox) {
+    auto* label = Label::create("Hello there", "", 48);
+    label->setTextColor({0, 255, 0, 255});
+    label->setPosition(480, 320);
+    scene->addChild(label);
+    render();
+    Size box = label->getContentSize();
+    ASSERT_GT(box.width, 100);
+    Rect inside{480 - box.width / 2, 320 - box.height / 2, box.width, box.height};
+    int green = count(inside, [](Rgba c) { return c.g > 128 && c.r < 60 && c.b < 60; });
+    EXPECT_GT(green, 50) << "the text shows";
+    EXPECT_EQ(count({0, 0, 960, 200}, lit), 0) << "and nothing far outside its box";
+
+    label->setOpacity(0);
+    render();
+    EXPECT_EQ(count(inside, lit), 0);
+}
+
+TEST_F(NodeKindsTest, LabelAlignmentPlacesTheLineInItsBox) {
+    struct Case {
+        TextHAlignment h;
+        float litFrom, litTo;  // x range, in the box, that must hold text
+    };
+    for (const Case& c :
+         {Case{TextHAlignment::Left, 0, 150}, Case{TextHAlignment::Right, 450, 600}}) {
+        auto* label = Label::create("Hi", "", 40);
+        label->setDimensions(600, 100);
+        label->setAlignment(c.h);
+        label->setAnchorPoint({0, 0});
+        label->setPosition(100, 100);
+        scene->addChild(label);
+        render();
+        EXPECT_GT(count({100 + c.litFrom, 100, c.litTo - c.litFrom, 100}, lit), 10);
+        float otherFrom = c.litFrom < 300 ? 450 : 0;
+        EXPECT_EQ(count({100 + otherFrom, 100, 150, 100}, lit), 0);
+        label->removeFromParent();
+    }
+}
+
+TEST_F(NodeKindsTest, ParticlesShowAroundTheirEmitterAsTintedDots) {
+    ParticleConfig config;
+    config.maxParticles = 20;
+    config.lifespan = 5;
+    config.startSize = config.finishSize = 40;
+    config.startColor[0] = 1, config.startColor[1] = 0, config.startColor[2] = 0,
+    config.startColor[3] = 1;
+    config.finishColor[0] = 1, config.finishColor[1] = 0, config.finishColor[2] = 0,
+    config.finishColor[3] = 1;
+    auto* system = ParticleSystem::createWithConfig(config);
+    system->setPosition(300, 200);
+    scene->addChild(system);
+    frames(10);
+    ASSERT_GT(system->getParticleCount(), 0);
+    render();
+    Rgba c = at(300, 200);
+    EXPECT_GT(c.r, 200) << c;
+    EXPECT_EQ(c.g, 0);
+    EXPECT_EQ(at(330, 200), kBlack) << "a 40-unit dot ends 20 units out";
+    EXPECT_EQ(count({500, 0, 460, 640}, lit), 0);
+}
+
+TEST_F(NodeKindsTest, BarProgressShowsThePartFromItsMidpoint) {
+    struct Case {
+        Vec2 midpoint, rate;
+        float percent;
+        Vec2 shown, hidden;  // design points
+    };
+    // A 100 x 100 bar centred on (480, 320): x 430..530, y 270..370.
+    const Case cases[] = {
+        {{0, 0}, {1, 0}, 50, {440, 360}, {520, 360}},   // grows to the right from the left edge
+        {{1, 0}, {1, 0}, 50, {520, 280}, {440, 280}},   // grows to the left from the right edge
+        {{0, 0}, {0, 1}, 30, {440, 280}, {440, 310}},   // grows upwards from the bottom
+        {{0, 0}, {1, 0}, 100, {525, 365}, {540, 320}},  // full, and no further
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "midpoint " << c.midpoint.x << "," << c.midpoint.y << " rate " << c.rate.x
+                     << "," << c.rate.y << " at " << c.percent);
+        auto* bar = ProgressBar::create("red");
+        bar->setType(ProgressBar::Type::Bar);
+        bar->setMidpoint(c.midpoint);
+        bar->setBarChangeRate(c.rate);
+        bar->setPercentage(c.percent);
+        bar->setPosition(480, 320);
+        scene->addChild(bar);
+        render();
+        EXPECT_EQ(at(c.shown.x, c.shown.y), kRed);
+        EXPECT_EQ(at(c.hidden.x, c.hidden.y), kBlack);
+        bar->removeFromParent();
+    }
+}
+
+TEST_F(NodeKindsTest, RadialProgressSweepsClockwiseFromTheTop) {
+    // Quadrant sample points around the centre (480, 320) of a 100 x 100 picture.
+    const Vec2 topRight{505, 345}, bottomRight{505, 295}, bottomLeft{455, 295}, topLeft{455, 345};
+    struct Case {
+        float percent;
+        bool reverse;
+        std::vector<Vec2> shown, hidden;
+    };
+    const Case cases[] = {
+        {25, false, {topRight}, {bottomRight, bottomLeft, topLeft}},
+        {50, false, {topRight, bottomRight}, {bottomLeft, topLeft}},
+        {75, false, {topRight, bottomRight, bottomLeft}, {topLeft}},
+        {100, false, {topRight, bottomRight, bottomLeft, topLeft, {431, 369}, {529, 271}}, {}},
+        {25, true, {topLeft}, {topRight, bottomRight, bottomLeft}},
+        {0, false, {}, {topRight, bottomRight, bottomLeft, topLeft}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.percent << "% reverse " << c.reverse);
+        auto* bar = ProgressBar::create("red");
+        bar->setType(ProgressBar::Type::Radial);
+        bar->setReverseDirection(c.reverse);
+        bar->setPercentage(c.percent);
+        bar->setPosition(480, 320);
+        scene->addChild(bar);
+        render();
+        for (Vec2 p : c.shown) EXPECT_EQ(at(p.x, p.y), kRed) << p.x << "," << p.y;
+        for (Vec2 p : c.hidden) EXPECT_EQ(at(p.x, p.y), kBlack) << p.x << "," << p.y;
+        bar->removeFromParent();
+    }
+}
+
+TEST_F(NodeKindsTest, WebViewIsAWhitePanelShowingItsAddress) {
+    auto* web = WebView::create();
+    web->setContentSize({600, 400});
+    web->setPosition(480, 320);
+    ASSERT_TRUE(web->loadURL("https://example.org/privacy"));
+    scene->addChild(web);
+    render();
+    EXPECT_EQ(at(480, 250), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(at(170, 320), kBlack) << "only its own rect";
+    // The address bar at the top holds dark text.
+    int dark = count({180, 470, 600, 48}, [](Rgba c) { return c.r < 120 && c.g < 120; });
+    EXPECT_GT(dark, 20);
+}
+
+}  // namespace
