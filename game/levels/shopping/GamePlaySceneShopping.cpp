@@ -26,11 +26,17 @@ std::string numbered(const char* prefix, int n, const char* suffix = "") {
 }
 
 engine::AssetDeclaration declaration() {
-    engine::SceneFileNeeds level{.file = kLevelFile, .children = {}, .animations = {}, .frames = {}};
-    level.children = {"bg", "bg/car", "trali", "scanner", "bag", "bag/itemScan", "price", "tag",
-                      "tag/price_0", "money", "dummyMachine", "char1", "char2",
-                      "char2/centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone", "popUp",
-                      "moreGames"};
+    engine::SceneFileNeeds level{
+        .file = kLevelFile, .children = {}, .animations = {}, .frames = {}};
+    level.children = {
+        "bg",           "bg/car",
+        "trali",        "scanner",
+        "bag",          "bag/itemScan",
+        "price",        "tag",
+        "tag/price_0",  "money",
+        "dummyMachine", "char1",
+        "char2",        "char2/centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone",
+        "popUp",        "moreGames"};
     for (int k = 1; k <= kProducts; ++k) {
         level.children.push_back(numbered("bg/item", k));
         level.children.push_back(numbered("itemT", k));
@@ -43,21 +49,29 @@ engine::AssetDeclaration declaration() {
     level.frames.push_back(kTagPauseFrame);
     level.frames.push_back(kMoneyPauseFrame);
 
-    engine::AssetDeclaration d{.screen = "GamePlaySceneShopping", .sceneFiles = {level}, .pictures = {},
-                               .particles = {kExplosionParticle}, .sounds = {}};
-    d.sceneFiles.push_back({.file = kCarFile, .children = {}, .animations = {"carAni"}, .frames = {}});
+    engine::AssetDeclaration d{.screen = "GamePlaySceneShopping",
+                               .sceneFiles = {level},
+                               .pictures = {},
+                               .particles = {kExplosionParticle},
+                               .sounds = {}};
+    d.sceneFiles.push_back(
+        {.file = kCarFile, .children = {}, .animations = {"carAni"}, .frames = {}});
     for (const char* file : kCharFiles)
         d.sceneFiles.push_back({.file = file,
                                 .children = {"centreBone"},
                                 .animations = {"breathing", "ani1", "ani2"},
                                 .frames = {}});
-    d.sceneFiles.push_back({.file = kPopUpFile, .children = {}, .animations = {"in", "out"}, .frames = {}});
-    for (int n = 1; n <= kProducts; ++n) d.pictures.push_back(numbered(kPricePrefix, n, kPictureSuffix));
-    for (int n = 1; n < kProducts; ++n) d.pictures.push_back(numbered(kScanItemPrefix, n, kPictureSuffix));
-    d.sounds = {kStartSpeech,     kShopSpeech,   kCashSpeech,      kSelectionSound, kBasketSound,
-                kPressButtonSound, kScanningSound, kCardSound,      kCompletionSound, kPopUpComeSound,
-                kPriceSpeech,      kLevelDoneSound};
-    for (int n = 0; n < kExpressionCount; ++n) d.sounds.push_back(numbered(kExpressionPrefix, n, ".mp3"));
+    d.sceneFiles.push_back(
+        {.file = kPopUpFile, .children = {}, .animations = {"in", "out"}, .frames = {}});
+    for (int n = 1; n <= kProducts; ++n)
+        d.pictures.push_back(numbered(kPricePrefix, n, kPictureSuffix));
+    for (int n = 1; n < kProducts; ++n)
+        d.pictures.push_back(numbered(kScanItemPrefix, n, kPictureSuffix));
+    d.sounds = {kStartSpeech,     kShopSpeech,       kCashSpeech,    kSelectionSound,
+                kBasketSound,     kPressButtonSound, kScanningSound, kCardSound,
+                kCompletionSound, kPopUpComeSound,   kPriceSpeech,   kLevelDoneSound};
+    for (int n = 0; n < kExpressionCount; ++n)
+        d.sounds.push_back(numbered(kExpressionPrefix, n, ".mp3"));
     return d;
 }
 
@@ -73,7 +87,8 @@ engine::Node* child(engine::Node* parent, const char* name) {
 engine::Sprite* spriteChild(engine::Node* parent, const char* name) {
     engine::Node* node = child(parent, name);
     auto* sprite = dynamic_cast<engine::Sprite*>(node);
-    if (node && !sprite) ELOG_ERROR("GamePlaySceneShopping: \"%s\" in %s is not a sprite", name, kLevelFile);
+    if (node && !sprite)
+        ELOG_ERROR("GamePlaySceneShopping: \"%s\" in %s is not a sprite", name, kLevelFile);
     return sprite;
 }
 
@@ -141,8 +156,8 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
     if (!levelNode) {
         ELOG_ERROR("GamePlaySceneShopping: %s did not load; the level stays empty", kLevelFile);
         levelNode = engine::Node::create();
+        levelNode->setName("level1");
     }
-    levelNode->setName("level1");
     addChild(levelNode, 0);
     bgNode = child(levelNode, "bg");
 
@@ -186,9 +201,11 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
     priceSprite = spriteChild(levelNode, "price");
     tagPriceSprite = spriteChild(tag, "price_0");
     cashMachineNode = child(levelNode, "dummyMachine");
-    moneyBoneNode = charNodes[1] ? engine::findNodeByPath(
-                                       charNodes[1], "centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone")
-                                 : nullptr;
+    moneyBoneNode =
+        charNodes[1]
+            ? engine::findNodeByPath(
+                  charNodes[1], "centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone")
+            : nullptr;
     if (!moneyBoneNode) ELOG_ERROR("GamePlaySceneShopping: char2 has no money bone");
     setShown(moneyBoneNode, false);
     trolleyNode = child(levelNode, "trali");
@@ -204,34 +221,33 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
 void GamePlaySceneShopping::onEnterTransitionDidFinish() {
     GameplayFrame::onEnterTransitionDidFinish();
     stopAllEffect();
-    runAction(Sequence::create(
-        CallFunc::create([this] {
-            playEffect(kStartSpeech);
-            playLevel("charCome", false);
-            play(carTimeline, "carAni", true);
-        }),
-        DelayTime::create(kEntryWait),
-        CallFunc::create([this] {
-            playLevel("itemAni1", false);
-            itemReady[0] = true;
-            charAni();
-            for (int i = 0; i < kProducts; ++i)
-                if (carriedItems[i]) itemHomePos[i] = carriedItems[i]->getPosition();
-        }),
-        CallFunc::create([this] { playEffect(kShopSpeech); })));
+    runAction(Sequence::create(CallFunc::create([this] {
+                                   playEffect(kStartSpeech);
+                                   playLevel("charCome", false);
+                                   play(carTimeline, "carAni", true);
+                               }),
+                               DelayTime::create(kEntryWait), CallFunc::create([this] {
+                                   playLevel("itemAni1", false);
+                                   itemReady[0] = true;
+                                   charAni();
+                                   for (int i = 0; i < kProducts; ++i)
+                                       if (carriedItems[i])
+                                           itemHomePos[i] = carriedItems[i]->getPosition();
+                               }),
+                               CallFunc::create([this] { playEffect(kShopSpeech); })));
 }
 
 void GamePlaySceneShopping::charAni() {
-    runAction(engine::RepeatForever::create(Sequence::create(
-        DelayTime::create(kCharFirstWait), CallFunc::create([this] {
-            play(charTimelines[0], "ani1", false);
-            play(charTimelines[1], "ani2", false);
-        }),
-        DelayTime::create(kCharSecondWait), CallFunc::create([this] {
-            play(charTimelines[0], "ani2", false);
-            play(charTimelines[1], "ani1", false);
-        }),
-        DelayTime::create(kCharRestWait))));
+    runAction(engine::RepeatForever::create(
+        Sequence::create(DelayTime::create(kCharFirstWait), CallFunc::create([this] {
+                             play(charTimelines[0], "ani1", false);
+                             play(charTimelines[1], "ani2", false);
+                         }),
+                         DelayTime::create(kCharSecondWait), CallFunc::create([this] {
+                             play(charTimelines[0], "ani2", false);
+                             play(charTimelines[1], "ani1", false);
+                         }),
+                         DelayTime::create(kCharRestWait))));
 }
 
 // ---- the phase table's view of the members -----------------------------------------------------
@@ -239,21 +255,26 @@ void GamePlaySceneShopping::charAni() {
 GamePlaySceneShopping::Carry GamePlaySceneShopping::carryAt(const CarryRow& row, int i) {
     switch (row.phase) {
         case Phase::Shelves:
-            return {&itemReady[i], &itemDragging[i], carriedItems[i], shelfItems[i], trolleyNode,
-                    itemHomePos[i], itemPauseFrames[i]};
+            return {&itemReady[i], &itemDragging[i], carriedItems[i],   shelfItems[i],
+                    trolleyNode,   itemHomePos[i],   itemPauseFrames[i]};
         case Phase::Checkout:
-            return {&tagReady[i], &tagDragging[i], tagSlots[i], nullptr, bagNode, tagHomePos[i], tagPauseFrames[i]};
+            return {&tagReady[i], &tagDragging[i], tagSlots[i],      nullptr,
+                    bagNode,      tagHomePos[i],   tagPauseFrames[i]};
         case Phase::Payment:
             break;
     }
-    return {&moneyReady, &moneyDragging, moneyNode, moneyBoneNode, cashMachineNode, kMoneyHome, kMoneyPauseFrame};
+    return {&moneyReady,     &moneyDragging, moneyNode,       moneyBoneNode,
+            cashMachineNode, kMoneyHome,     kMoneyPauseFrame};
 }
 
 int GamePlaySceneShopping::currentOf(Phase phase) const {
     switch (phase) {
-        case Phase::Shelves: return currentItem;
-        case Phase::Checkout: return currentTag;
-        case Phase::Payment: break;
+        case Phase::Shelves:
+            return currentItem;
+        case Phase::Checkout:
+            return currentTag;
+        case Phase::Payment:
+            break;
     }
     return 0;
 }
@@ -310,7 +331,8 @@ void GamePlaySceneShopping::carry(const CarryRow& row, const engine::Vec2& point
     c.carried->setPosition(point);
     if (touchParticle) touchParticle->stopSystem();
     // The drop happens the moment the boxes touch, not when the finger lifts.
-    if (!c.target || !c.carried->getBoundingBox().intersectsRect(c.target->getBoundingBox())) return;
+    if (!c.target || !c.carried->getBoundingBox().intersectsRect(c.target->getBoundingBox()))
+        return;
     hideHand();
     *c.dragging = false;
     *c.ready = false;
@@ -318,7 +340,8 @@ void GamePlaySceneShopping::carry(const CarryRow& row, const engine::Vec2& point
 }
 
 void GamePlaySceneShopping::drop(const CarryRow& row, int i) {
-    const std::string animation = row.dropNumbered ? numbered(row.dropAnimation, i + 1) : row.dropAnimation;
+    const std::string animation =
+        row.dropNumbered ? numbered(row.dropAnimation, i + 1) : row.dropAnimation;
     const Phase phase = row.phase;
     runAction(Sequence::create(CallFunc::create([this, animation, sound = row.dropSound] {
                                    playLevel(animation, false);
@@ -338,17 +361,17 @@ void GamePlaySceneShopping::giveBack(const CarryRow& row) {
     if (c.carried) c.carried->runAction(engine::MoveTo::create(kReturnSeconds, c.home));
     const std::string animation =
         row.returnNumbered ? numbered(row.returnAnimation, i + 1) : row.returnAnimation;
-    runAction(Sequence::create(DelayTime::create(kReturnSeconds),
-                               CallFunc::create([this, animation, loop = row.returnLooped,
-                                                 swap = row.swapsWithStandIn, carried = c.carried,
-                                                 standIn = c.standIn] {
-                                   playLevel(animation, loop);
-                                   if (swap) {
-                                       setShown(standIn, true);
-                                       setShown(carried, false);
-                                   }
-                                   enableSceneTouch();
-                               })));
+    runAction(Sequence::create(
+        DelayTime::create(kReturnSeconds),
+        CallFunc::create([this, animation, loop = row.returnLooped, swap = row.swapsWithStandIn,
+                          carried = c.carried, standIn = c.standIn] {
+            playLevel(animation, loop);
+            if (swap) {
+                setShown(standIn, true);
+                setShown(carried, false);
+            }
+            enableSceneTouch();
+        })));
 }
 
 // ---- checkout ----------------------------------------------------------------------------------
@@ -366,40 +389,46 @@ void GamePlaySceneShopping::checkScanner(const engine::Vec2& point) {
 
 void GamePlaySceneShopping::scanSequence(int i) {
     const std::string price = numbered(kPricePrefix, i + 1, kPictureSuffix);
-    runAction(Sequence::create(
-        CallFunc::create([this] {
-            playLevel("scannerOn", false);
-            playEffect(kScanningSound, true);
-        }),
-        DelayTime::create(kScanBeamWait),
-        CallFunc::create([this, price] {
-            stopAllEffect();
-            if (priceSprite) priceSprite->setTexture(price);
-            if (tagPriceSprite) tagPriceSprite->setTexture(price);
-        }),
-        DelayTime::create(kScanPriceWait),
-        CallFunc::create([this] {
-            playEffect(kCompletionSound);
-            reward();
-            expression();
-        }),
-        DelayTime::create(kScanTagComeWait), CallFunc::create([this] { playLevel("tagCome", false); }),
-        DelayTime::create(kScanTagReadyWait), CallFunc::create([this, i] {
-            playLevel("tagAni", true);
-            tagReady[i] = true;
-            // One tag serves every scan: where it stands now is home for all of them.
-            const engine::Vec2 at = tagSlots[i] ? tagSlots[i]->getPosition() : engine::Vec2{};
-            for (engine::Vec2& home : tagHomePos) home = at;
-        })));
+    runAction(Sequence::create(CallFunc::create([this] {
+                                   playLevel("scannerOn", false);
+                                   playEffect(kScanningSound, true);
+                               }),
+                               DelayTime::create(kScanBeamWait), CallFunc::create([this, price] {
+                                   stopAllEffect();
+                                   if (priceSprite) priceSprite->setTexture(price);
+                                   if (tagPriceSprite) tagPriceSprite->setTexture(price);
+                               }),
+                               DelayTime::create(kScanPriceWait), CallFunc::create([this] {
+                                   playEffect(kCompletionSound);
+                                   reward();
+                                   expression();
+                               }),
+                               DelayTime::create(kScanTagComeWait),
+                               CallFunc::create([this] { playLevel("tagCome", false); }),
+                               DelayTime::create(kScanTagReadyWait), CallFunc::create([this, i] {
+                                   playLevel("tagAni", true);
+                                   tagReady[i] = true;
+                                   // One tag serves every scan: where it stands now is home for all
+                                   // of them.
+                                   const engine::Vec2 at =
+                                       tagSlots[i] ? tagSlots[i]->getPosition() : engine::Vec2{};
+                                   for (engine::Vec2& home : tagHomePos) home = at;
+                               })));
 }
 
 // ---- follow-ups --------------------------------------------------------------------------------
 
 void GamePlaySceneShopping::followUp(Phase phase, int i) {
     switch (phase) {
-        case Phase::Shelves: productFollowUp(i); break;
-        case Phase::Checkout: tagFollowUp(i); break;
-        case Phase::Payment: paymentFollowUp(); break;
+        case Phase::Shelves:
+            productFollowUp(i);
+            break;
+        case Phase::Checkout:
+            tagFollowUp(i);
+            break;
+        case Phase::Payment:
+            paymentFollowUp();
+            break;
     }
 }
 
@@ -409,13 +438,14 @@ void GamePlaySceneShopping::productFollowUp(int i) {
         playEffect(kCompletionSound);
         reward();
         expression();
-        runAction(Sequence::create(
-            DelayTime::create(kCheckoutWait), CallFunc::create([this] { playLevel("bgChange", false); }),
-            DelayTime::create(kBgChangeWait), CallFunc::create([this] { playLevel("bagCome", false); }),
-            DelayTime::create(kBagComeWait), CallFunc::create([this] {
-                showHandAt(kHandAtScanner);
-                scanReady[0] = true;
-            })));
+        runAction(Sequence::create(DelayTime::create(kCheckoutWait),
+                                   CallFunc::create([this] { playLevel("bgChange", false); }),
+                                   DelayTime::create(kBgChangeWait),
+                                   CallFunc::create([this] { playLevel("bagCome", false); }),
+                                   DelayTime::create(kBagComeWait), CallFunc::create([this] {
+                                       showHandAt(kHandAtScanner);
+                                       scanReady[0] = true;
+                                   })));
         return;
     }
     if (row.bgMove) {
@@ -439,42 +469,45 @@ void GamePlaySceneShopping::tagFollowUp(int j) {
     reward();
     expression();
     if (j + 1 < kProducts) {
-        runAction(Sequence::create(
-            DelayTime::create(kBagGoWait), CallFunc::create([this] { playLevel("bagGo", false); }),
-            DelayTime::create(kBagBackWait), CallFunc::create([this] {
-                playLevel("bagCome", false);
-                if (scanItemSprite)
-                    scanItemSprite->setTexture(numbered(kScanItemPrefix, scanIndex + 1, kPictureSuffix));
-            }),
-            DelayTime::create(kNextScanWait), CallFunc::create([this, j] {
-                showHandAt(kHandAtScanner);
-                scanReady[j + 1] = true;
-            })));
+        runAction(Sequence::create(DelayTime::create(kBagGoWait),
+                                   CallFunc::create([this] { playLevel("bagGo", false); }),
+                                   DelayTime::create(kBagBackWait), CallFunc::create([this] {
+                                       playLevel("bagCome", false);
+                                       if (scanItemSprite)
+                                           scanItemSprite->setTexture(numbered(
+                                               kScanItemPrefix, scanIndex + 1, kPictureSuffix));
+                                   }),
+                                   DelayTime::create(kNextScanWait), CallFunc::create([this, j] {
+                                       showHandAt(kHandAtScanner);
+                                       scanReady[j + 1] = true;
+                                   })));
         return;
     }
-    runAction(Sequence::create(
-        DelayTime::create(kPopUpInWait), CallFunc::create([this] {
-            play(popUpTimeline, "in", false);
-            playEffect(kPopUpComeSound);
-        }),
-        DelayTime::create(kPriceSpeechWait), CallFunc::create([this] { playEffect(kPriceSpeech); }),
-        DelayTime::create(kPopUpShownWait), CallFunc::create([this] { play(popUpTimeline, "out", false); }),
-        DelayTime::create(kCashSpeechWait), CallFunc::create([this] {
-            playEffect(kCashSpeech);
-            playLevel("machineOpen", false);
-        }),
-        DelayTime::create(kMoneyReadyWait), CallFunc::create([this] {
-            playLevel("moneyAni", true);
-            moneyReady = true;
-            setShown(moneyBoneNode, true);
-        })));
+    runAction(Sequence::create(DelayTime::create(kPopUpInWait), CallFunc::create([this] {
+                                   play(popUpTimeline, "in", false);
+                                   playEffect(kPopUpComeSound);
+                               }),
+                               DelayTime::create(kPriceSpeechWait),
+                               CallFunc::create([this] { playEffect(kPriceSpeech); }),
+                               DelayTime::create(kPopUpShownWait),
+                               CallFunc::create([this] { play(popUpTimeline, "out", false); }),
+                               DelayTime::create(kCashSpeechWait), CallFunc::create([this] {
+                                   playEffect(kCashSpeech);
+                                   playLevel("machineOpen", false);
+                               }),
+                               DelayTime::create(kMoneyReadyWait), CallFunc::create([this] {
+                                   playLevel("moneyAni", true);
+                                   moneyReady = true;
+                                   setShown(moneyBoneNode, true);
+                               })));
 }
 
 void GamePlaySceneShopping::paymentFollowUp() {
     playEffect(kCompletionSound);
     reward();
     expression();
-    runAction(Sequence::create(DelayTime::create(kLevelEndWait), CallFunc::create([this] { levelEnd(); })));
+    runAction(Sequence::create(DelayTime::create(kLevelEndWait),
+                               CallFunc::create([this] { levelEnd(); })));
 }
 
 void GamePlaySceneShopping::levelEnd() {
@@ -483,8 +516,9 @@ void GamePlaySceneShopping::levelEnd() {
         addChild(popup, kLevelUpZ);
         popup->showLevel();
     }
-    for (engine::Node* button : {static_cast<engine::Node*>(homeButton), static_cast<engine::Node*>(nextButton),
-                                 static_cast<engine::Node*>(cameraButton)})
+    for (engine::Node* button :
+         {static_cast<engine::Node*>(homeButton), static_cast<engine::Node*>(nextButton),
+          static_cast<engine::Node*>(cameraButton)})
         if (button) button->setScale(0);
     hideSoundBtn();
 }

@@ -49,11 +49,15 @@ public:
     int getCurrentItem() const { return currentItem; }
     int getCurrentTag() const { return currentTag; }
     int getScanIndex() const { return scanIndex; }
-    engine::Vec2 getItemHomePos(int i) const { return inRange(i) ? itemHomePos[i] : engine::Vec2{}; }
+    engine::Vec2 getItemHomePos(int i) const {
+        return inRange(i) ? itemHomePos[i] : engine::Vec2{};
+    }
     engine::Vec2 getTagHomePos(int i) const { return inRange(i) ? tagHomePos[i] : engine::Vec2{}; }
     engine::Node* getLevelNode() const { return levelNode; }
     engine::Timeline* getLevelTimeline() const { return levelTimeline; }
-    engine::Timeline* getCharTimeline(int n) const { return n == 0 || n == 1 ? charTimelines[n] : nullptr; }
+    engine::Timeline* getCharTimeline(int n) const {
+        return n == 0 || n == 1 ? charTimelines[n] : nullptr;
+    }
     engine::Timeline* getCharBreathTimeline(int n) const {
         return n == 0 || n == 1 ? charBreathTimelines[n] : nullptr;
     }

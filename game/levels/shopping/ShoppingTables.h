@@ -46,7 +46,7 @@ inline constexpr const char* kPictureSuffix = ".png";
 
 // ---- level timeline frames shown by pausing
 inline constexpr int kFirstFrame = 0;
-inline constexpr std::array<int, kProducts> kItemPauseFrames{149,  249,  349,  449,  549,  849,
+inline constexpr std::array<int, kProducts> kItemPauseFrames{149, 249,  349,  449,  549,  849,
                                                              949, 1049, 1149, 1449, 1549, 1649};
 inline constexpr int kTagPauseFrame = 2150;
 inline constexpr int kMoneyPauseFrame = 2349;
@@ -175,7 +175,8 @@ inline constexpr CarryRow kPaymentRow{
 };
 
 // In the order every touch handler walks them.
-inline constexpr std::array<const CarryRow*, 3> kCarryRows{&kShelvesRow, &kCheckoutRow, &kPaymentRow};
+inline constexpr std::array<const CarryRow*, 3> kCarryRows{&kShelvesRow, &kCheckoutRow,
+                                                           &kPaymentRow};
 
 // Where the money goes back to after a miss: the second character's hand.
 inline constexpr engine::Vec2 kMoneyHome{880, 302};
@@ -187,17 +188,23 @@ struct ProductFollowUp {
 };
 
 inline constexpr std::array<ProductFollowUp, kProducts> kProductFollowUps{{
-    {nullptr, false}, {nullptr, false}, {nullptr, false}, {nullptr, false},
+    {nullptr, false},
+    {nullptr, false},
+    {nullptr, false},
+    {nullptr, false},
     {"bgMove1", false},  // after the fifth product
-    {nullptr, false}, {nullptr, false}, {nullptr, false},
+    {nullptr, false},
+    {nullptr, false},
+    {nullptr, false},
     {"bgMove2", false},  // after the ninth
-    {nullptr, false}, {nullptr, false},
+    {nullptr, false},
+    {nullptr, false},
     {nullptr, true},  // after the twelfth
 }};
 
-// Every animation of the level timeline, for the asset declaration and the tests.
+// The level timeline's animations without a product number, for the asset declaration.
 inline constexpr const char* kFixedLevelAnimations[] = {
-    "charCome", "bgMove1", "bgMove2", "bgChange", "bagCome", "bagGo", "scannerOn", "tagCome",
-    "tagAni", "tagMove", "machineOpen", "moneyAni", "moneyMove"};
+    "charCome", "bgMove1", "bgMove2", "bgChange",    "bagCome",  "bagGo",    "scannerOn",
+    "tagCome",  "tagAni",  "tagMove", "machineOpen", "moneyAni", "moneyMove"};
 
 }  // namespace shopping

@@ -78,7 +78,8 @@ TEST_F(ShoppingTest, PricesAndTheProductAtTheScannerFollowTheScansInOrder) {
         bagTag(k);
         if (k < 12) {
             ASSERT_TRUE(runUntil([&] { return level->isScanReady(k); }, 6));
-            EXPECT_EQ(pictureOf(node("level1/bag/itemScan")), "itemScan/item" + std::to_string(k) + ".png");
+            EXPECT_EQ(pictureOf(node("level1/bag/itemScan")),
+                      "itemScan/item" + std::to_string(k) + ".png");
         }
     }
     // The twelfth tag leads to the payment, not to another product.
@@ -120,7 +121,8 @@ TEST_F(ShoppingTest, AMissedTagReturnsToWhereItStoodWhenItsScanEnded) {
 TEST_F(ShoppingTest, TheMoneyReturnsToTheHandAfterAMissAndPayingEndsTheLevel) {
     toPayment();
     engine::Node* money = node("level1/money");
-    engine::Node* bone = node("level1/char2/centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone");
+    engine::Node* bone =
+        node("level1/char2/centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone");
     EXPECT_TRUE(Harness::isShown(bone));
     EXPECT_FALSE(money->isVisible());
     EXPECT_TRUE(playing("moneyAni", true));
@@ -143,12 +145,13 @@ TEST_F(ShoppingTest, TheMoneyReturnsToTheHandAfterAMissAndPayingEndsTheLevel) {
     EXPECT_TRUE(level->isMoneyReady());
     EXPECT_TRUE(gate());
 
-    const double paid =
-        dragUntil(at("level1/money"), at("level1/dummyMachine"), [&] { return !level->isMoneyReady(); });
+    const double paid = dragUntil(at("level1/money"), at("level1/dummyMachine"),
+                                  [&] { return !level->isMoneyReady(); });
     ASSERT_GE(paid, 0);
     EXPECT_TRUE(playing("moneyMove", false));
     EXPECT_TRUE(h.audio().wasPlayed(shopping::kCardSound, 0));
-    while (h.time() < paid + shopping::kPaymentWait + shopping::kLevelEndWait - kFrame - 1e-9) h.frames(1);
+    while (h.time() < paid + shopping::kPaymentWait + shopping::kLevelEndWait - kFrame - 1e-9)
+        h.frames(1);
     EXPECT_EQ(h.find("LevelUp"), nullptr);
     h.frames(2);
     auto* popup = dynamic_cast<LevelUp*>(h.find("LevelUp"));
@@ -156,16 +159,19 @@ TEST_F(ShoppingTest, TheMoneyReturnsToTheHandAfterAMissAndPayingEndsTheLevel) {
     EXPECT_EQ(popup->getLevel(), 1);
     EXPECT_EQ(popup->getLocalZOrder(), shopping::kLevelUpZ);
     EXPECT_TRUE(h.audio().wasPlayed(shopping::kLevelDoneSound, 0));
-    for (const char* button : {"home", "next", "camera"}) EXPECT_EQ(node(button)->getScale(), 0) << button;
+    for (const char* button : {"home", "next", "camera"})
+        EXPECT_EQ(node(button)->getScale(), 0) << button;
     EXPECT_FALSE(level->soundMenu()->isVisible());
     // The characters still breathe.
-    EXPECT_TRUE(level->getCharBreathTimeline(0)->isLooping() && level->getCharBreathTimeline(0)->isPlaying());
+    EXPECT_TRUE(level->getCharBreathTimeline(0)->isLooping() &&
+                level->getCharBreathTimeline(0)->isPlaying());
 
     // Replay, once the popup is ready, starts the level afresh.
     ASSERT_TRUE(runUntil([&] { return popup->isReady(); }, 2));
     h.tap(at("LevelUp/replay"));
     ASSERT_TRUE(runUntil([&] { return h.inTransition(); }, 0.2));
-    ASSERT_TRUE(runUntil([&] { return h.screenName() == "GamePlaySceneShopping" && !h.inTransition(); }, 1));
+    ASSERT_TRUE(runUntil(
+        [&] { return h.screenName() == "GamePlaySceneShopping" && !h.inTransition(); }, 1));
     auto* fresh = dynamic_cast<GamePlaySceneShopping*>(h.screenLayer());
     ASSERT_NE(fresh, nullptr);
     EXPECT_FALSE(fresh->isMoneyReady());
@@ -179,7 +185,9 @@ TEST(ShoppingScript, PlaysTheWholeLevelFromTheSelectionToThePopup) {
     o.out = &out;
     o.err = &err;
     ScriptPlayer player(o);
-    EXPECT_EQ(player.playFile(TEST_SOURCE_DIR "/tests/levels/shopping/scripts/full_level.script"), 0) << err.str();
+    EXPECT_EQ(player.playFile(TEST_SOURCE_DIR "/tests/levels/shopping/scripts/full_level.script"),
+              0)
+        << err.str();
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/timeline/SceneFile.h"
-#include "tests/support/TestSupport.h"
 #include "game/levels/shopping/ShoppingTables.h"
 #include "tests/levels/shopping/ShoppingFixture.h"
+#include "tests/support/TestSupport.h"
 
 // The cleaning level may not be built yet: a stand-in the real level replaces at link time.
 __attribute__((weak)) engine::Scene* createCleaningScene() {
@@ -52,7 +52,8 @@ TEST_F(ShoppingTest, NothingCanBeTakenBeforeTheEntrySequenceOffersTheFirstProduc
     EXPECT_TRUE(h.audio().wasPlayed(shopping::kShopSpeech, 0));
     // Every carried copy's home is where it stood then.
     EXPECT_EQ(level->getItemHomePos(0), home);
-    for (int k = 1; k <= 12; ++k) EXPECT_EQ(level->getItemHomePos(k - 1), carried(k)->getPosition()) << k;
+    for (int k = 1; k <= 12; ++k)
+        EXPECT_EQ(level->getItemHomePos(k - 1), carried(k)->getPosition()) << k;
 }
 
 TEST_F(ShoppingTest, APickedProductFollowsTheFingerWithTheTimelinePausedAndTheHandOnTheTrolley) {
@@ -158,9 +159,9 @@ TEST_F(ShoppingTest, TheDropHappensDuringTheMoveThatMeetsTheTrolley) {
 TEST_F(ShoppingTest, FollowUpsWaitForTheStoreToScrollAndTheCheckoutToArrive) {
     using namespace shopping;
     struct Step {
-        int product;               // 1-based
+        int product;                 // 1-based
         const char* firstAnimation;  // played 1 s after the drop
-        double nextAfter;          // seconds from the drop until the next step is offered
+        double nextAfter;            // seconds from the drop until the next step is offered
     } steps[] = {
         {1, "itemAni2", kDropWait},
         {4, "itemAni5", kDropWait},
@@ -177,8 +178,9 @@ TEST_F(ShoppingTest, FollowUpsWaitForTheStoreToScrollAndTheCheckoutToArrive) {
         SCOPED_TRACE(s.product);
         for (int k = done + 1; k < s.product; ++k) takeProduct(k);
         ASSERT_TRUE(runUntil([&] { return level->isItemReady(s.product - 1); }, 10));
-        const double dropAt = dragUntil(at("level1/bg/item" + std::to_string(s.product)), at("level1/trali"),
-                                        [&] { return !level->isItemReady(s.product - 1); });
+        const double dropAt =
+            dragUntil(at("level1/bg/item" + std::to_string(s.product)), at("level1/trali"),
+                      [&] { return !level->isItemReady(s.product - 1); });
         ASSERT_GE(dropAt, 0);
         done = s.product;
 
@@ -236,7 +238,8 @@ TEST_F(ShoppingTest, TheCharactersIdleLoopNeverDependsOnPlay) {
     bool missNext = true;
     while (sinceEntry() < span) {
         played.push_back(sample());
-        if (product <= 12 && level->isItemReady(product - 1) && !level->isItemDragging(product - 1) && gate()) {
+        if (product <= 12 && level->isItemReady(product - 1) &&
+            !level->isItemDragging(product - 1) && gate()) {
             // Every other attempt misses, to mix returns and drops in.
             const Vec2 from = at("level1/bg/item" + std::to_string(product));
             const Vec2 to = missNext ? Vec2{700, 520} : at("level1/trali");
@@ -256,12 +259,15 @@ TEST_F(ShoppingTest, TheCharactersIdleLoopNeverDependsOnPlay) {
     ASSERT_GE(played.size(), idle.size());
     for (size_t f = 0; f < idle.size(); ++f)
         for (int i = 0; i < 4; ++i) {
-            ASSERT_NEAR(played[f].frame[i], idle[f].frame[i], 1e-6) << "frame " << f << " timeline " << i;
-            ASSERT_EQ(played[f].playing[i], idle[f].playing[i]) << "frame " << f << " timeline " << i;
+            ASSERT_NEAR(played[f].frame[i], idle[f].frame[i], 1e-6)
+                << "frame " << f << " timeline " << i;
+            ASSERT_EQ(played[f].playing[i], idle[f].playing[i])
+                << "frame " << f << " timeline " << i;
         }
     // The rhythm itself: ani1 on the first character 1 s after the first product and every
     // 6.666 s after that; breathing always on.
-    for (double start : {shopping::kEntryWait + 1, shopping::kEntryWait + 1 + 6.666, shopping::kEntryWait + 1 + 13.332}) {
+    for (double start : {shopping::kEntryWait + 1, shopping::kEntryWait + 1 + 6.666,
+                         shopping::kEntryWait + 1 + 13.332}) {
         const auto f = static_cast<size_t>(std::llround((start + kFrame) * 30));
         ASSERT_LT(f, idle.size());
         EXPECT_TRUE(idle[f].playing[0]) << start;
@@ -277,7 +283,8 @@ TEST_F(ShoppingTest, HomeGoesToTheSelectionAndStoresHandPointerPosition4) {
     EXPECT_TRUE(h.audio().wasPlayed(shopping::kSelectionSound, 0));
     // The level's sequences (the dropped product's follow-up, the idle loop) stopped with it.
     EXPECT_EQ(level->getNumberOfRunningActions(), 0u);
-    ASSERT_TRUE(runUntil([&] { return h.screenName() == "GamePlayScenceSelection" && !h.inTransition(); }, 1));
+    ASSERT_TRUE(runUntil(
+        [&] { return h.screenName() == "GamePlayScenceSelection" && !h.inTransition(); }, 1));
 }
 
 // Next leaves for the cleaning level whatever the level is doing.
@@ -312,7 +319,8 @@ TEST_F(ShoppingTest, NextLeavesForTheCleaningLevelAtAnyStep) {
         h.down(next, 1);
         h.frames(1);
         h.up(next, 1);
-        ASSERT_TRUE(runUntil([&] { return h.screenName() == "GamePlaySceneCleaning" && !h.inTransition(); }, 1));
+        ASSERT_TRUE(runUntil(
+            [&] { return h.screenName() == "GamePlaySceneCleaning" && !h.inTransition(); }, 1));
         if (h.isTouchDown(0)) h.up({0, 0});
         h.frames(1);
         enterLevel();
@@ -322,7 +330,8 @@ TEST_F(ShoppingTest, NextLeavesForTheCleaningLevelAtAnyStep) {
 // An artist's broken level file: the level logs it and stays empty, and its buttons still lead out.
 TEST_F(ShoppingTest, ABrokenSceneFileLeavesAnEmptyLevelWhoseButtonsStillWork) {
     testing_support::TempDir dir;
-    testing_support::writeFile(dir.file("level1.csb"), "{\"format\": 1, \"root\": {\"children\": [");
+    testing_support::writeFile(dir.file("level1.csb"),
+                               "{\"format\": 1, \"root\": {\"children\": [");
     engine::FileUtils& files = engine::FileUtils::getInstance();
     const std::vector<std::string> paths = files.getSearchPaths();
     files.addSearchPath(dir.path() + "/", true);
@@ -335,7 +344,8 @@ TEST_F(ShoppingTest, ABrokenSceneFileLeavesAnEmptyLevelWhoseButtonsStillWork) {
     drag({90, 415}, {430, 235});
     EXPECT_FALSE(level->isItemDragging(0));  // no product to take, and no crash reaching for one
     h.tap(at("next"));
-    EXPECT_TRUE(runUntil([&] { return h.screenName() == "GamePlaySceneCleaning" && !h.inTransition(); }, 1));
+    EXPECT_TRUE(runUntil(
+        [&] { return h.screenName() == "GamePlaySceneCleaning" && !h.inTransition(); }, 1));
     files.setSearchPaths(paths);
     engine::SceneFile::clearCache();
 }
