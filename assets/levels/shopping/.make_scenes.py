@@ -1,0 +1,468 @@
+#!/usr/bin/env python3
+"""Writes the shopping level's placeholder scene files and picture/sound manifests.
+
+Run from the repository root:  python3 assets/levels/shopping/.make_scenes.py
+(hidden, so the asset generator does not copy it into the game's asset folder)
+"""
+import json
+import math
+import os
+
+ROOT = os.getcwd()
+SCENES = os.path.join(ROOT, "assets")
+LEVEL = os.path.join(ROOT, "assets/levels/shopping")
+
+# ---------------------------------------------------------------- the story's frames (60 fps)
+BLOCK = [100, 200, 300, 400, 500, 800, 900, 1000, 1100, 1400, 1500, 1600]
+PAUSE = [s + 49 for s in BLOCK]
+assert PAUSE == [149, 249, 349, 449, 549, 849, 949, 1049, 1149, 1449, 1549, 1649]
+CHAR_COME = (0, 90)
+BG_MOVE1 = (600, 800)
+BG_MOVE2 = (1200, 1400)
+BG_CHANGE = (1700, 1960)
+BAG_COME = (1960, 2020)
+SCANNER_ON = (2020, 2080)
+TAG_COME = (2080, 2110)
+TAG_ANI = (2110, 2146)
+TAG_PAUSE = 2150
+TAG_MOVE = (2152, 2190)
+MACHINE_OPEN = (2200, 2250)
+MONEY_ANI = (2260, 2320)
+MONEY_PAUSE = 2349
+MONEY_MOVE = (2350, 2410)
+BAG_GO = (2420, 2480)
+DURATION = 2480
+
+# ---------------------------------------------------------------- products
+PRODUCTS = [
+    # name, shape, fill, extra, price
+    ("Milk", "roundrect", "#eaf4ff", {"outline": "#3a7bd5"}, 2),
+    ("Bread", "ellipse", "#e3a857", {}, 3),
+    ("Apple", "circle", "#ff4b4b", {}, 1),
+    ("Cheese", "roundrect", "#ffd93d", {}, 4),
+    ("Eggs", "roundrect", "#fff1cf", {"outline": "#c79a4a"}, 3),
+    ("Juice", "roundrect", "#ff9f1c", {}, 2),
+    ("Banana", "ellipse", "#ffe74c", {}, 1),
+    ("Carrot", "arrow", "#ff7b00", {"direction": "down"}, 1),
+    ("Cereal", "rect", "#7bc950", {"outline": "#3d7a22", "shadow": True}, 4),
+    ("Tomato", "circle", "#e5383b", {}, 2),
+    ("Fish", "ellipse", "#5fa8d3", {}, 5),
+    ("Cake", "button", "#ff8fab", {}, 6),
+]
+TOTAL = sum(p[4] for p in PRODUCTS)
+
+# Where each product stands, in the coordinates of its shelf section (one screen wide). The
+# background scrolls one screen for each new section, so these are also the screen points
+# where the product is seen and where its carried copy returns.
+SHELF_LOW, SHELF_HIGH = 415, 545
+HOME = [
+    (90, SHELF_LOW), (230, SHELF_LOW), (370, SHELF_LOW), (160, SHELF_HIGH), (300, SHELF_HIGH),
+    (150, SHELF_LOW), (420, SHELF_LOW), (260, SHELF_HIGH), (600, SHELF_HIGH),
+    (180, SHELF_LOW), (440, SHELF_HIGH), (690, SHELF_LOW),
+]
+SECTION = [0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2]
+
+TROLLEY = (430, 235)
+TROLLEY_SCALE = 1.5  # drawn at 160 x 127 and shown at 240 x 190
+SPOTS = [(360 + 46 * (k % 4), 282 + 22 * (k // 4)) for k in range(12)]
+
+SCANNER = (430, 290)
+PRICE = (430, 470)
+BAG = (198, 300)
+BAG_AWAY = (-200, 300)
+TAG_REST = (600, 405)
+MACHINE = (736, 125)
+MONEY_HOME = (880, 302)
+CHAR1 = (200, 110)
+CHAR1_CHECKOUT = (82, 110)
+CHAR2 = (860, 110)
+SLIDE = 960  # the checkout things wait one screen to the right until the background brings them
+
+
+def off(p, dx=SLIDE):
+    return [p[0] + dx, p[1]]
+
+
+def key(frame, value, ease=None):
+    k = [frame, value]
+    if ease:
+        k.append(ease)
+    return k
+
+
+def track(node, prop, keys):
+    keys = sorted(keys, key=lambda k: k[0])
+    frames = [k[0] for k in keys]
+    assert len(frames) == len(set(frames)), (node, prop, frames)
+    return {"node": node, "property": prop, "keys": keys}
+
+
+def sprite(name, picture, pos, z=0, **extra):
+    n = {"name": name, "type": "sprite", "picture": picture, "position": list(pos), "z": z}
+    n.update(extra)
+    return n
+
+
+# ---------------------------------------------------------------- level1.csb
+def level1():
+    bg_children = []
+    for s in range(4):
+        ox = SLIDE * s
+        bg_children.append(sprite("wall%d" % s, "level1/wall.png", (ox + 480, 320), -3, scale=4))
+        bg_children.append(sprite("floor%d" % s, "level1/floor.png", (ox + 480, 65), -2, scale=4))
+        bg_children.append(sprite("sign%d" % s, "level1/sign%d.png" % (s + 1), (ox + 560, 610), -1))
+    # shelf boards under the two rows of products
+    for s in range(3):
+        ox = SLIDE * s
+        if s == 0:
+            for row, y in (("a", SHELF_LOW - 55), ("b", SHELF_HIGH - 55)):
+                bg_children.append(sprite("shelf0" + row, "level1/shelf.png", (ox + 235, y), -1,
+                                          scale=[2, 1]))
+        else:
+            for row, y in (("a", SHELF_LOW - 55), ("b", SHELF_HIGH - 55)):
+                bg_children.append(sprite("shelf%d%s" % (s, row), "level1/shelf.png", (ox + 470, y), -1,
+                                          scale=[4, 1]))
+    bg_children.append(sprite("window", "level1/window.png", (720, 500), -1, scale=2))
+    bg_children.append({"name": "car", "type": "file", "file": "level1_car.csb", "position": [720, 420],
+                        "z": 0})
+    ox = SLIDE * 3
+    bg_children.append(sprite("counter", "level1/counter.png", (ox + 480, 115), -1, scale=4))
+    bg_children.append(sprite("pricePole", "level1/pole.png", (ox + PRICE[0], 345), -1))
+    for k in range(12):
+        hx, hy = HOME[k]
+        bg_children.append(sprite("item%d" % (k + 1), "level1/item%d.png" % (k + 1),
+                                  (SLIDE * SECTION[k] + hx, hy), 1))
+
+    children = [{"name": "bg", "type": "node", "position": [0, 0], "size": [SLIDE * 4, 640], "z": 0,
+                 "children": bg_children}]
+    children.append({"name": "char1", "type": "file", "file": "level1_char1.csb",
+                     "position": [-120, CHAR1[1]], "z": 1})
+    children.append({"name": "char2", "type": "file", "file": "level1_char2.csb",
+                     "position": [1100, CHAR2[1]], "z": 1})
+    children.append(sprite("trali", "level1/trolley.png", TROLLEY, 2, scale=TROLLEY_SCALE))
+    for k in range(12):
+        children.append(sprite("itemT%d" % (k + 1), "level1/item%d.png" % (k + 1), HOME[k], 4, visible=False))
+    children.append(sprite("scanner", "level1/scanner.png", off(SCANNER), 2, children=[
+        sprite("beam", "level1/scanBeam.png", (65, 74), 1, opacity=0)]))
+    children.append(sprite("price", "level1/priceScreen.png", off(PRICE), 2))
+    children.append(sprite("bag", "level1/bag.png", BAG_AWAY, 3, children=[
+        sprite("itemScan", "itemScan/item0.png", (75, 150), 1, scale=0.8)]))
+    children.append(sprite("dummyMachine", "level1/cashMachine.png", off(MACHINE), 3, children=[
+        sprite("drawer", "level1/drawer.png", (75, 14), -1)]))
+    children.append(sprite("tag", "level1/tag.png", SCANNER, 6, scale=0, children=[
+        sprite("price_0", "price/price1.png", (62, 32), 1, scale=0.5)]))
+    children.append(sprite("money", "level1/money.png", MONEY_HOME, 12, visible=False))
+    children.append({"name": "popUp", "type": "file", "file": "popUp.csb", "position": [480, 350], "z": 15})
+    children.append(sprite("moreGames", "level1/moreGames.png", (80, 40), 5))
+
+    anims = [("charCome", CHAR_COME)]
+    for k in range(12):
+        anims.append(("itemAni%d" % (k + 1), (BLOCK[k], BLOCK[k] + 45)))
+    for k in range(12):
+        anims.append(("itemMove%d" % (k + 1), (BLOCK[k] + 50, BLOCK[k] + 95)))
+    anims += [("bgMove1", BG_MOVE1), ("bgMove2", BG_MOVE2), ("bgChange", BG_CHANGE), ("bagCome", BAG_COME),
+              ("bagGo", BAG_GO), ("scannerOn", SCANNER_ON), ("tagCome", TAG_COME), ("tagAni", TAG_ANI),
+              ("tagMove", TAG_MOVE), ("machineOpen", MACHINE_OPEN), ("moneyAni", MONEY_ANI),
+              ("moneyMove", MONEY_MOVE)]
+
+    t = []
+    ease = "sineInOut"
+    # the characters walk in; at the checkout the child steps aside for the bag
+    t.append(track("char1", "position", [key(0, [-120, CHAR1[1]], "sineOut"), key(CHAR_COME[1], list(CHAR1)),
+                                         key(BG_CHANGE[0], list(CHAR1), ease),
+                                         key(BG_CHANGE[0] + 120, list(CHAR1_CHECKOUT))]))
+    t.append(track("char2", "position", [key(0, [1100, CHAR2[1]], "sineOut"), key(CHAR_COME[1], list(CHAR2))]))
+    # the store scrolls: shelves of section 2 and 3, then the checkout
+    t.append(track("bg", "position", [
+        key(0, [0, 0]), key(BG_MOVE1[0], [0, 0], ease), key(BG_MOVE1[1], [-SLIDE, 0]),
+        key(BG_MOVE2[0], [-SLIDE, 0], ease), key(BG_MOVE2[1], [-2 * SLIDE, 0]),
+        key(BG_CHANGE[0], [-2 * SLIDE, 0], ease), key(BG_CHANGE[1], [-3 * SLIDE, 0])]))
+    for name, p in (("scanner", SCANNER), ("price", PRICE), ("dummyMachine", MACHINE)):
+        t.append(track(name, "position", [key(0, off(p)), key(BG_CHANGE[0], off(p), ease),
+                                          key(BG_CHANGE[1], list(p))]))
+    t.append(track("trali", "position", [key(0, list(TROLLEY)), key(BG_CHANGE[0], list(TROLLEY), ease),
+                                         key(BG_CHANGE[1], off(TROLLEY, -SLIDE))]))
+    trolley_scale = [key(0, TROLLEY_SCALE)]
+    for k in range(12):
+        s = BLOCK[k]
+        home = list(HOME[k])
+        spot = list(SPOTS[k])
+        above = [spot[0], 365]
+        # the product on the shelf bounces while it waits
+        t.append(track("bg/item%d" % (k + 1), "scale", [
+            key(s, 1, ease), key(s + 11, 1.18, ease), key(s + 22, 1, ease), key(s + 33, 1.08, ease),
+            key(s + 45, 1)]))
+        # the carried copy: at home until it is dropped, then into its spot in the trolley,
+        # and away with the trolley at the checkout
+        t.append(track("itemT%d" % (k + 1), "position", [
+            key(0, home), key(s + 49, home), key(s + 50, above, "sineIn"), key(s + 80, spot),
+            key(BG_CHANGE[0], spot, ease), key(BG_CHANGE[1], off(spot, -SLIDE))]))
+        t.append(track("itemT%d" % (k + 1), "scale", [key(0, 1), key(s + 50, 1, "sineIn"), key(s + 80, 0.5)]))
+        t.append(track("itemT%d" % (k + 1), "visible", [key(0, False), key(s + 49, True)]))
+        trolley_scale += [key(s + 80, TROLLEY_SCALE, ease), key(s + 86, TROLLEY_SCALE * 1.06, ease),
+                          key(s + 95, TROLLEY_SCALE)]
+    t.append(track("trali", "scale", trolley_scale))
+
+    # checkout: the bag comes with the product, the scanner beams, the tag pops out
+    t.append(track("bag", "position", [key(0, list(BAG_AWAY)), key(BAG_COME[0], list(BAG_AWAY), "backOut"),
+                                       key(BAG_COME[1], list(BAG)), key(BAG_GO[0], list(BAG), "sineIn"),
+                                       key(BAG_GO[1], list(BAG_AWAY))]))
+    t.append(track("scanner/beam", "opacity", [
+        key(SCANNER_ON[0], 0), key(SCANNER_ON[0] + 6, 255), key(SCANNER_ON[0] + 16, 60),
+        key(SCANNER_ON[0] + 26, 255), key(SCANNER_ON[0] + 36, 60), key(SCANNER_ON[0] + 46, 255),
+        key(SCANNER_ON[1], 0)]))
+    t.append(track("scanner", "scale", [key(SCANNER_ON[0], 1, ease), key(SCANNER_ON[0] + 8, 0.92, ease),
+                                        key(SCANNER_ON[0] + 16, 1)]))
+    t.append(track("tag", "position", [
+        key(0, list(SCANNER)), key(TAG_COME[0], list(SCANNER), "sineOut"), key(TAG_COME[1], list(TAG_REST)),
+        key(TAG_MOVE[0] - 1, list(TAG_REST)), key(TAG_MOVE[0], [BAG[0], BAG[1] + 95], "sineIn"),
+        key(TAG_MOVE[1], [BAG[0], BAG[1] + 20])]))
+    t.append(track("tag", "scale", [key(0, 0), key(TAG_COME[0], 0, "backOut"), key(TAG_COME[1], 1),
+                                    key(TAG_MOVE[0], 1, "sineIn"), key(TAG_MOVE[1], 0)]))
+    t.append(track("tag", "rotation", [key(TAG_ANI[0], 0, ease), key(TAG_ANI[0] + 9, 7, ease),
+                                       key(TAG_ANI[0] + 18, 0, ease), key(TAG_ANI[0] + 27, -7, ease),
+                                       key(TAG_ANI[1], 0)]))
+    t.append(track("bag", "scale", [key(TAG_MOVE[1] - 6, 1, ease), key(TAG_MOVE[1], 1.08, ease),
+                                    key(TAG_MOVE[1] + 8, 1)]))
+    # payment: the drawer opens, the money waves in the hand, then slides into the machine
+    t.append(track("dummyMachine/drawer", "position", [key(MACHINE_OPEN[0], [75, 14], "backOut"),
+                                                        key(MACHINE_OPEN[1], [75, -12])]))
+    bone = "char2/centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone"
+    t.append(track(bone, "scale", [key(MONEY_ANI[0], 1, ease), key(MONEY_ANI[0] + 15, 1.15, ease),
+                                   key(MONEY_ANI[0] + 30, 1, ease), key(MONEY_ANI[0] + 45, 1.15, ease),
+                                   key(MONEY_ANI[1], 1)]))
+    t.append(track("money", "position", [key(0, list(MONEY_HOME)), key(MONEY_PAUSE, list(MONEY_HOME)),
+                                         key(MONEY_MOVE[0], [MACHINE[0], MACHINE[1] + 90], "sineIn"),
+                                         key(MONEY_MOVE[1], [MACHINE[0], MACHINE[1] + 30])]))
+    t.append(track("money", "scale", [key(0, 1), key(MONEY_MOVE[0], 1), key(MONEY_MOVE[1], 0.4)]))
+    t.append(track("money", "opacity", [key(0, 255), key(MONEY_MOVE[0] + 30, 255), key(MONEY_MOVE[1], 0)]))
+    t.append(track("dummyMachine", "scale", [key(MONEY_MOVE[1] - 10, 1, ease), key(MONEY_MOVE[1], 1.06, ease),
+                                             key(MONEY_MOVE[1] + 8, 1)]))
+
+    return {
+        "format": 1,
+        "root": {"name": "level1", "size": [960, 640], "children": children},
+        "timeline": {"fps": 60, "duration": DURATION,
+                     "animations": [{"name": n, "from": a, "to": b} for n, (a, b) in anims],
+                     "tracks": t},
+    }
+
+
+# ---------------------------------------------------------------- the characters
+def arm_rotation(dx, dy):
+    """Clockwise degrees that turn a limb hanging straight down towards (dx, dy)."""
+    return round(math.degrees(math.atan2(-dx, -dy)), 1)
+
+
+def character(n):
+    if n == 1:
+        legs, body, head, arm = (54, 80), (72, 90), (70, 70), (16, 62)
+        hip = 80
+        right = [sprite("rightArm", "level1/char1_arm.png", (0, 0), 0, anchor=[0.5, 1], rotation=-70)]
+        right_bone = {"name": "rightArmBone", "type": "node", "position": [38, 78], "z": 2, "children": right}
+        neck = 88
+    else:
+        legs, body, head, arm = (64, 100), (84, 110), (72, 72), (18, 80)
+        hip = 100
+        neck = 108
+        # shoulder (40, 192), elbow (52, 148), hand (20, 192) in the character's space: with the
+        # character at (860, 110) the money in the hand is at (880, 302)
+        upper = (12, -44)
+        fore = (-32, 44)
+        hand_bone = {"name": "rightHandBone", "type": "node", "position": list(fore), "z": 1, "children": [
+            sprite("rightHand", "level1/char2_hand.png", (0, 0), 0),
+            sprite("moneyBone", "level1/money.png", (0, 0), 1, visible=False)]}
+        elbow = {"name": "rightArmBone1", "type": "node", "position": list(upper), "z": 1, "children": [
+            sprite("rightForearm", "level1/char2_arm.png", (0, 0), 0, anchor=[0.5, 1],
+                   scale=[1, round(math.hypot(*fore) / arm[1], 3)], rotation=arm_rotation(*fore)),
+            hand_bone]}
+        right_bone = {"name": "rightArmBone", "type": "node", "position": [40, 92], "z": 2, "children": [
+            sprite("rightArm", "level1/char2_arm.png", (0, 0), 0, anchor=[0.5, 1],
+                   scale=[1, round(math.hypot(*upper) / arm[1], 3)], rotation=arm_rotation(*upper)),
+            elbow]}
+    p = "level1/char%d_" % n
+    centre = {"name": "centreBone", "type": "node", "position": [0, hip], "z": 1, "children": [
+        sprite("body", p + "body.png", (0, body[1] / 2 - 5), 0),
+        {"name": "headBone", "type": "node", "position": [0, neck], "z": 1, "children": [
+            sprite("head", p + "head.png", (0, head[1] / 2 - 8), 0)]},
+        {"name": "leftArmBone", "type": "node", "position": [-(body[0] // 2 + 4), neck - 12], "z": -1,
+         "children": [sprite("leftArm", p + "arm.png", (0, 0), 0, anchor=[0.5, 1], rotation=10)]},
+        right_bone]}
+    children = [sprite("legs", p + "legs.png", (0, legs[1] / 2), 0), centre]
+    e = "sineInOut"
+    tracks = [
+        # ani1: looks around and waves
+        track("centreBone/headBone", "rotation", [
+            key(0, 0, e), key(20, -12, e), key(45, 12, e), key(70, -8, e), key(100, 0),
+            # ani2: nods
+            key(110, 0, e), key(130, 10, e), key(150, 0, e), key(170, 10, e), key(190, 0)]),
+        track("centreBone/leftArmBone", "rotation", [
+            key(0, 0, e), key(25, 130, e), key(40, 110, e), key(55, 130, e), key(70, 110, e), key(100, 0),
+            key(110, 0, e), key(150, 35, e), key(190, 0)]),
+        # breathing: the chest rises and falls
+        track("centreBone/body", "scale", [key(200, [1, 1], e), key(245, [1.03, 1.04], e), key(290, [1, 1])]),
+    ]
+    return {
+        "format": 1,
+        "root": {"name": "root", "size": [0, 0], "children": children},
+        "timeline": {"fps": 60, "duration": 290,
+                     "animations": [{"name": "ani1", "from": 0, "to": 100}, {"name": "ani2", "from": 110, "to": 190},
+                                    {"name": "breathing", "from": 200, "to": 290}],
+                     "tracks": tracks},
+    }
+
+
+def car():
+    e = "sineInOut"
+    children = [{"name": "vehicle", "type": "node", "position": [-80, 0], "children": [
+        sprite("body", "level1/carBody.png", (0, 44), 1),
+        sprite("wheelB", "level1/carWheel.png", (-52, 18), 2),
+        sprite("wheelF", "level1/carWheel.png", (52, 18), 2)]}]
+    bob = []
+    for i in range(9):
+        bob.append(key(i * 30, [0, 44], e))
+        if i < 8:
+            bob.append(key(i * 30 + 15, [0, 47], e))
+    tracks = [
+        track("vehicle", "position", [key(0, [-80, 0], e), key(120, [80, 0], e), key(240, [-80, 0])]),
+        track("vehicle/wheelB", "rotation", [key(0, 0, e), key(120, 540, e), key(240, 0)]),
+        track("vehicle/wheelF", "rotation", [key(0, 0, e), key(120, 540, e), key(240, 0)]),
+        track("vehicle/body", "position", bob),
+    ]
+    return {"format": 1, "root": {"name": "root", "size": [0, 0], "children": children},
+            "timeline": {"fps": 60, "duration": 240, "animations": [{"name": "carAni", "from": 0, "to": 240}],
+                         "tracks": tracks}}
+
+
+def popup():
+    # drawn at half size and shown at 440 x 250
+    children = [sprite("panel", "level1/pricePopUp.png", (0, 0), 0, scale=0, children=[
+        sprite("coins", "level1/coins.png", (110, 35), 1)])]
+    tracks = [track("panel", "scale", [key(0, 0, "sineOut"), key(30, 2.16, "sineInOut"), key(40, 2),
+                                       key(50, 2, "sineIn"), key(70, 0)])]
+    return {"format": 1, "root": {"name": "root", "size": [0, 0], "children": children},
+            "timeline": {"fps": 60, "duration": 70,
+                         "animations": [{"name": "in", "from": 0, "to": 40}, {"name": "out", "from": 50, "to": 70}],
+                         "tracks": tracks}}
+
+
+# ---------------------------------------------------------------- pictures and sounds
+def pictures():
+    pics = [
+        {"path": "level1/wall.png", "size": [240, 160], "shape": "rect", "fill": "#fff6e0", "gradient": "#ffe3b3"},
+        {"path": "level1/floor.png", "size": [240, 33], "shape": "rect", "fill": "#d9c2a3", "gradient": "#b89a76"},
+        {"path": "level1/sign1.png", "size": [320, 52], "shape": "roundrect", "fill": "#4ea8de",
+         "label": "Dairy & Bakery"},
+        {"path": "level1/sign2.png", "size": [320, 52], "shape": "roundrect", "fill": "#52b788",
+         "label": "Fruit & Breakfast"},
+        {"path": "level1/sign3.png", "size": [320, 52], "shape": "roundrect", "fill": "#f28482",
+         "label": "Fish & Treats"},
+        {"path": "level1/sign4.png", "size": [320, 52], "shape": "roundrect", "fill": "#ffb703",
+         "label": "CHECKOUT"},
+        {"path": "level1/shelf.png", "size": [225, 22], "shape": "rect", "fill": "#a0522d", "gradient": "#7a3e1f",
+         "outline": "#5c2e14", "outlineWidth": 2},
+        {"path": "level1/window.png", "size": [200, 100], "shape": "panel", "fill": "#bde0fe",
+         "outline": "#ffffff", "outlineWidth": 3, "comment": "the street outside, where the car waits"},
+        {"path": "level1/carBody.png", "size": [170, 64], "shape": "roundrect", "fill": "#e63946", "label": "CAR"},
+        {"path": "level1/carWheel.png", "size": [40, 40], "shape": "star", "points": 10, "fill": "#333333"},
+        {"path": "level1/counter.png", "size": [240, 58], "shape": "rect", "fill": "#8ecae6", "gradient": "#219ebc",
+         "outline": "#126782", "outlineWidth": 1},
+        {"path": "level1/pole.png", "size": [14, 230], "shape": "rect", "fill": "#6c757d"},
+        {"path": "level1/trolley.png", "size": [160, 127], "shape": "panel", "fill": "#dee2e6", "outline": "#495057",
+         "label": "TROLLEY", "textColor": "#495057"},
+        {"path": "level1/scanner.png", "size": [130, 80], "shape": "button", "fill": "#343a40", "label": "SCAN",
+         "textColor": "#ff4d4d"},
+        {"path": "level1/scanBeam.png", "size": [110, 10], "shape": "rect", "fill": "#ff1e1e"},
+        {"path": "level1/priceScreen.png", "size": [180, 80], "shape": "roundrect", "fill": "#1b3a2b",
+         "outline": "#0b1a12", "label": "- - -", "textColor": "#9cff57"},
+        {"path": "level1/bag.png", "size": [150, 140], "shape": "roundrect", "fill": "#d4a373", "label": "BAG"},
+        {"path": "level1/tag.png", "size": [124, 64], "shape": "roundrect", "fill": "#fff3b0", "outline": "#c9a227"},
+        {"path": "level1/cashMachine.png", "size": [150, 120], "shape": "button", "fill": "#6a4c93",
+         "label": "CASH", "textColor": "#ffffff"},
+        {"path": "level1/drawer.png", "size": [120, 26], "shape": "roundrect", "fill": "#b8a1d9", "label": "$ $ $"},
+        {"path": "level1/money.png", "size": [90, 50], "shape": "rect", "fill": "#74c69d", "outline": "#1b4332",
+         "outlineWidth": 3, "shadow": True, "label": "%d $" % TOTAL},
+        {"path": "level1/pricePopUp.png", "size": [220, 125], "shape": "panel", "fill": "#fffaf0",
+         "outline": "#ff8fab", "label": "Total: %d $" % TOTAL},
+        {"path": "level1/coins.png", "size": [35, 35], "shape": "circle", "fill": "#ffd60a", "label": "$"},
+        {"path": "level1/moreGames.png", "size": [80, 80], "shape": "button", "fill": "#9b5de5", "label": "More"},
+    ]
+    for n, skin, shirt, trousers, label in ((1, "#ffd6a5", "#ff70a6", "#70d6ff", "Mia"),
+                                            (2, "#f1c27d", "#3a86ff", "#495057", "Mom")):
+        size = {1: {"legs": (54, 80), "body": (72, 90), "head": (70, 70), "arm": (16, 62)},
+                2: {"legs": (64, 100), "body": (84, 110), "head": (72, 72), "arm": (18, 80)}}[n]
+        p = "level1/char%d_" % n
+        pics += [
+            {"path": p + "legs.png", "size": list(size["legs"]), "shape": "roundrect", "fill": trousers},
+            {"path": p + "body.png", "size": list(size["body"]), "shape": "roundrect", "fill": shirt},
+            {"path": p + "head.png", "size": list(size["head"]), "shape": "circle", "fill": skin, "label": label},
+            {"path": p + "arm.png", "size": list(size["arm"]), "shape": "roundrect", "fill": skin},
+        ]
+    pics.append({"path": "level1/char2_hand.png", "size": [22, 22], "shape": "circle", "fill": "#f1c27d"})
+    for k, (name, shape, fill, extra, price) in enumerate(PRODUCTS):
+        base = {"shape": shape, "fill": fill, "label": name}
+        base.update(extra)
+        pics.append(dict({"path": "level1/item%d.png" % (k + 1), "size": [90, 100]}, **base))
+        # the product waiting at the scanner; item0 is the first, itemN the one after N scans
+        pics.append(dict({"path": "itemScan/item%d.png" % k, "size": [80, 90]}, **base))
+        pics.append({"path": "price/price%d.png" % (k + 1), "size": [180, 80], "shape": "roundrect",
+                     "fill": "#1b3a2b", "outline": "#0b1a12", "label": "%s %d $" % (name, price),
+                     "textColor": "#9cff57"})
+    return {"defaults": {}, "pictures": pics}
+
+
+def sounds():
+    return {"sounds": [
+        {"path": "sounds/level1/speaking/start.mp3", "kind": "chime", "tone": [392, 494, 587, 784], "duration": 1.6},
+        {"path": "sounds/level1/speaking/shop.mp3", "kind": "chime", "tone": [523.25, 587.33, 659.25], "duration": 1.2},
+        {"path": "sounds/level1/speaking/give-me-cash.mp3", "kind": "chime", "tone": [659.25, 587.33, 523.25],
+         "duration": 1.4},
+        {"path": "sounds/level1/item-dragged-in-basket.mp3", "kind": "chime", "tone": [330, 440], "duration": 0.35},
+        {"path": "sounds/level1/press-button.mp3", "kind": "click", "tone": [1250], "duration": 0.1},
+        {"path": "sounds/level1/while-check.mp3", "kind": "loop", "tone": [1480, 1500], "duration": 1},
+        {"path": "sounds/level1/cardMove.mp3", "kind": "chime", "tone": [784, 988, 1175], "duration": 0.8},
+        {"path": "sounds/popUp/price.mp3", "kind": "chime", "tone": [440, 554.37, 659.25, 880], "duration": 2},
+        {"path": "sounds/popup-come.mp3", "kind": "chime", "tone": [880, 1318.5], "duration": 0.5},
+    ]}
+
+
+def dumps(v, indent=0):
+    """JSON with one line per leaf object (a sprite, a track, a picture) and nesting otherwise."""
+    pad = " " * indent
+    def flat(x):
+        return json.dumps(x, separators=(", ", ": "))
+    def nested(x):
+        if isinstance(x, dict):
+            return any(isinstance(y, (dict, list)) and nested_or_list_of_dicts(y) for y in x.values())
+        return False
+    def nested_or_list_of_dicts(y):
+        if isinstance(y, dict):
+            return True
+        return any(isinstance(z, dict) for z in y)
+    if isinstance(v, dict):
+        if not nested(v) and len(flat(v)) < 400:
+            return flat(v)
+        items = [pad + " " + json.dumps(k) + ": " + dumps(x, indent + 1).lstrip() for k, x in v.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(v, list) and any(isinstance(x, dict) for x in v):
+        items = [pad + " " + dumps(x, indent + 1).lstrip() for x in v]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    return flat(v)
+
+
+def write(path, doc):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    text = dumps(doc)
+    assert json.loads(text) == doc
+    with open(path, "w") as f:
+        f.write(text + "\n")
+
+
+write(os.path.join(SCENES, "level1.csb"), level1())
+write(os.path.join(SCENES, "level1_char1.csb"), character(1))
+write(os.path.join(SCENES, "level1_char2.csb"), character(2))
+write(os.path.join(SCENES, "level1_car.csb"), car())
+write(os.path.join(SCENES, "popUp.csb"), popup())
+write(os.path.join(LEVEL, "pictures.manifest.json"), pictures())
+write(os.path.join(LEVEL, "sounds.manifest.json"), sounds())
+print("ok, total price", TOTAL)
