@@ -19,6 +19,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
@@ -46,7 +47,7 @@ using json = nlohmann::json;
 namespace {
 
 // Bump when drawing or synthesis changes, so existing outputs get redrawn.
-constexpr const char* kDrawVersion = "1";
+constexpr const char* kDrawVersion = "2";
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 constexpr const char* kIndexName = ".manifest-index.json";
 constexpr const char* kPictureManifest = "pictures.manifest.json";
@@ -922,6 +923,21 @@ void compositeMask(std::vector<float>& acc, int w, int h, const TextMask& mask, 
 }
 
 // Draws the picture and writes it as PNG. Returns an error message, empty on success.
+
+// Writes RGBA rows without PNG's per-row filters: the pictures are flat colour that deflate
+// packs well anyway, and unfiltered rows decode several times faster when a screen is built.
+std::string savePngUnfiltered(SDL_Surface* surface, const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(surface->w);
+    image.height = static_cast<png_uint_32>(surface->h);
+    image.format = PNG_FORMAT_RGBA;
+    image.flags = PNG_IMAGE_FLAG_FAST;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, surface->pixels, surface->pitch, nullptr))
+        return std::string("cannot write PNG: ") + image.message;
+    return {};
+}
+
 std::string drawPicture(const PictureSpec& s, const fs::path& file) {
     const Drawing d = layout(s);
     const int w = s.w, h = s.h;
@@ -1010,9 +1026,9 @@ std::string drawPicture(const PictureSpec& s, const fs::path& file) {
         }
     }
     const std::string tmp = file.string() + ".tmp";
-    const int rc = IMG_SavePNG(surface, tmp.c_str());
+    std::string err = savePngUnfiltered(surface, tmp);
     SDL_FreeSurface(surface);
-    if (rc != 0) return std::string("cannot write PNG: ") + IMG_GetError();
+    if (!err.empty()) return err;
     std::error_code ec;
     fs::rename(tmp, file, ec);
     if (ec) return "cannot rename " + tmp + ": " + ec.message();

@@ -34,8 +34,12 @@ Texture* TextureCache::addImage(const std::string& name) {
         _missing.insert(name);
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // Most pictures decode straight to RGBA; only the others pay for a conversion.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (!rgba) {
         ELOG_WARN("picture unreadable: %s (%s)", path.c_str(), SDL_GetError());
         _missing.insert(name);
