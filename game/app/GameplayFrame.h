@@ -48,6 +48,7 @@
 // that has not been built yet is logged and the tap does nothing, so the scene never ends up
 // without listeners and without a successor.
 #include <array>
+#include <new>
 #include <cstdint>
 #include <string>
 
@@ -404,3 +405,24 @@ private:
     const FrameTable& _table;
     bool _particlesHeld = false;  // made in init, waiting for the entry hook to add them
 };
+
+// The factories every frame scene shares: create(world) allocates, runs init(world) and hands
+// the layer to the autorelease pool (null on failure); createScene() wraps it in a physics scene.
+template <class Frame>
+Frame* createFrameLayer(engine::PhysicsWorld* world) {
+    auto* layer = new (std::nothrow) Frame();
+    if (!layer) return nullptr;
+    if (!layer->init(world)) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+template <class Frame>
+engine::Scene* createFrameScene() {
+    engine::Scene* scene = engine::Scene::createWithPhysics();
+    if (auto* layer = Frame::create(scene->getPhysicsWorld())) scene->addChild(layer);
+    return scene;
+}

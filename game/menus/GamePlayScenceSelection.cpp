@@ -53,21 +53,10 @@ const engine::AssetRegistration kAssets{{
 GamePlayScenceSelection::GamePlayScenceSelection() : GameplayFrame(frames::kSelection) {}
 GamePlayScenceSelection::~GamePlayScenceSelection() = default;
 
-engine::Scene* GamePlayScenceSelection::createScene() {
-    engine::Scene* scene = engine::Scene::createWithPhysics();
-    if (auto* layer = create(scene->getPhysicsWorld())) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* GamePlayScenceSelection::createScene() { return createFrameScene<GamePlayScenceSelection>(); }
 
 GamePlayScenceSelection* GamePlayScenceSelection::create(engine::PhysicsWorld* world) {
-    auto* layer = new (std::nothrow) GamePlayScenceSelection();
-    if (!layer) return nullptr;
-    if (!layer->init(world)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createFrameLayer<GamePlayScenceSelection>(world);
 }
 
 bool GamePlayScenceSelection::init(engine::PhysicsWorld* world) {

@@ -406,23 +406,15 @@ void MainMenu::onNo() {
 
 // ---- the overlay polls ------------------------------------------------------------------------
 
-void MainMenu::privacyload() {
-    blocked = true;
-    if (!keys::get(keys::privacyload)) {
-        after(kPollSeconds, [this] { privacyload(); });
-        return;
-    }
-    blocked = false;
-    enableSceneTouch();
-    moreFunFlag = true;
-    playFlag = true;
-    privacyFlag = true;
-}
+void MainMenu::privacyload() { pollOverlayClosed(keys::privacyload, &MainMenu::privacyload); }
 
-void MainMenu::morefunload() {
+void MainMenu::morefunload() { pollOverlayClosed(keys::MoreAppClick, &MainMenu::morefunload); }
+
+// Both polls: blocked until the overlay has written true under its key, checked every 2 s.
+void MainMenu::pollOverlayClosed(const keys::BoolKey& closedKey, void (MainMenu::*again)()) {
     blocked = true;
-    if (!keys::get(keys::MoreAppClick)) {
-        after(kPollSeconds, [this] { morefunload(); });
+    if (!keys::get(closedKey)) {
+        after(kPollSeconds, [this, again] { (this->*again)(); });
         return;
     }
     blocked = false;

@@ -10,6 +10,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/scene/Scene.h"
 #include "game/app/Music.h"
+#include "game/app/StoredKeys.h"
 
 namespace engine {
 class Event;
@@ -66,6 +67,7 @@ protected:
     ~MainMenu() override;
 
 private:
+    void pollOverlayClosed(const keys::BoolKey& closedKey, void (MainMenu::*again)());
     void onPrivacy();
     void onMoreFun();
     void onPlay();

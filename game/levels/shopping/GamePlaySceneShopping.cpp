@@ -113,21 +113,10 @@ engine::Scene* createShoppingScene() { return GamePlaySceneShopping::createScene
 GamePlaySceneShopping::GamePlaySceneShopping() : GameplayFrame(frames::kShopping) {}
 GamePlaySceneShopping::~GamePlaySceneShopping() = default;
 
-engine::Scene* GamePlaySceneShopping::createScene() {
-    engine::Scene* scene = engine::Scene::createWithPhysics();
-    if (auto* layer = create(scene->getPhysicsWorld())) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* GamePlaySceneShopping::createScene() { return createFrameScene<GamePlaySceneShopping>(); }
 
 GamePlaySceneShopping* GamePlaySceneShopping::create(engine::PhysicsWorld* world) {
-    auto* layer = new (std::nothrow) GamePlaySceneShopping();
-    if (!layer) return nullptr;
-    if (!layer->init(world)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createFrameLayer<GamePlaySceneShopping>(world);
 }
 
 void GamePlaySceneShopping::resetLevelState() {
