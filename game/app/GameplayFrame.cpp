@@ -112,30 +112,11 @@ void GameplayFrame::registerFrameListeners(engine::PhysicsWorld* world) {
         [this](engine::Acceleration* a, engine::Event* e) { onAcceleration(a, e); });
     dispatcher->addEventListenerWithSceneGraphPriority(acceleration, this);
 
-    touchListener = engine::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-        return onTouchBegan(t, e);
-    };
-    touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) {
-        onTouchMoved(t, e);
-    };
-    touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) {
-        onTouchEnded(t, e);
-    };
-    touchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
-        onTouchCancelled(t, e);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener = screens::addTouchHandlers(this);
 }
 
 void GameplayFrame::addCornerPicture() {
-    engine::Sprite* corner = engine::Sprite::create(frames::kCornerPicture);
-    corner->setName("black");
-    corner->setAnchorPoint({0, 1});
-    corner->setScale(1, 1);
-    corner->setPosition(0, 640);
-    addChild(corner, frames::kCornerZ);
+    screens::addCornerPicture(this);
 }
 
 void GameplayFrame::adoptMoreAppsButton(engine::Node* sceneRoot) {

@@ -54,6 +54,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Scene.h"
+#include "game/app/ScreenParts.h"
 #include "game/promotion/loadAd.h"
 
 namespace engine {
@@ -130,7 +131,7 @@ using engine::Vec2;
 inline constexpr const char* kHomePicture = "home.png";
 inline constexpr const char* kNextPicture = "next.png";
 inline constexpr const char* kCameraPicture = "camera.png";
-inline constexpr const char* kCornerPicture = "black.png";
+inline constexpr const char* kCornerPicture = screens::kCornerPicture;
 inline constexpr const char* kHandPicture = "hand-XS.png";
 inline constexpr const char* kMoveParticle = "particles/moveParticle.plist";
 inline constexpr const char* kTinyParticle = "particles/tinyExp.plist";
@@ -140,7 +141,7 @@ inline constexpr const char* kScreenshotFile = "GalleryImageName.png";
 inline constexpr const char* kMoreAppsChild = "moreGames";
 inline constexpr int kMoreAppsOverlayZ = 31;
 inline constexpr int kTouchParticleZ = 6;
-inline constexpr int kCornerZ = 20;
+inline constexpr int kCornerZ = screens::kCornerZ;
 inline constexpr int kExitDialogZ = 30;
 inline constexpr float kExitDialogGlobalZ = 10;
 inline constexpr double kMoreAppsPollSeconds = 2.0;

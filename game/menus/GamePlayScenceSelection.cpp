@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kScreen = "GamePlayScenceSelection";
 constexpr const char* kStart = "sounds/start.mp3";
 constexpr const char* kSelection = "sounds/selection.mp3";
-constexpr double kCharFirstDelay = 1.0, kCharSecondDelay = 3.333, kCharLoopRest = 2.333;
 
 const engine::AssetRegistration kAssets{{
     .screen = kScreen,
@@ -119,16 +118,7 @@ void GamePlayScenceSelection::onEnterTransitionDidFinish() {
                                            overlayFlag = false;
                                        })));
 
-    runAction(engine::RepeatForever::create(
-        engine::Sequence::create(DelayTime::create(kCharFirstDelay), CallFunc::create([this] {
-                                     menus::play(charTimelines[0], "ani1", false);
-                                     menus::play(charTimelines[1], "ani2", false);
-                                 }),
-                                 DelayTime::create(kCharSecondDelay), CallFunc::create([this] {
-                                     menus::play(charTimelines[0], "ani2", false);
-                                     menus::play(charTimelines[1], "ani1", false);
-                                 }),
-                                 DelayTime::create(kCharLoopRest))));
+    menus::runCharacterDuet(this, charTimelines[0], charTimelines[1]);
 }
 
 bool GamePlayScenceSelection::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {

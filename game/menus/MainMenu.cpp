@@ -15,6 +15,7 @@
 #include "engine/timeline/Timeline.h"
 #include "game/app/Deployment.h"
 #include "game/app/SceneFlow.h"
+#include "game/app/ScreenParts.h"
 #include "game/app/StoredKeys.h"
 #include "game/menus/SceneParts.h"
 #include "game/promotion/Overlays.h"
@@ -29,19 +30,16 @@ constexpr const char* kWelcome = "sounds/welcome.mp3";
 constexpr const char* kWelcomeShort = "welcome.mp3";  // the same file, through the "sounds" folder
 constexpr const char* kSelection = "sounds/selection.mp3";
 constexpr const char* kTouchParticle = "particles/moveParticle.plist";
-constexpr const char* kCorner = "black.png";
 
 constexpr engine::Vec2 kRateUsPosition{480, 320};
 constexpr engine::Vec2 kParticleHome{480, 320};
 constexpr int kRateUsZ = 2;
 constexpr int kPrivacyZ = 3;
 constexpr int kTouchParticleZ = 6;
-constexpr int kCornerZ = 20;
 constexpr int kExitDialogZ = 30;
 constexpr int kMoreAppsZ = 31;
 
 // Intro and character loop timings (seconds).
-constexpr double kCharFirstDelay = 1.0, kCharSecondDelay = 3.333, kCharLoopRest = 2.333;
 constexpr double kWelcomeDelay = 0.5, kIncomingDelay = 0.4, kIdleDelay = 2.0;
 constexpr double kPlayLeaveDelay = 1.5;
 constexpr double kTitleGuard = 2.0;
@@ -82,7 +80,7 @@ const engine::AssetRegistration kAssets{{
              .animations = {"rateusShow", "rateusout"},
              .frames = {0}},
         },
-    .pictures = {kCorner},
+    .pictures = {screens::kCornerPicture},
     .particles = {kTouchParticle},
     // "bg.mp3" and "welcome.mp3" are reached through the "sounds" asset folder; declared here
     // where the files live, since the checker looks at the folder's root only.
@@ -132,28 +130,8 @@ bool MainMenu::init() {
             [this](engine::Acceleration* a, engine::Event* e) { onAcceleration(a, e); }),
         this);
 
-    touchListener = engine::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-        return onTouchBegan(t, e);
-    };
-    touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) {
-        onTouchMoved(t, e);
-    };
-    touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) {
-        onTouchEnded(t, e);
-    };
-    touchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
-        onTouchCancelled(t, e);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
-
-    engine::Sprite* corner = engine::Sprite::create(kCorner);
-    corner->setName("black");
-    corner->setAnchorPoint({0, 1});
-    corner->setScale(1, 1);
-    corner->setPosition(0, 640);
-    addChild(corner, kCornerZ);
+    touchListener = screens::addTouchHandlers(this);
+    screens::addCornerPicture(this);
 
     blocked = false;
     titleFlag = false;
@@ -240,16 +218,7 @@ void MainMenu::onEnterTransitionDidFinish() {
     using engine::CallFunc;
     using engine::DelayTime;
 
-    runAction(engine::RepeatForever::create(
-        engine::Sequence::create(DelayTime::create(kCharFirstDelay), CallFunc::create([this] {
-                                     menus::play(charTimelines[0], "ani1", false);
-                                     menus::play(charTimelines[1], "ani2", false);
-                                 }),
-                                 DelayTime::create(kCharSecondDelay), CallFunc::create([this] {
-                                     menus::play(charTimelines[0], "ani2", false);
-                                     menus::play(charTimelines[1], "ani1", false);
-                                 }),
-                                 DelayTime::create(kCharLoopRest))));
+    menus::runCharacterDuet(this, charTimelines[0], charTimelines[1]);
 
     blocked = false;
 

@@ -1,5 +1,6 @@
 #include "game/menus/SceneParts.h"
 
+#include "engine/action/Action.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/timeline/SceneFile.h"
@@ -28,6 +29,22 @@ engine::Timeline* runTimelinePaused(engine::Node* node, const char* file) {
 
 void play(engine::Timeline* timeline, const char* animation, bool loop) {
     if (timeline) timeline->play(animation, loop);
+}
+
+void runCharacterDuet(engine::Node* host, engine::Timeline* first, engine::Timeline* second) {
+    using engine::CallFunc;
+    using engine::DelayTime;
+    constexpr double kFirstDelay = 1.0, kSecondDelay = 3.333, kRest = 2.333;
+    host->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(DelayTime::create(kFirstDelay), CallFunc::create([first, second] {
+                                     play(first, "ani1", false);
+                                     play(second, "ani2", false);
+                                 }),
+                                 DelayTime::create(kSecondDelay), CallFunc::create([first, second] {
+                                     play(first, "ani2", false);
+                                     play(second, "ani1", false);
+                                 }),
+                                 DelayTime::create(kRest))));
 }
 
 }  // namespace menus

@@ -19,5 +19,8 @@ engine::Timeline* runTimeline(engine::Node* node, const char* file);
 engine::Timeline* runTimelinePaused(engine::Node* node, const char* file);
 // Plays the named animation when the timeline exists.
 void play(engine::Timeline* timeline, const char* animation, bool loop);
+// The two characters' idle duet, forever on `host`: after 1 s the first plays "ani1" and the
+// second "ani2", 3.333 s later the other way round, then a 2.333 s rest.
+void runCharacterDuet(engine::Node* host, engine::Timeline* first, engine::Timeline* second);
 
 }  // namespace menus

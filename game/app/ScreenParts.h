@@ -1,0 +1,38 @@
+#pragma once
+// Pieces every touch screen sets up the same way, the gameplay frame and the main menu alike.
+#include "engine/event/EventDispatcher.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Node.h"
+
+namespace screens {
+
+inline constexpr const char* kCornerPicture = "black.png";
+inline constexpr int kCornerZ = 20;
+
+// "black.png" hanging from the top-left corner over the screen (anchor (0, 1) at (0, 640)).
+void addCornerPicture(engine::Node* screen);
+
+// A swallowing one-by-one listener routed to the screen's four touch handlers, registered with
+// the screen's scene-graph priority.
+template <class Screen>
+engine::EventListenerTouchOneByOne* addTouchHandlers(Screen* screen) {
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [screen](engine::Touch* t, engine::Event* e) {
+        return screen->onTouchBegan(t, e);
+    };
+    listener->onTouchMoved = [screen](engine::Touch* t, engine::Event* e) {
+        screen->onTouchMoved(t, e);
+    };
+    listener->onTouchEnded = [screen](engine::Touch* t, engine::Event* e) {
+        screen->onTouchEnded(t, e);
+    };
+    listener->onTouchCancelled = [screen](engine::Touch* t, engine::Event* e) {
+        screen->onTouchCancelled(t, e);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, screen);
+    return listener;
+}
+
+}  // namespace screens
