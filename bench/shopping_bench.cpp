@@ -1,6 +1,6 @@
-// The shopping level headless with the built assets: building it (creation to its first
-// frame), and one frame in the middle of play, with the characters' idle and breathing loops,
-// the car, the waiting product's loop and the hint hand all running.
+// One frame of the shopping level in the middle of play, headless with the built assets, with
+// the characters' idle and breathing loops, the car, the waiting product's loop and the hint
+// hand all running.
 #include <benchmark/benchmark.h>
 
 #include "engine/platform/Director.h"
@@ -9,23 +9,6 @@
 #include "game/testing/Harness.h"
 
 namespace {
-
-void BM_BuildShopping(benchmark::State& state) {
-    Harness::Options options;
-    options.assetsDir = BENCH_ASSET_DIR;
-    Harness harness(options);
-    harness.launch();  // the game's environment: asset folders, store, services
-    engine::Director* director = engine::Director::getInstance();
-    director->reset();  // without the splash
-    for (auto _ : state) {
-        director->runWithScene(GamePlaySceneShopping::createScene());
-        director->tick();
-        state.PauseTiming();
-        director->reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_BuildShopping)->Name("BM_BuildScene/Shopping")->Unit(benchmark::kMillisecond);
 
 void BM_PlayShoppingFrame(benchmark::State& state) {
     Harness::Options options;

@@ -1,4 +1,4 @@
-// Building the main menu and the level selection, from the scene's creation to its first
+// Building each screen (BM_BuildScene/<screen>), from the scene's creation to its first
 // frame, headless, with the built assets and the settings store on disk. Each build starts
 // with an empty picture cache, as it does in play (every gameplay scene purges it), and the
 // scene files already parsed.
@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Texture.h"
 #include "game/app/SceneFlow.h"
+#include "game/levels/shopping/GamePlaySceneShopping.h"
 #include "game/testing/Harness.h"
 
 namespace {
@@ -30,5 +31,7 @@ void BM_BuildScene(benchmark::State& state, engine::Scene* (*create)()) {
 }
 BENCHMARK_CAPTURE(BM_BuildScene, MainMenu, &createMainMenuScene)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildScene, Selection, &createSelectionScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildScene, Shopping, &GamePlaySceneShopping::createScene)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
