@@ -125,7 +125,7 @@ void loadBig(benchmark::State& state, bool warm) {
     int nodes = 0;
     if (probe) probe->walk([&](Node*) { return ++nodes, false; });
     Timeline* probeTimeline = SceneFile::loadTimeline("big.csb");
-    if (nodes < 500 || !probeTimeline || probeTimeline->getDuration() != 400) {
+    if (nodes < 500 || !probeTimeline || probeTimeline->getDurationInFrames() != 400) {
         state.SkipWithError("big.csb is not the 500-node, 50-track scene");
         return;
     }

@@ -94,7 +94,7 @@ void checkSceneFile(const std::string& screen, const SceneFileNeeds& needs,
     for (const std::string& name : needs.animations)
         if (!timeline->hasAnimation(name))
             problems.push_back(where + "missing animation '" + name + "'");
-    const int duration = static_cast<int>(timeline->getDuration());
+    const int duration = static_cast<int>(timeline->getDurationInFrames());
     for (int frame : needs.frames)
         if (frame < 0 || frame > duration)
             problems.push_back(where + "frame " + std::to_string(frame) +

@@ -2,7 +2,7 @@
 // A scene file's timeline, run as an action on a node: node->runAction(timeline).
 //
 // Time: a timeline counts frames at its own rate (the file's "fps", 60 by default), whatever
-// the game's frame interval is; 200 frames are 3.333 s. It spans frames 0 .. getDuration().
+// the game's frame interval is; 200 frames are 3.333 s. It spans frames 0 .. getDurationInFrames().
 //
 // Tracks name their node by a path of names joined with '/', relative to the node the
 // timeline runs on ("" is that node itself). Paths are resolved once, when the timeline starts
@@ -50,7 +50,9 @@ public:
     Action* clone() const override;
     // In frames, like everything else a timeline reports (not seconds: a timeline has no end
     // as an action).
-    double getDuration() const override { return _data->duration; }
+    // As an action a timeline has no end; its own length is counted in frames.
+    double getDuration() const override { return -1; }
+    double getDurationInFrames() const { return _data->duration; }
 
     // --- playing
     // Plays the named animation once or looped. An unknown name logs the timeline's file and

@@ -264,7 +264,7 @@ TEST_F(SceneFileLoad, DurationDefaultsToTheLastFrameMentioned) {
         "tracks": [ { "node": "", "property": "rotation", "keys": [ [0, 0], [300, 90] ] } ] } })");
     Timeline* t = SceneFile::loadTimeline("d.csb");
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->getDuration(), 300);
+    EXPECT_EQ(t->getDurationInFrames(), 300);
     EXPECT_EQ(t->getFps(), 60);
 }
 
