@@ -110,7 +110,7 @@ SDL_Color tint(const Color3B& c, unsigned opacity) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* target, bool present)
+Renderer::Renderer(SDL_Renderer* target, bool present, Sampling sampling)
     : _target(target),
       _present(present),
       _cache(std::make_unique<RendererCache>()),
@@ -118,6 +118,7 @@ Renderer::Renderer(SDL_Renderer* target, bool present)
     SDL_RendererInfo info{};
     if (_target && SDL_GetRendererInfo(_target, &info) == 0)
         _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    _smooth = !_software || sampling == Sampling::Smooth;
 }
 
 Renderer::~Renderer() {
@@ -182,7 +183,8 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
                 int pw = static_cast<int>(std::lround(lenA)),
                     ph = static_cast<int>(std::lround(lenB));
                 bool resampled = turned || flip != SDL_FLIP_NONE || pw != src.w || ph != src.h;
-                if (resampled && source && pw > 0 && ph > 0) {
+                // The ready copies are sampled nearest: only fast renderers use them.
+                if (resampled && !_smooth && source && pw > 0 && ph > 0) {
                     TransformCache::Copy copy =
                         _transforms->find({tex, source, src, pw, ph, angle, flip});
                     if (copy.texture) {
@@ -328,8 +330,9 @@ SDL_Texture* Renderer::textureFor(Texture* texture) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    // Smooth scaling in a window; the software renderer's nearest sampling is far faster.
-    SDL_SetTextureScaleMode(copy, _software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    // Smooth scaling in a window and in stills; a live software frame samples nearest, which
+    // is several times faster.
+    SDL_SetTextureScaleMode(copy, _smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     if (_software && isOpaque(texture->getSurface()))
         SDL_SetTextureUserData(copy, const_cast<char*>(&kOpaque));
     if (!uploads) {
@@ -608,7 +611,7 @@ TextLine* Renderer::textFor(const std::string& text, int pixelSize, const std::s
     else
         SDL_FreeSurface(s);
     SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
-    if (!_software) SDL_SetTextureScaleMode(line.texture, SDL_ScaleModeLinear);
+    if (_smooth) SDL_SetTextureScaleMode(line.texture, SDL_ScaleModeLinear);
     auto [it, inserted] = cache.lines.emplace(std::move(key), line);
     return &it->second;
 }
@@ -699,7 +702,7 @@ SDL_Surface* renderSceneToSurface(Scene* scene, float fade, int width, int heigh
         return nullptr;
     }
     {
-        Renderer renderer(sdl);
+        Renderer renderer(sdl, false, Renderer::Sampling::Smooth);
         renderer.renderFrame(scene, fade);
     }
     SDL_DestroyRenderer(sdl);

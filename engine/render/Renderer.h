@@ -49,9 +49,16 @@ class Renderer : public FrameRenderer {
 public:
     using Overlay = std::function<void(Renderer&)>;
 
+    // How a software renderer resamples scaled and turned pictures. Fast (nearest, with ready
+    // copies of steady sprites) keeps live frames cheap; Smooth (bilinear) costs a few times
+    // more per resampled picture and suits single frames such as screenshots, where blocky
+    // edges and text would show. GPU renderers always filter smoothly.
+    enum class Sampling { Fast, Smooth };
+
     // Draws through `target`, which must outlive this object. `present` ends every frame with
     // SDL_RenderPresent (windows want it, surfaces do not).
-    explicit Renderer(SDL_Renderer* target, bool present = false);
+    explicit Renderer(SDL_Renderer* target, bool present = false,
+                      Sampling sampling = Sampling::Fast);
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -105,6 +112,7 @@ private:
     SDL_Renderer* _target;
     bool _present;
     bool _software = false;
+    bool _smooth = true;  // bilinear sampling of uploads (always, except fast software)
     Overlay _overlay;
     std::vector<Item> _items;
     std::unordered_set<Uploads*> _uploads;
@@ -114,8 +122,9 @@ private:
     friend void releaseUploads(void*);
 };
 
-// Draws the scene into a fresh RGBA32 surface of that pixel size through a software renderer.
-// Null (logged) when SDL cannot make one. The caller frees the surface.
+// Draws the scene into a fresh RGBA32 surface of that pixel size through a software renderer,
+// sampling smoothly (a still, not a live frame). Null (logged) when SDL cannot make one. The
+// caller frees the surface.
 SDL_Surface* renderSceneToSurface(Scene* scene, float fade, int width, int height);
 
 // Encodes the surface as PNG and writes it atomically (temporary file, then rename): a failed

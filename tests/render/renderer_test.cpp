@@ -282,6 +282,28 @@ TEST_F(RendererTest, PicturesUploadOncePerRendererAndOutliveEitherSide) {
     EXPECT_EQ(at(480, 320), kBlack);
 }
 
+TEST_F(RendererTest, StillsSampleScaledPicturesSmoothly) {
+    // Two pixels, red | blue, blown up 100 times: a screenshot shows a blend across the seam,
+    // not two blocks, and turned pictures blend too.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* px = static_cast<Uint32*>(s->pixels);
+    px[0] = SDL_MapRGBA(s->format, 255, 0, 0, 255);
+    px[1] = SDL_MapRGBA(s->format, 0, 0, 255, 255);
+    TextureCache::getInstance().addSurface("seam", s);
+    auto* sprite = addSprite(scene, "seam", 480, 320);
+    sprite->setScale(100);
+    for (float rotation : {0.0f, 30.0f}) {
+        SCOPED_TRACE(testing::Message() << "rotation " << rotation);
+        sprite->setRotation(rotation);
+        SDL_Surface* still = renderSceneToSurface(scene, 0, 960, 640);
+        ASSERT_NE(still, nullptr);
+        Rgba seam = pixelAt(still, 480, 320);
+        SDL_FreeSurface(still);
+        EXPECT_GT(seam.r, 60) << seam;
+        EXPECT_GT(seam.b, 60) << seam;
+    }
+}
+
 TEST_F(RendererTest, OverlayDrawsAfterTheFadeAndTextNeedsAFont) {
     addSprite(scene, "white", 480, 320)->setScale(10);
     bool textDrawn = false;
