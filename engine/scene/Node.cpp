@@ -59,8 +59,9 @@ void Node::addChild(Node* child, int localZ) {
     _childrenDirty = true;
     if (_running) {
         child->onEnter();
-        // A child added to a settled scene has its transition finished at once.
-        if (!Director::getInstance()->isSceneInTransition(getScene())) child->onEnterTransitionDidFinish();
+        // Under a parent whose transition has finished, the child's finishes at once; otherwise
+        // the parent's own onEnterTransitionDidFinish brings it.
+        if (_transitionFinished) child->onEnterTransitionDidFinish();
     }
 }
 
@@ -187,12 +188,14 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& local) const {
 // entered by addChild itself) but must not be entered twice.
 void Node::onEnter() {
     _running = true;
+    _transitionFinished = false;
     sortChildren();
     for (size_t i = 0; i < _children.size(); ++i)
         if (!_children[i]->_running) _children[i]->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
+    _transitionFinished = true;
     sortChildren();
     for (size_t i = 0; i < _children.size(); ++i) _children[i]->onEnterTransitionDidFinish();
 }
@@ -204,6 +207,7 @@ void Node::onExitTransitionDidStart() {
 
 void Node::onExit() {
     _running = false;
+    _transitionFinished = false;
     sortChildren();
     for (size_t i = 0; i < _children.size(); ++i)
         if (_children[i]->_running) _children[i]->onExit();

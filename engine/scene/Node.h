@@ -182,6 +182,9 @@ private:
     mutable std::vector<Node*> _children;
     mutable bool _childrenDirty = false;
     bool _running = false;
+    // Set by onEnterTransitionDidFinish, cleared by onEnter and onExit: a child added before
+    // its parent's transition has finished gets that hook from the parent, not twice.
+    bool _transitionFinished = false;
     bool _paused = false;
     mutable bool _transformDirty = true;
     mutable AffineTransform _transform;
