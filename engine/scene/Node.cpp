@@ -110,13 +110,20 @@ Node* Node::findDescendant(std::string_view name) const {
 
 void Node::detachChild(size_t index, bool cleanupChild) {
     Node* child = _children[index];
+    // The hooks may change this node's children (remove a sibling, even the child itself), so
+    // the child is held and looked up again afterwards instead of trusting `index`.
+    child->retain();
     if (child->_running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanupChild) child->cleanup();
-    child->_parent = nullptr;
-    _children.erase(_children.begin() + static_cast<long>(index));
+    auto it = std::find(_children.begin(), _children.end(), child);
+    if (it != _children.end()) {
+        child->_parent = nullptr;
+        _children.erase(it);
+        child->release();
+    }
     child->release();
 }
 

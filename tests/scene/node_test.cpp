@@ -79,3 +79,25 @@ TEST_F(NodeTree, ChildAddedWhileItsParentEntersFinishesOnce) {
     d->getRunningScene()->addChild(HookNode::create("late"));
     EXPECT_EQ(g_hooks, "late:enter late:done ");
 }
+
+TEST_F(NodeTree, ExitHookRemovingASiblingLeavesTheTreeWhole) {
+    Scene* s = Scene::create();
+    d->runWithScene(s);
+    Node* parent = Node::create();
+    s->addChild(parent);
+    Node* sibling = Node::create();
+    sibling->retain();
+    parent->addChild(sibling);
+    HookNode* remover = HookNode::create("r");
+    parent->addChild(remover);
+    parent->addChild(Node::create(), 0, "kept");
+    remover->removeOnExit = sibling;
+    parent->removeChild(remover);
+    ASSERT_EQ(parent->getChildrenCount(), 1u);
+    EXPECT_EQ(parent->getChildren()[0]->getName(), "kept");
+    EXPECT_EQ(sibling->getParent(), nullptr);
+    EXPECT_EQ(remover->getParent(), nullptr);
+    frames(1);  // the pool lets go: only this test's reference is left
+    EXPECT_EQ(sibling->getReferenceCount(), 1);
+    sibling->release();
+}
