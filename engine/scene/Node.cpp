@@ -51,6 +51,13 @@ void Node::addChild(Node* child, int localZ) {
         ELOG_ERROR("addChild: '%s' already has a parent", child->_name.c_str());
         return;
     }
+    for (const Node* n = this; n; n = n->_parent) {
+        if (n != child) continue;
+        // A node inside its own subtree would make every tree walk endless.
+        ELOG_ERROR("addChild: '%s' cannot become a child of itself or of its descendant '%s'",
+                   child->_name.c_str(), _name.c_str());
+        return;
+    }
     child->retain();
     child->_parent = this;
     child->_localZ = localZ;

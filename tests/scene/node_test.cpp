@@ -101,3 +101,21 @@ TEST_F(NodeTree, ExitHookRemovingASiblingLeavesTheTreeWhole) {
     EXPECT_EQ(sibling->getReferenceCount(), 1);
     sibling->release();
 }
+
+TEST_F(NodeTree, NodeCannotJoinItsOwnSubtree) {
+    Node* root = Node::create();
+    Node* mid = Node::create();
+    Node* leaf = Node::create();
+    root->addChild(mid);
+    mid->addChild(leaf);
+    testing_support::LogCapture log;
+    leaf->addChild(root);
+    root->addChild(root);
+    EXPECT_EQ(root->getParent(), nullptr);
+    EXPECT_EQ(leaf->getChildrenCount(), 0u);
+    EXPECT_EQ(root->getChildrenCount(), 1u);
+    EXPECT_TRUE(log.contains("descendant"));
+    int count = 0;
+    root->walk([&](Node*) { return ++count, false; });
+    EXPECT_EQ(count, 3);
+}
