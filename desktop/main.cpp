@@ -2,6 +2,7 @@
 //
 //   thisgame [--assets DIR] [--data-dir DIR] [--mute] [--log-input]      a window
 //   thisgame --headless [--script FILE] [--data-dir DIR] ...             headless
+//     (without --data-dir a headless run gets a fresh temporary writable directory)
 //   thisgame --check-assets DIR                                           asset check
 //   deployment overrides: --feed-base URL --privacy-url URL --store-base URL
 //
@@ -108,7 +109,9 @@ AppEnvironment environmentFor(const desktop::RunnerOptions& o) {
 int runHeadless(const desktop::RunnerOptions& o) {
     AppEnvironment env = environmentFor(o);
     Harness::Options h;
-    h.dataDir = env.dataDir;
+    h.dataDir = env.dataDir;  // "": the harness makes a temporary one and removes it at the end
+    if (h.dataDir.empty())
+        ELOG_INFO("headless: no --data-dir, playing in a fresh temporary writable directory");
     h.assetsDir = env.assetsDir;
     h.deployment = env.deployment;
     if (o.script.empty()) {
@@ -188,7 +191,9 @@ int main(int argc, char** argv) {
     if (options.assetsDir.empty()) options.assetsDir = findAssetsBeside(currentExecutablePath());
     if (options.assetsDir.empty())
         std::fprintf(stderr, "thisgame: no assets folder beside the program; pass --assets DIR\n");
-    if (options.dataDir.empty()) options.dataDir = defaultDataDir();
+    // The window plays in the player's own directory; a headless run (a script, a test, a
+    // tour) starts from a fresh store unless it names one, so no earlier run leaks into it.
+    if (options.dataDir.empty() && !options.headless) options.dataDir = defaultDataDir();
 
     return options.headless ? runHeadless(options) : runWindow(options);
 }

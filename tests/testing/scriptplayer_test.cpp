@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -31,10 +32,12 @@ PlayResult play(const std::string& text) {
 }
 
 // Runs the executable on a fixture script; the stderr text comes back with the status.
-PlayResult runExe(const std::string& script, const std::string& dataDir) {
-    std::string cmd = std::string(THISGAME_EXE) + " --headless --script " + TEST_SOURCE_DIR +
-                      "/tests/testing/scripts/" + script + " --data-dir " + dataDir +
-                      " 2>&1 >/dev/null";
+// An empty `dataDir` passes no --data-dir; `env` goes in front of the command ("A=b ").
+PlayResult runExe(const std::string& script, const std::string& dataDir,
+                  const std::string& env = "") {
+    std::string cmd = env + std::string(THISGAME_EXE) + " --headless --script " +
+                      TEST_SOURCE_DIR + "/tests/testing/scripts/" + script +
+                      (dataDir.empty() ? "" : " --data-dir " + dataDir) + " 2>&1 >/dev/null";
     PlayResult r{-1, "", ""};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -68,6 +71,19 @@ TEST(ScriptPlayerExe, ExitStatusesAndMessages) {
             EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << "\n" << r.err;
         }
     }
+}
+
+// Without --data-dir a script starts from a fresh store of its own: nothing an earlier run
+// (or the player's own game) stored leaks in, and nothing is left in the user's directory.
+TEST(ScriptPlayerExe, WithoutADataDirEveryRunStartsFromAFreshStore) {
+    testing_support::TempDir home;
+    std::string env = "HOME=" + home.path() + " XDG_DATA_HOME=" + home.path() + "/xdg ";
+    PlayResult first = runExe("pass.script", "", env);  // stores soundState false
+    ASSERT_EQ(first.status, 0) << first.err;
+    PlayResult second = runExe("fresh_store.script", "", env);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_FALSE(std::filesystem::exists(home.path() + "/xdg/thisgame/settings.sqlite"));
+    EXPECT_FALSE(std::filesystem::exists(home.path() + "/.local/share/thisgame"));
 }
 
 TEST(ScriptPlayer, ParseErrorsNameTheLineAndNothingRuns) {
