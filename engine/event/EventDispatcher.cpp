@@ -99,6 +99,12 @@ void EventDispatcher::removeAllEventListeners() {
     }
 }
 
+// A listener collected for this dispatch may be called unless it was removed since, or removed
+// and added again (a re-added listener, like a new one, waits for the next event).
+bool EventDispatcher::callable(const EventListener* l, unsigned long since) {
+    return l->_registered && l->_enabled && l->_serial <= since;
+}
+
 bool EventDispatcher::isLive(const EventListener* l) const {
     if (!l->_registered || !l->_enabled) return false;
     if (!l->_node) return true;
@@ -162,12 +168,13 @@ void EventDispatcher::dispatchTouch(EventTouch::Code code, const std::vector<Tou
     if (!_enabled || touches.empty()) return;
     EventTouch event(code, touches);
     std::vector<Touch*> unswallowed;
+    const unsigned long since = _serial;
     {
         auto& list = collect(EventListener::Kind::TouchOneByOne);
         for (Touch* touch : touches) {
             bool swallowed = false;
             for (EventListener* base : list) {
-                if (!base->_registered || !base->_enabled) continue;
+                if (!callable(base, since)) continue;
                 auto* l = static_cast<EventListenerTouchOneByOne*>(base);
                 auto claim = std::find(l->_claimed.begin(), l->_claimed.end(), touch->getId());
                 bool claimed = claim != l->_claimed.end();
@@ -194,7 +201,7 @@ void EventDispatcher::dispatchTouch(EventTouch::Code code, const std::vector<Tou
     if (unswallowed.empty() || event.isStopped() || !_enabled) return;
     auto& list = collect(EventListener::Kind::TouchAllAtOnce);
     for (EventListener* base : list) {
-        if (!base->_registered || !base->_enabled) continue;
+        if (!callable(base, since)) continue;
         auto* l = static_cast<EventListenerTouchAllAtOnce*>(base);
         const auto& handler = code == EventTouch::Code::Began   ? l->onTouchesBegan
                               : code == EventTouch::Code::Moved ? l->onTouchesMoved
@@ -209,9 +216,10 @@ void EventDispatcher::dispatchTouch(EventTouch::Code code, const std::vector<Tou
 void EventDispatcher::dispatchKeyboard(int keyCode, bool pressed) {
     if (!_enabled) return;
     EventKeyboard event(keyCode, pressed);
+    const unsigned long since = _serial;
     auto& list = collect(EventListener::Kind::Keyboard);
     for (EventListener* base : list) {
-        if (!base->_registered || !base->_enabled) continue;
+        if (!callable(base, since)) continue;
         auto* l = static_cast<EventListenerKeyboard*>(base);
         const auto& handler = pressed ? l->onKeyPressed : l->onKeyReleased;
         if (handler) handler(keyCode, &event);
@@ -224,9 +232,10 @@ void EventDispatcher::dispatchAcceleration(const Acceleration& acc) {
     if (!_enabled) return;
     EventAcceleration event(acc);
     Acceleration copy = acc;
+    const unsigned long since = _serial;
     auto& list = collect(EventListener::Kind::Acceleration);
     for (EventListener* base : list) {
-        if (!base->_registered || !base->_enabled) continue;
+        if (!callable(base, since)) continue;
         auto* l = static_cast<EventListenerAcceleration*>(base);
         if (l->onAcceleration) l->onAcceleration(&copy, &event);
         if (event.isStopped()) break;
@@ -236,9 +245,10 @@ void EventDispatcher::dispatchAcceleration(const Acceleration& acc) {
 
 bool EventDispatcher::dispatchPhysicsContact(PhysicsContact& contact, bool begin) {
     bool accepted = true;
+    const unsigned long since = _serial;
     auto& list = collect(EventListener::Kind::PhysicsContact);
     for (EventListener* base : list) {
-        if (!base->_registered || !base->_enabled) continue;
+        if (!callable(base, since)) continue;
         auto* l = static_cast<EventListenerPhysicsContact*>(base);
         if (begin && l->onContactBegin) accepted = l->onContactBegin(contact) && accepted;
         if (!begin && l->onContactSeparate) l->onContactSeparate(contact);

@@ -47,6 +47,7 @@ private:
     std::vector<EventListener*>& collect(EventListener::Kind kind);
     void release(std::vector<EventListener*>& list);
     bool isLive(const EventListener* l) const;
+    static bool callable(const EventListener* l, unsigned long since);
     void assignTreeOrder();
 
     std::vector<EventListener*> _listeners;

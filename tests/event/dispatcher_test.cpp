@@ -115,6 +115,25 @@ TEST_F(Dispatch, ListenersRemovedOrAddedInsideADispatch) {
     la->onTouchBegan = [&](Touch*, Event*) { log += "Ab "; return false; };
     touch(EventTouch::Code::Began);
     EXPECT_EQ(log, "Ab Nb ");
+
+    // Removed and added again inside a dispatch, a listener counts as new: next event only.
+    touch(EventTouch::Code::Ended);
+    auto* lr = logger("R", false, false);
+    dispatcher()->addEventListenerWithSceneGraphPriority(lr, b);
+    la->onTouchBegan = [&](Touch*, Event*) {
+        log += "Ab ";
+        dispatcher()->removeEventListener(lr);
+        dispatcher()->addEventListenerWithSceneGraphPriority(lr, b);
+        return false;
+    };
+    log.clear();
+    touch(EventTouch::Code::Began);
+    EXPECT_EQ(log, "Ab Nb ");
+    touch(EventTouch::Code::Ended);
+    la->onTouchBegan = [&](Touch*, Event*) { log += "Ab "; return false; };
+    log.clear();
+    touch(EventTouch::Code::Began);
+    EXPECT_EQ(log, "Ab Rb Nb ");
 }
 
 TEST_F(Dispatch, RemoveAllInsideATouchCallbackIsSafe) {
@@ -149,6 +168,12 @@ TEST_F(Dispatch, SceneGraphListenersPauseWithTheirNodeAndDieAtCleanup) {
     scene->addChild(n);
     touch(EventTouch::Code::Began);
     EXPECT_EQ(log, "Sb ");
+    n->pause();  // and while the node itself is paused
+    touch(EventTouch::Code::Began);
+    EXPECT_EQ(log, "Sb ");
+    n->resume();
+    touch(EventTouch::Code::Began);
+    EXPECT_EQ(log, "Sb Sb ");
     n->removeFromParent();  // with cleanup
     EXPECT_EQ(dispatcher()->getListenerCount(), 0u);
     n->release();
