@@ -1,5 +1,6 @@
 #include "game/testing/Harness.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -279,8 +280,10 @@ void Harness::foreground() {
 }
 
 int Harness::framesFor(double seconds) {
-    if (seconds <= 0) return 0;
-    return static_cast<int>(std::ceil(seconds * 30 - 1e-9));
+    if (!(seconds > 0)) return 0;
+    double frames = std::ceil(seconds * 30 - 1e-9);
+    // Converting a double beyond int's range is undefined; such a wait is "forever" anyway.
+    return frames >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(frames);
 }
 
 void Harness::advance(double seconds) { frames(framesFor(seconds)); }

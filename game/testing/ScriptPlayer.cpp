@@ -164,6 +164,8 @@ private:
     size_t _i;
 };
 
+constexpr double kMaxWaitSeconds = static_cast<double>(INT_MAX / 30);
+
 bool validType(const std::string& t) { return t == "bool" || t == "int" || t == "string"; }
 
 void checkValue(const std::string& type, const std::string& value) {
@@ -222,6 +224,10 @@ bool ScriptPlayer::parse(const std::string& text, std::vector<Command>& out, std
             } else if (n == "wait") {
                 c.number = w.number("the seconds");
                 if (c.number < 0) throw ParseFail{"seconds must not be negative"};
+                // A frame count is an int; a longer wait is a typo, not a plan.
+                if (c.number > kMaxWaitSeconds)
+                    throw ParseFail{"the seconds must be at most " +
+                                    std::to_string(static_cast<long>(kMaxWaitSeconds))};
                 w.end();
             } else if (n == "frames") {
                 c.count = w.integer("the frame count");

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "engine/platform/Director.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Node.h"
 #include "tests/support/TestSupport.h"
@@ -35,8 +37,8 @@ PlayResult play(const std::string& text) {
 // An empty `dataDir` passes no --data-dir; `env` goes in front of the command ("A=b ").
 PlayResult runExe(const std::string& script, const std::string& dataDir,
                   const std::string& env = "") {
-    std::string cmd = env + std::string(THISGAME_EXE) + " --headless --script " +
-                      TEST_SOURCE_DIR + "/tests/testing/scripts/" + script +
+    std::string cmd = env + std::string(THISGAME_EXE) + " --headless --script " + TEST_SOURCE_DIR +
+                      "/tests/testing/scripts/" + script +
                       (dataDir.empty() ? "" : " --data-dir " + dataDir) + " 2>&1 >/dev/null";
     PlayResult r{-1, "", ""};
     FILE* p = popen(cmd.c_str(), "r");
@@ -94,6 +96,8 @@ TEST(ScriptPlayer, ParseErrorsNameTheLineAndNothingRuns) {
         {"launch\nfly away\n", "t.script:2: fly: unknown command \"fly\""},
         {"wait\n", "t.script:1: wait: missing the seconds"},
         {"wait soon\n", "t.script:1: wait: the seconds must be a number"},
+        // More frames than a count can hold: refused, not silently run as none.
+        {"wait 1e12\n", "t.script:1: wait: the seconds must be at most"},
         {"tap 10\n", "t.script:1: tap: missing the y of the target"},
         {"tap @a+3\n", "t.script:1: tap: offset"},
         {"setting soundState bool maybe\n", "a bool value is true or false"},
@@ -186,6 +190,50 @@ TEST(ScriptPlayer, TimeInputAndTheMarkWindow) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("loadingNode [node]"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("spinner [sprite]"), std::string::npos) << r.out;
+}
+
+// How many frames each command advances, and where the touch ends up.
+TEST(ScriptPlayer, CommandsAdvanceWholeFrames) {
+    struct Case {
+        const char* text;
+        unsigned long frames;
+        bool down;           // a touch is still down afterwards
+        float x = 0, y = 0;  // its point, when down
+    } cases[] = {
+        {"wait 0", 0, false},
+        {"wait 0.05", 2, false},  // 1.5 frames: rounded up
+        {"wait 0.1", 3, false},   // 3 frames despite 0.1 * 30 being a hair above 3
+        {"wait 1", 30, false},
+        {"frames 4", 4, false},
+        {"down 50 50", 1, true, 50, 50},
+        {"tap 50 50", 2, false},
+        {"key back", 1, false},
+        {"drag 10 10 100 10", 12, false},  // down, 10 moves, up: a frame each
+        {"drag 10 10 100 10 3", 5, false},
+        {"down 50 50\nrub 50 50 3", 4, true, 44, 50},  // left, right, left
+        {"down 50 50\nrub 50 50 4", 5, true, 56, 50},
+        {"down 50 50\nmove 70 80\nup 70 80", 3, false},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out, err;
+        ScriptPlayer::Options o;
+        o.harness.assetsDir = TEST_ASSET_DIR;
+        o.out = &out;
+        o.err = &err;
+        ScriptPlayer player(o);
+        ASSERT_EQ(player.play(std::string("launch\n") + c.text + "\n", "f.script"), 0)
+            << c.text << "\n"
+            << err.str();
+        EXPECT_EQ(engine::Director::getInstance()->getTotalFrames(), c.frames) << c.text;
+        Harness& h = *player.harness();
+        EXPECT_EQ(h.isTouchDown(), c.down) << c.text;
+        if (c.down) {
+            EXPECT_FLOAT_EQ(h.touchPoint().x, c.x) << c.text;
+            EXPECT_FLOAT_EQ(h.touchPoint().y, c.y) << c.text;
+        }
+    }
+    EXPECT_EQ(Harness::framesFor(1e12), INT_MAX);
+    EXPECT_EQ(Harness::framesFor(-1), 0);
 }
 
 TEST(ScriptPlayer, EchoPrintsOneLinePerStep) {
