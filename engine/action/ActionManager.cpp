@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/action/Action.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -18,6 +19,13 @@ ActionManager::Slot* ActionManager::slotOf(const Node* target) const {
 
 void ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) return;
+    if (Slot* running = slotOf(action->getTarget());
+        running && std::find(running->actions.begin(), running->actions.end(), action) != running->actions.end()) {
+        // Stepped from two places it would run at twice its speed; clone() makes a second one.
+        ELOG_ERROR("runAction: the action already runs on '%s'; not started again on '%s'",
+                   action->getTarget()->getName().c_str(), target->getName().c_str());
+        return;
+    }
     Slot* slot = slotOf(target);
     if (!slot) {
         if (!_spare.empty()) {

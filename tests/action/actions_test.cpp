@@ -3,6 +3,7 @@
 #include "engine/action/Action.h"
 #include "engine/scene/Node.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestSupport.h"
 
 using namespace engine;
 
@@ -117,6 +118,23 @@ TEST_F(Actions, StoppingAndRemovingWhileSteppingIsSafe) {
     EXPECT_EQ(after, 0);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     EXPECT_EQ(director->getActionManager()->getTargetCount(), 0u);
+}
+
+TEST_F(Actions, RunningARunningActionAgainIsRefused) {
+    Node* n = addNode();
+    Node* other = addNode();
+    RefPtr<MoveBy> move(MoveBy::create(1, {30, 0}));  // outlives its run, to run again
+    n->runAction(move.get());
+    testing_support::LogCapture log;
+    n->runAction(move.get());
+    other->runAction(move.get());
+    EXPECT_TRUE(log.contains("already runs"));
+    frames(15);
+    EXPECT_NEAR(n->getPositionX(), 15, 1e-3);  // stepped once a frame, on its first node
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
+    frames(15);
+    n->runAction(move.get());  // finished: it may run again
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
 }
 
 TEST_F(Actions, RemoveSelfAndActionsOnDetachedNodesWait) {
