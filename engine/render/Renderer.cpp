@@ -618,18 +618,19 @@ TextLine* Renderer::textFor(const std::string& text, int pixelSize, const std::s
 
 bool Renderer::drawText(const std::string& text, Vec2 center, float size, Color4B color,
                         float maxWidth) {
+    // Rasterised at the output's mean scale (as labels are) and laid out in design units, so
+    // a stretched window stretches the text like everything else.
     float sy = _view.d < 0 ? -_view.d : 1;
     float sx = _view.a > 0 ? _view.a : 1;
-    TextLine* line = textFor(text, std::max(1, static_cast<int>(std::lround(size * sy))), {});
-    if (line && maxWidth > 0 && line->w / sx > maxWidth) {
+    float k = std::sqrt(sx * sy);
+    TextLine* line = textFor(text, std::max(1, static_cast<int>(std::lround(size * k))), {});
+    if (line && maxWidth > 0 && line->w / k > maxWidth) {
         // Too long for its box: smaller, not cut.
-        size *= maxWidth / (line->w / sx);
-        line = textFor(text, std::max(1, static_cast<int>(size * sy)), {});
+        size *= maxWidth / (line->w / k);
+        line = textFor(text, std::max(1, static_cast<int>(size * k)), {});
     }
     if (!line) return !_cache->failed;
-    // Back to design units: pixels over each axis' scale, so a stretched window stretches the
-    // text like everything else.
-    float w = line->w / sx, h = line->h / sy;
+    float w = line->w / k, h = line->h / k;
     AffineTransform t = _view * AffineTransform::translation(center.x - w / 2, center.y - h / 2);
     quad(line->texture, line->surface, t, w, h, SDL_Color{color.r, color.g, color.b, color.a}, 0, 0,
          1, 1);

@@ -322,6 +322,33 @@ TEST_F(RendererTest, OverlayDrawsAfterTheFadeAndTextNeedsAFont) {
     EXPECT_GT(blue, 100);
 }
 
+TEST_F(RendererTest, OverlayTextStretchesWithTheOutputLikeTheScene) {
+    // The same line on a design-sized target and on one half as wide: exact fit halves its
+    // width in pixels and keeps its height.
+    struct Extent {
+        int w = 0, h = 0;
+    };
+    auto measure = [&](int width) {
+        makeTarget(width, 640);
+        renderer->setOverlay([](Renderer& r) {
+            r.drawText("Hello there", {480, 320}, 60, {255, 255, 255, 255});
+        });
+        render();
+        int minX = surface->w, maxX = -1, minY = surface->h, maxY = -1;
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = 0; x < surface->w; ++x)
+                if (pixelAt(surface, x, y).r > 128) {
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+        return maxX < 0 ? Extent{} : Extent{maxX - minX + 1, maxY - minY + 1};
+    };
+    Extent full = measure(960), half = measure(480);
+    ASSERT_GT(full.w, 100) << "no font?";
+    EXPECT_NEAR(half.w, full.w / 2.0, full.w * 0.08);
+    EXPECT_NEAR(half.h, full.h, 3);
+}
+
 // --- the other node kinds
 
 class NodeKindsTest : public RendererTest {
