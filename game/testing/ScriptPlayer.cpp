@@ -274,6 +274,14 @@ bool ScriptPlayer::parse(const std::string& text, std::vector<Command>& out, std
                     std::string type = w.next("the type (bool, int or string)");
                     if (!validType(type))
                         throw ParseFail{"type must be bool, int or string, not " + inQuotes(type)};
+                    // The list fixes each key's type; asked as another, an absent key would
+                    // read that type's plain value and could hold by accident.
+                    const keys::StoredKeyInfo* info = keys::findStoredKey(c.key);
+                    if (info && type != keys::keyTypeName(info->type))
+                        throw ParseFail{c.key + " is " +
+                                        (info->type == keys::KeyType::Int ? "an " : "a ") +
+                                        keys::keyTypeName(info->type) +
+                                        " in the game's list of stored keys, not " + type};
                     c.words = {type};
                     c.value = w.next("the value");
                     if (c.value != "absent") checkValue(type, c.value);

@@ -103,6 +103,10 @@ TEST(ScriptPlayer, ParseErrorsNameTheLineAndNothingRuns) {
         {"setting soundState bool maybe\n", "a bool value is true or false"},
         {"setting k float 1\n", "type must be bool, int or string"},
         {"expect present 10 20\n", "takes a @PATH"},
+        // Asked as another type than the list of stored keys gives it, an absent key would read
+        // that type's plain value and the expectation could hold by accident.
+        {"expect setting useCase bool false\n", "useCase is an int in the game's list"},
+        {"expect setting moregameName3 int 0\n", "moregameName3 is a string"},
         {"expect scene\n", "missing the scene name"},
         {"expect nothing\n", "unknown expectation"},
         {"key enter\n", "key must be back, backspace or a number"},
