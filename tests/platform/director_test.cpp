@@ -9,6 +9,7 @@
 #include "engine/action/Action.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/timeline/Timeline.h"
 
 using namespace engine;
 
@@ -182,6 +183,28 @@ long residentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// A looped two-key bob on the child "t" of the node it runs on.
+std::shared_ptr<const TimelineData> bobTimeline() {
+    static const auto data = [] {
+        auto d = std::make_shared<TimelineData>();
+        d->file = "bob";
+        d->duration = 30;
+        d->animations.push_back({"bob", 0, 30});
+        TrackData track;
+        track.nodePath = "t";
+        for (int k = 0; k < 3; ++k) {
+            TrackKey key;
+            key.frame = k * 15;
+            key.y = k == 1 ? 10.0f : 0.0f;
+            key.changesToNext = k < 2;
+            track.keys.push_back(key);
+        }
+        d->tracks.push_back(track);
+        return d;
+    }();
+    return data;
+}
+
 Scene* busyScene(int index) {
     Scene* s = Scene::create();
     for (int i = 0; i < 300; ++i) {
@@ -198,6 +221,12 @@ Scene* busyScene(int index) {
                 l, n);
         }
         if (i % 25 == 0) n->schedule([](float) {}, 0.1f, "poll");
+        if (i % 30 == 1) {
+            n->addChild(Node::create(), 0, "t");
+            Timeline* t = Timeline::create(bobTimeline());
+            n->runAction(t);
+            t->play("bob", true);
+        }
     }
     return s;
 }
@@ -205,12 +234,15 @@ Scene* busyScene(int index) {
 
 TEST_F(Scenes, ThousandReplacementsKeepResidentMemoryFlat) {
     d->runWithScene(busyScene(0));
-    long afterTen = 0;
+    long afterTen = 0, liveAfterTen = 0;
     for (int i = 1; i <= 1000; ++i) {
         d->getEventDispatcher()->removeAllEventListeners();
         d->replaceSceneWithFade(busyScene(i), 0.5);
         frames(16);
-        if (i == 10) afterTen = residentKb();
+        if (i == 10) {
+            afterTen = residentKb();
+            liveAfterTen = Ref::liveObjects();
+        }
     }
     long end = residentKb();
 #if defined(__SANITIZE_ADDRESS__)
@@ -222,5 +254,8 @@ TEST_F(Scenes, ThousandReplacementsKeepResidentMemoryFlat) {
     EXPECT_LE(end - afterTen, 1024)
         << "resident grew from " << afterTen << " kB to " << end << " kB";
 #endif
-    EXPECT_EQ(d->getActionManager()->getTargetCount(), 100u);
+    // The last scene's 100 moving nodes and 10 timeline holders; its 30 listeners.
+    EXPECT_EQ(d->getActionManager()->getTargetCount(), 110u);
+    EXPECT_EQ(d->getEventDispatcher()->getListenerCount(), 30u);
+    EXPECT_EQ(Ref::liveObjects(), liveAfterTen) << "objects left behind by replaced scenes";
 }
