@@ -1,6 +1,8 @@
-// The real window under a virtual X server: the title, a click and the Escape key sent
-// through the X server arriving as a touch and key code 6, unmapping and mapping the window
-// as the trip to the background and back, and a quit request ending the program with 0.
+// The real window under a virtual X server: the title, a click and the Escape and Backspace
+// keys sent through the X server arriving as a touch and key codes 6 and 7, a click on the
+// resized window landing where exact fit puts it, unmapping and mapping the window as the trip
+// to the background and back, and a quit request ending the program with 0 and the store
+// closed in the user's data directory (no --data-dir given).
 // Skipped, with the reason, when Xvfb or xdotool is missing or no X server starts.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -140,6 +142,8 @@ protected:
         appendOption("LSAN_OPTIONS", std::string("suppressions=") + TEST_SOURCE_DIR +
                                          "/tests/render/window.lsan.supp");
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Where the window keeps its store when no --data-dir is given.
+        setenv("XDG_DATA_HOME", _data.path().c_str(), 1);
     }
 
     void TearDown() override {
@@ -162,7 +166,7 @@ protected:
 };
 
 TEST_F(WindowTest, ClickAndEscapeArriveAsTouchAndBackKey) {
-    _game = spawn({THISGAME_EXE, "--log-input", "--mute", "--data-dir", _data.path()}, _out);
+    _game = spawn({THISGAME_EXE, "--log-input", "--mute"}, _out);
     ASSERT_GT(_game, 0) << "could not start " << THISGAME_EXE;
 
     std::string window;
@@ -192,6 +196,18 @@ TEST_F(WindowTest, ClickAndEscapeArriveAsTouchAndBackKey) {
     xdotool({"key", "--window", window, "Escape"});
     EXPECT_TRUE(waitFor([&] { return printed("key released 6"); }, 3s)) << output();
     EXPECT_TRUE(printed("key pressed 6")) << output();
+    xdotool({"key", "--window", window, "BackSpace"});
+    EXPECT_TRUE(waitFor([&] { return printed("key released 7"); }, 3s)) << output();
+
+    // Exact fit: on a 480 x 320 window, pixel (120, 240) is design (240, 160).
+    xdotool({"windowsize", window, "480", "320"});
+    bool resized = waitFor(
+        [&] {
+            xdotool({"mousemove", "--window", window, "120", "240", "click", "1"});
+            return waitFor([&] { return printed("touch began 240.0 160.0"); }, 300ms);
+        },
+        5s);
+    EXPECT_TRUE(resized) << output();
 
     // Without a window manager, unmapping is what minimising amounts to.
     xdotool({"windowunmap", window});
@@ -207,6 +223,10 @@ TEST_F(WindowTest, ClickAndEscapeArriveAsTouchAndBackKey) {
     _game = -1;
     ASSERT_TRUE(WIFEXITED(status)) << output();
     EXPECT_EQ(WEXITSTATUS(status), 0) << output();
+    // Closed, not abandoned: the last connection going folds the write-ahead log back in.
+    const fs::path store = fs::path(_data.path()) / "thisgame" / "settings.sqlite";
+    EXPECT_TRUE(fs::exists(store)) << output();
+    EXPECT_FALSE(fs::exists(store.string() + "-wal")) << "the store was left open";
 }
 
 }  // namespace
