@@ -50,12 +50,13 @@ void SdlMixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
         _musicFile.clear();
         std::string path = _resolve ? _resolve(file) : file;
         // A file that does not exist is already reported by the AudioEngine facade.
-        if (path.empty()) return;
+        if (path.empty() || _badMusic.count(file)) return;
         // MUS_NONE: detect the format from the content, whatever the extension says.
         SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
         _music = rw ? Mix_LoadMUSType_RW(rw, MUS_NONE, 1) : nullptr;
         if (!_music) {
             ELOG_WARN("audio: cannot load music '%s' (%s)", path.c_str(), Mix_GetError());
+            _badMusic.insert(file);
             return;
         }
         _musicFile = file;

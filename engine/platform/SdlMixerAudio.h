@@ -7,6 +7,7 @@
 // muted, the backend logs once and behaves like NullAudio.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,8 @@ private:
 
     Mix_Music* _music = nullptr;
     std::string _musicFile;
+    // Music files that would not load: reported once, not re-read on every screen.
+    std::set<std::string> _badMusic;
     // Loaded effects by the game's file name; a null entry remembers a file that failed, so
     // it is reported once and not re-read on every play.
     std::map<std::string, Mix_Chunk*> _chunks;

@@ -323,6 +323,11 @@ TEST(SdlMixerAudio, PlaysWavContentUnderMp3NamesOrStaysSilent) {
     EXPECT_EQ(mixer.playEffect("broken.mp3", false, 1, 0, 1), 0u);
     EXPECT_EQ(countLines(log, "broken.mp3"), 1u);
     EXPECT_EQ(mixer.playEffect("absent.mp3", false, 1, 0, 1), 0u);
+    // Unreadable music: logged once however often it is asked for, and nothing plays.
+    mixer.playBackgroundMusic("broken.mp3", true);
+    mixer.playBackgroundMusic("broken.mp3", true);
+    EXPECT_FALSE(mixer.isBackgroundMusicPlaying());
+    EXPECT_EQ(countLines(log, "broken.mp3"), 2u);
 }
 
 // ---- Host -------------------------------------------------------------------------------------
