@@ -48,8 +48,6 @@ public:
     bool isDone() const override { return false; }
     // A fresh, idle timeline of the same file, without call-backs.
     Action* clone() const override;
-    // In frames, like everything else a timeline reports (not seconds: a timeline has no end
-    // as an action).
     // As an action a timeline has no end; its own length is counted in frames.
     double getDuration() const override { return -1; }
     double getDurationInFrames() const { return _data->duration; }
