@@ -62,6 +62,20 @@ TEST_F(ExitMenuTest, BuildingSwitchesTheGateOnUnlessOnMain) {
     EXPECT_FALSE(gate());
 }
 
+TEST_F(ExitMenuTest, BuildingLogsItsMarkersInOrder) {
+    const std::vector<std::string> plain = {"EM 1",  "EM 2",  "EM 3",  "EM 4",  "EM 5",  "EM 6",
+                                            "EM 8",  "EM 9",  "EM 10", "EM 11", "EM 13", "EM 50",
+                                            "EM 51", "EM 52", "EM 53", "EM 54", "EM 55", "EM 14"};
+    for (bool loading : {false, true}) {
+        keys::set(keys::isOnLoading, loading);
+        testing_support::LogCapture log;
+        engine::RefPtr<exitMenu> d(exitMenu::createExitMenu(nullptr, nullptr));
+        std::vector<std::string> expected = plain;
+        if (loading) expected.insert(expected.begin() + 6, "EM 7");
+        EXPECT_EQ(log.lines(), expected) << loading;
+    }
+}
+
 TEST_F(ExitMenuTest, TwoBackPressesOpenAndCloseAndTheGateReturnsAfterOneAndAHalfSeconds) {
     exitMenu* d = enterScreen();
     frames(1);

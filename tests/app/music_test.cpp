@@ -111,6 +111,26 @@ TEST_F(MusicTest, TappingTheButtonTogglesThroughTheMenu) {
     EXPECT_EQ(s->soundMenu()->getLocalZOrder(), 1);
 }
 
+TEST_F(MusicTest, DiagnosticLinesOnEachPath) {
+    keys::set(keys::soundState, false);
+    Screen* s = screenWithButton();
+    testing_support::LogCapture log;
+    using Lines = std::vector<std::string>;
+    s->playbackGroundMusic("bg.mp3");
+    EXPECT_EQ(log.lines(), Lines({"sound is on?? 0"}));
+    log.clear();
+    s->disableSceneTouch();
+    s->toggleSound();
+    EXPECT_EQ(log.lines(), Lines({"is touch :: 0"}));
+    log.clear();
+    s->enableSceneTouch();
+    s->toggleSound();
+    EXPECT_EQ(log.lines(), Lines({"is touch :: 1", "sound on call", "sound is on?? 1"}));
+    log.clear();
+    s->toggleSound();
+    EXPECT_EQ(log.lines(), Lines({"is touch :: 1", "sound off call"}));
+}
+
 TEST_F(MusicTest, ShowAndHideTheButtonAreSafeWithoutOne) {
     engine::RefPtr<Screen> bare(Screen::create());
     bare->showSoundBtn();
