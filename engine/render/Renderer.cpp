@@ -532,14 +532,17 @@ SDL_Texture* Renderer::softDot() {
     constexpr int n = 32;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
-    // White with alpha falling off towards the rim: tinted per particle at draw time.
+    // White, tinted per particle at draw time: solid to half the radius, then fading smoothly
+    // to the rim, so a particle reads as a dot of its size (a falloff from the very centre
+    // shows as a pinpoint a third as wide).
     for (int y = 0; y < n; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < n; ++x) {
             float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
             float d = std::sqrt(dx * dx + dy * dy);
-            float a = std::clamp(1.0f - d, 0.0f, 1.0f);
-            row[x] = SDL_MapRGBA(s->format, 255, 255, 255, static_cast<Uint8>(a * a * 255));
+            float t = std::clamp((1.0f - d) * 2.0f, 0.0f, 1.0f);
+            float a = t * t * (3 - 2 * t);
+            row[x] = SDL_MapRGBA(s->format, 255, 255, 255, static_cast<Uint8>(a * 255 + 0.5f));
         }
     }
     _dot = SDL_CreateTextureFromSurface(_target, s);

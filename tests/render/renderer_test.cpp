@@ -423,6 +423,20 @@ TEST_F(NodeKindsTest, ParticlesShowAroundTheirEmitterAsTintedDots) {
     EXPECT_EQ(c.g, 0);
     EXPECT_EQ(at(330, 200), kBlack) << "a 40-unit dot ends 20 units out";
     EXPECT_EQ(count({500, 0, 460, 640}, lit), 0);
+
+    // A lone dot reads at its size: solid well out from its centre, soft only at the rim.
+    system->removeFromParent();
+    config.maxParticles = 1;
+    auto* lone = ParticleSystem::createWithConfig(config);
+    lone->setEmissionRate(100);  // the one particle at once
+    lone->setPosition(700, 400);
+    scene->addChild(lone);
+    frames(3);
+    ASSERT_EQ(lone->getParticleCount(), 1);
+    render();
+    EXPECT_GT(at(700, 400).r, 240);
+    EXPECT_GT(at(710, 400).r, 200) << "half way to the rim";
+    EXPECT_LT(at(718, 400).r, 160) << "the rim is soft";
 }
 
 TEST_F(NodeKindsTest, BarProgressShowsThePartFromItsMidpoint) {
