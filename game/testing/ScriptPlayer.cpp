@@ -96,6 +96,15 @@ struct ParseFail {
     std::string message;
 };
 
+// Far beyond any screen, and well inside a float (a double past FLT_MAX does not convert).
+constexpr double kMaxCoordinate = 1e6;
+
+float coordinate(double v, const std::string& word) {
+    if (std::fabs(v) > kMaxCoordinate)
+        throw ParseFail{"a coordinate must be within +-1000000, not " + inQuotes(word)};
+    return static_cast<float>(v);
+}
+
 class Words {
 public:
     Words(const std::vector<std::string>& w, size_t start) : _w(w), _i(start) {}
@@ -137,8 +146,8 @@ public:
                 if (comma == std::string::npos || !parseNumber(off.substr(0, comma), dx) ||
                     !parseNumber(off.substr(comma + 1), dy))
                     throw ParseFail{std::string("offset of ") + inQuotes(s) + " must be +DX,DY"};
-                t.x = static_cast<float>(dx);
-                t.y = static_cast<float>(dy);
+                t.x = coordinate(dx, s);
+                t.y = coordinate(dy, s);
             }
             if (body.empty()) throw ParseFail{std::string("empty path in ") + inQuotes(s)};
             t.path = body;
@@ -150,8 +159,8 @@ public:
         std::string ys = next("the y of the target");
         if (!parseNumber(ys, y))
             throw ParseFail{"the y of the target must be a number, not " + inQuotes(ys)};
-        t.x = static_cast<float>(x);
-        t.y = static_cast<float>(y);
+        t.x = coordinate(x, s);
+        t.y = coordinate(y, ys);
         t.text = s + " " + ys;
         return t;
     }

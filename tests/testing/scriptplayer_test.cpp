@@ -100,6 +100,8 @@ TEST(ScriptPlayer, ParseErrorsNameTheLineAndNothingRuns) {
         {"wait 1e12\n", "t.script:1: wait: the seconds must be at most"},
         {"tap 10\n", "t.script:1: tap: missing the y of the target"},
         {"tap @a+3\n", "t.script:1: tap: offset"},
+        {"tap 1e39 5\n", "t.script:1: tap: a coordinate must be within"},
+        {"drag 1 2 @a+0,-1e300\n", "t.script:1: drag: a coordinate must be within"},
         {"setting soundState bool maybe\n", "a bool value is true or false"},
         {"setting k float 1\n", "type must be bool, int or string"},
         {"expect present 10 20\n", "takes a @PATH"},
