@@ -99,6 +99,13 @@ std::string findFont() {
     return {};
 }
 
+// Opaque uploads switch blending off for solid copies; anything else drawn with them (a
+// triangle fan, a skewed quad) must blend again, or a faded draw would come out solid.
+void blendAgain(SDL_Texture* texture) {
+    if (texture && SDL_GetTextureUserData(texture) == &kOpaque)
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
 SDL_FPoint toPixels(const AffineTransform& t, float x, float y) {
     Vec2 p = t.apply(Vec2{x, y});
     return {p.x, p.y};
@@ -220,6 +227,7 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
         {toPixels(t, 0, h), color, {u0, v0}},
     };
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    blendAgain(tex);
     SDL_RenderGeometry(_target, tex, v, 4, indices, 6);
 }
 
@@ -501,6 +509,7 @@ void Renderer::drawProgress(const Item& item) {
         indices.push_back(i);
         indices.push_back(i + 1);
     }
+    blendAgain(tex);
     SDL_RenderGeometry(_target, tex, vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
 }

@@ -501,6 +501,28 @@ TEST_F(NodeKindsTest, RadialProgressSweepsClockwiseFromTheTop) {
     }
 }
 
+TEST_F(NodeKindsTest, HalfTransparentBarOfAnOpaquePictureBlends) {
+    // The same opaque picture drawn solid as a sprite first must not leave the bar solid.
+    addSprite(scene, "white", 480, 320)->setScale(3);
+    addSprite(scene, "red", 100, 100);
+    for (auto type : {ProgressBar::Type::Radial, ProgressBar::Type::Bar}) {
+        SCOPED_TRACE(type == ProgressBar::Type::Radial ? "radial" : "bar");
+        auto* bar = ProgressBar::create("red");
+        bar->setType(type);
+        bar->setMidpoint({0, 0});
+        bar->setBarChangeRate({1, 0});
+        bar->setPercentage(100);
+        bar->setPosition(480, 320);
+        bar->setOpacity(128);
+        scene->addChild(bar);
+        render();
+        Rgba c = at(490, 330);
+        EXPECT_EQ(c.r, 255);
+        EXPECT_NEAR(c.g, 127, 3) << c;
+        bar->removeFromParent();
+    }
+}
+
 TEST_F(NodeKindsTest, WebViewIsAWhitePanelShowingItsAddress) {
     auto* web = WebView::create();
     web->setContentSize({600, 400});
