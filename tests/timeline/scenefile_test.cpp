@@ -100,6 +100,29 @@ TEST_F(SceneFileLoad, FileNodeTakesTheIncludedRootsChildren) {
     EXPECT_NE(findNodeByPath(root, "sized/btn"), findNodeByPath(root, "playBtn/btn"));
 }
 
+TEST_F(SceneFileLoad, IncludedTimelineRunsOnlyOnTheInstanceItIsRunOn) {
+    write("button.csb", R"({ "root": { "children": [ { "name": "face", "position": [0, 0] } ] },
+        "timeline": { "duration": 20, "animations": [ { "name": "ani", "from": 0, "to": 20 } ],
+          "tracks": [ { "node": "face", "property": "position", "keys": [ [0, [0, 0]], [20, [40, 0]] ] } ] } })");
+    write("screen.csb", R"({ "root": { "children": [
+        { "name": "play", "type": "file", "file": "button.csb" },
+        { "name": "more", "type": "file", "file": "button.csb" } ] } })");
+    Node* root = SceneFile::loadNode("screen.csb");
+    ASSERT_NE(root, nullptr);
+    scene->addChild(root);
+    Node* play = root->getChildByName("play");
+    Timeline* t = SceneFile::loadTimeline("button.csb");
+    ASSERT_NE(t, nullptr);
+    play->runAction(t);
+    frames(5);
+    EXPECT_EQ(findNodeByPath(play, "face")->getPosition(), Vec2(0, 0));  // idle until played
+    t->play("ani", false);
+    frames(10);
+    EXPECT_EQ(findNodeByPath(play, "face")->getPosition(), Vec2(40, 0));
+    EXPECT_EQ(findNodeByPath(root, "more/face")->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(SceneFile::loadTimeline("screen.csb"), nullptr);  // the including file has none
+}
+
 TEST_F(SceneFileLoad, EachLoadBuildsFreshNodesFromOneParse) {
     write("once.csb", R"({ "root": { "children": [ { "name": "a" } ] } })");
     Node* first = SceneFile::loadNode("once.csb");
