@@ -59,6 +59,16 @@ void Director::requestScene(Scene* scene, double fade) {
         ELOG_ERROR("replaceScene: null scene");
         return;
     }
+    if (scene == _running) {
+        // Already there (or fading in): leaving and re-entering the same scene would clean it up
+        // and leave a dead scene running. The request still wins over any older one.
+        ELOG_WARN("replaceScene: '%s' is already the running scene; nothing to change",
+                  scene->getName().c_str());
+        if (_pending) _pending->release();
+        _pending = nullptr;
+        _hasPending = false;
+        return;
+    }
     // The newest request wins; an older one that never started is dropped.
     scene->retain();
     if (_pending) _pending->release();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -145,6 +146,27 @@ TEST_F(Scenes, ReplaceDuringAFadeNewestWins) {
     EXPECT_TRUE(cReleased);
     EXPECT_TRUE(bReleased);
     EXPECT_FALSE(has("D:released@0"));
+}
+
+TEST_F(Scenes, ReplacingWithTheRunningSceneKeepsItAlive) {
+    Scene* a = HookScene::create("A");
+    d->runWithScene(a);
+    int ticks = 0;
+    a->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(0.1), CallFunc::create([&] { ++ticks; }))));
+    frames(1);
+    d->replaceSceneWithFade(HookScene::create("B"));
+    d->replaceSceneWithFade(a);  // newest wins: stay on A, B never starts
+    frames(30);
+    EXPECT_EQ(d->getRunningScene(), a);
+    EXPECT_FALSE(d->isInTransition());
+    EXPECT_TRUE(a->isRunning());
+    EXPECT_EQ(std::count_if(hooks.begin(), hooks.end(),
+                            [](const std::string& h) { return h.rfind("B:enter", 0) == 0; }),
+              0);
+    int before = ticks;
+    frames(30);
+    EXPECT_EQ(ticks - before, 10);  // its actions still run
 }
 
 TEST_F(Scenes, ExactFitConvertsEachAxisOnItsOwn) {
