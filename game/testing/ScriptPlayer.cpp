@@ -10,6 +10,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/HostActivity.h"
@@ -327,6 +328,12 @@ bool ScriptPlayer::parse(const std::string& text, std::vector<Command>& out, std
                     c.count = w.integer("the exit status");
                 } else if (s == "file") {
                     c.value = w.next("the file name");
+                    // "" or ".." would name the directory itself (or its parent) and always hold.
+                    if (!engine::isPlainFileName(c.value))
+                        throw ParseFail{
+                            "expect file looks in the writable directory: a plain "
+                            "file name, not " +
+                            inQuotes(c.value)};
                 } else {
                     throw ParseFail{"unknown expectation " + inQuotes(s)};
                 }
@@ -363,7 +370,10 @@ int ScriptPlayer::play(const std::string& text, const std::string& fileName) {
     std::vector<Command> commands;
     std::string error;
     int line = 0;
-    if (!parse(text, commands, error, line)) {
+    // Some editors start a UTF-8 file with a byte-order mark; it is not part of the first word.
+    std::string_view body = text;
+    if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+    if (!parse(std::string(body), commands, error, line)) {
         err << fileName << ":" << line << ": " << error << "\n";
         return ParseError;
     }

@@ -113,6 +113,8 @@ TEST(ScriptPlayer, ParseErrorsNameTheLineAndNothingRuns) {
         {"expect nothing\n", "unknown expectation"},
         {"key enter\n", "key must be back, backspace or a number"},
         {"screenshot ../x.png\n", "plain file name"},
+        {"expect file \"\"\n", "expect: expect file looks in the writable directory"},
+        {"expect file ../settings.sqlite\n", "a plain file name, not \"../settings.sqlite\""},
         {"# fine\n\nlaunch extra\n", "t.script:3: launch: unexpected \"extra\""},
         {"setting k string \"open\n", "unterminated"},
         {"drag 1 2 3 4 0\n", "steps must be at least 1"},
@@ -252,6 +254,10 @@ TEST(ScriptPlayer, EchoPrintsOneLinePerStep) {
     ScriptPlayer player(o);
     EXPECT_EQ(player.play("launch\n# a comment\nwait 1   # trailing\n", "s.script"), 0);
     EXPECT_EQ(out.str(), "s.script:1: launch\ns.script:3: wait 1\n");
+    out.str("");
+    // A byte-order mark in front of the first command is not part of it.
+    EXPECT_EQ(player.play("\xEF\xBB\xBFlaunch\n", "bom.script"), 0) << err.str();
+    EXPECT_EQ(out.str(), "bom.script:1: launch\n");
 }
 
 TEST(ScriptPlayer, PathsPreferAVisibleMatch) {
