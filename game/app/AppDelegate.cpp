@@ -22,7 +22,8 @@ std::unique_ptr<AppDelegate>& owned() {
 }  // namespace
 
 void AppOwner::install(std::unique_ptr<AppDelegate> app) {
-    // The old delegate goes first, so there is never a moment with two Application objects.
+    // The new delegate already took over Application::getInstance() when it was built; the
+    // old one is destroyed here, and its destructor leaves the new instance in place.
     owned().reset();
     owned() = std::move(app);
 }
