@@ -362,12 +362,25 @@ std::string describeEntry(const char* list, size_t index, const json& entry) {
 
 // ---- pictures: manifest ------------------------------------------------------------------------
 
-enum class Shape { Rect, RoundRect, Circle, Ellipse, Star, Heart, Arrow, Hand, Button, Panel };
+enum class Shape {
+    Rect,
+    RoundRect,
+    Circle,
+    Ellipse,
+    Star,
+    Heart,
+    Arrow,
+    Hand,
+    Button,
+    Panel,
+    Carton,
+    Trolley
+};
 const std::map<std::string, Shape> kShapes = {
     {"rect", Shape::Rect},       {"roundrect", Shape::RoundRect}, {"circle", Shape::Circle},
     {"ellipse", Shape::Ellipse}, {"star", Shape::Star},           {"heart", Shape::Heart},
     {"arrow", Shape::Arrow},     {"hand", Shape::Hand},           {"button", Shape::Button},
-    {"panel", Shape::Panel}};
+    {"panel", Shape::Panel},     {"carton", Shape::Carton},       {"trolley", Shape::Trolley}};
 
 enum class Direction { Up, Right, Down, Left };
 const std::map<std::string, Direction> kDirections = {{"up", Direction::Up},
@@ -417,7 +430,8 @@ PictureSpec parseStyle(const json& e) {
     auto shape = kShapes.find(s.shapeName);
     if (shape == kShapes.end())
         fail("unknown shape \"" + s.shapeName +
-             "\" (rect, roundrect, circle, ellipse, star, heart, arrow, hand, button, panel)");
+             "\" (rect, roundrect, circle, ellipse, star, heart, arrow, hand, button, panel, "
+             "carton, trolley)");
     s.shape = shape->second;
     if (auto fill = getColour(e, "fill")) s.fill = *fill;
     if (auto it = e.find("outline"); it != e.end()) {
@@ -845,6 +859,76 @@ Drawing layout(const PictureSpec& s) {
                 withAlpha({1, 1, 1, 1}, 0.45f), withAlpha({1, 1, 1, 1}, 0.25f), std::nullopt, 0,
                 false);
             d.textRoom = {ih.x * 1.6f, ih.y * 0.5f};
+            break;
+        }
+        case Shape::Carton: {
+            // A gable-top carton seen from the front: the box, its roof in a lighter shade and
+            // the sealed fin on the ridge. The label goes on the box.
+            const float round = hmin * 0.05f;
+            const float eave = -0.28f * half.y;  // where the roof meets the box (y down)
+            const V2 bodyC{0, (eave + half.y) / 2}, bodyH{half.x * 0.9f, (half.y - eave) / 2};
+            add(centred(
+                    [bodyC, bodyH, round](V2 p) { return sdRoundBox(p - bodyC, bodyH, round); }),
+                top, bottom, s.outline, ow);
+            const std::vector<V2> roof = {
+                {-half.x * 0.9f, eave}, {half.x * 0.9f, eave}, {0, -half.y * 0.8f}};
+            add(centred([roof, round](V2 p) { return sdPolygon(roof, p) - round; }),
+                lighten(top, 0.35f), lighten(s.fill, 0.2f), s.outline, ow);
+            const V2 finC{0, -half.y * 0.86f}, finH{half.x * 0.2f, half.y * 0.11f};
+            add(centred([finC, finH, round](V2 p) { return sdRoundBox(p - finC, finH, round); }),
+                lighten(top, 0.35f), lighten(s.fill, 0.25f), s.outline, ow);
+            d.textCentre = c + bodyC;
+            d.textRoom = {bodyH.x * 1.6f, bodyH.y * 0.9f};
+            break;
+        }
+        case Shape::Trolley: {
+            // A shopping trolley from the side: a wire basket (a trapezoid crossed by a few
+            // wires), the push handle at the back, the frame under it and two wheels.
+            const Rgba metal = s.outline ? *s.outline : darken(s.fill, 0.45f);
+            const float bar = std::max(1.5f, hmin * 0.06f);
+            const float rimY = -0.55f * half.y, floorY = 0.3f * half.y;
+            const std::vector<V2> basket = {{-0.62f * half.x, rimY},
+                                            {0.98f * half.x, rimY},
+                                            {0.8f * half.x, floorY},
+                                            {-0.42f * half.x, floorY}};
+            add(centred([basket](V2 p) { return sdPolygon(basket, p); }), top, bottom, s.outline,
+                ow);
+            // Wires: two across, three down, kept off the basket's middle where a label sits.
+            for (float f : {0.2f, 0.8f}) {
+                const float y = rimY + (floorY - rimY) * f;
+                const float xl = -0.62f * half.x + 0.2f * half.x * f;
+                const float xr = 0.98f * half.x - 0.18f * half.x * f;
+                const V2 a{xl, y}, b{xr, y};
+                add(centred([a, b, bar](V2 p) { return sdCapsule(p, a, b, bar * 0.35f); }),
+                    withAlpha(metal, 0.55f), withAlpha(metal, 0.55f), std::nullopt, 0, false);
+            }
+            for (float f : {0.1f, 0.9f}) {
+                const V2 a{-0.62f * half.x + 1.6f * half.x * f, rimY},
+                    b{-0.42f * half.x + 1.22f * half.x * f, floorY};
+                add(centred([a, b, bar](V2 p) { return sdCapsule(p, a, b, bar * 0.35f); }),
+                    withAlpha(metal, 0.55f), withAlpha(metal, 0.55f), std::nullopt, 0, false);
+            }
+            const V2 hA{-0.62f * half.x, rimY}, hB{-0.92f * half.x, -0.92f * half.y},
+                hC{-0.99f * half.x + bar, -0.92f * half.y};
+            add(centred([hA, hB, bar](V2 p) { return sdCapsule(p, hA, hB, bar * 0.6f); }), metal,
+                metal, std::nullopt, 0);
+            add(centred([hB, hC, bar](V2 p) { return sdCapsule(p, hB, hC, bar); }), metal, metal,
+                std::nullopt, 0);
+            const float wheel = std::min(0.16f * half.y, 0.14f * half.x);
+            const float axleY = half.y - wheel;
+            const V2 fA{-0.42f * half.x, floorY}, fB{-0.36f * half.x, axleY - wheel * 1.3f},
+                fC{0.72f * half.x, axleY - wheel * 1.3f}, fD{0.8f * half.x, floorY};
+            for (auto [a, b] : {std::pair{fA, fB}, std::pair{fB, fC}, std::pair{fD, fC}})
+                add(centred([a, b, bar](V2 p) { return sdCapsule(p, a, b, bar * 0.6f); }), metal,
+                    metal, std::nullopt, 0);
+            for (float x : {-0.3f * half.x, 0.66f * half.x}) {
+                const V2 w{x, axleY};
+                add(centred([w, wheel](V2 p) { return length(p - w) - wheel; }),
+                    darken(metal, 0.2f), darken(metal, 0.35f), darken(metal, 0.5f),
+                    std::max(1.0f, ow * 0.6f));
+            }
+            d.textCentre = c + V2{0.18f * half.x, (rimY + floorY) / 2};
+            d.textRoom = {half.x * 1.15f, (floorY - rimY) * 0.55f};
             break;
         }
     }
