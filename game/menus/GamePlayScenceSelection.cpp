@@ -52,7 +52,9 @@ const engine::AssetRegistration kAssets{{
 GamePlayScenceSelection::GamePlayScenceSelection() : GameplayFrame(frames::kSelection) {}
 GamePlayScenceSelection::~GamePlayScenceSelection() = default;
 
-engine::Scene* GamePlayScenceSelection::createScene() { return createFrameScene<GamePlayScenceSelection>(); }
+engine::Scene* GamePlayScenceSelection::createScene() {
+    return createFrameScene<GamePlayScenceSelection>();
+}
 
 GamePlayScenceSelection* GamePlayScenceSelection::create(engine::PhysicsWorld* world) {
     return createFrameLayer<GamePlayScenceSelection>(world);
@@ -66,8 +68,15 @@ bool GamePlayScenceSelection::init(engine::PhysicsWorld* world) {
     overlayFlag = true;  // no touch until the entry animation is over
     addCornerPicture();
 
+    // A scene file that does not load leaves the screen empty but its frame working, so home
+    // still leads back to the main menu instead of the child facing a screen with no way out.
     selectionRoot = engine::SceneFile::loadNode(kSceneFile);
-    if (!selectionRoot) return false;
+    if (!selectionRoot) {
+        ELOG_ERROR("%s: %s did not load; the screen stays empty", kScreen, kSceneFile);
+        selectionRoot = engine::Node::create();
+        selectionRoot->setName("selectionRoot");
+        selectionRoot->setContentSize({960, 640});
+    }
     selectionRoot->setPosition(480, 320);
     selectionRoot->setAnchorPoint({0.5f, 0.5f});
     addChild(selectionRoot, 0);

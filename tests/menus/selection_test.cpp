@@ -1,8 +1,11 @@
 // The level selection on the gameplay frame, reached from the main menu's play button: the
 // 3.5 s of refused touches, home, the level buttons, the more-apps poll and the touch gate.
+#include "engine/platform/FileUtils.h"
+#include "engine/timeline/SceneFile.h"
 #include "game/menus/GamePlayScenceSelection.h"
 #include "game/menus/LevelScenes.h"
 #include "tests/menus/MenusFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -136,6 +139,31 @@ TEST_F(SelectionTest, AMoreAppsOverlayBlocksTouchesUntilThePollSeesItClosed) {
     EXPECT_TRUE(runUntil([&] { return !selection()->isOverlayUp(); }, 2.0 + 1.0 / 30));
     tap("home");
     EXPECT_TRUE(reach("MainMenu", 0.6));
+}
+
+// An artist's broken selection file: the screen logs it and stays empty, but it is there, with
+// its frame, and home still leads back to the main menu.
+TEST_F(SelectionTest, ABrokenSceneFileLeavesAnEmptyScreenWhoseHomeStillWorks) {
+    toMenu();
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir.file("Selection.csb"), "{\"format\": 1, \"root\": {");
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::vector<std::string> paths = files.getSearchPaths();
+    files.addSearchPath(dir.path() + "/", true);
+    engine::SceneFile::clearCache();
+    testing_support::LogCapture log;
+    h.advance(3.0);
+    tap("playBtn");
+    ASSERT_TRUE(reach("GamePlayScenceSelection", 3));
+    EXPECT_TRUE(log.contains("Selection.csb")) << "no log line names the file";
+    h.advance(3.6);
+    EXPECT_FALSE(selection()->isOverlayUp());
+    h.tap({195, 360});  // where the first level button would be: nothing, and no crash
+    EXPECT_EQ(h.screenName(), "GamePlayScenceSelection");
+    tap("home");
+    EXPECT_TRUE(reach("MainMenu", 0.6));
+    files.setSearchPaths(paths);
+    engine::SceneFile::clearCache();
 }
 
 }  // namespace
