@@ -374,13 +374,15 @@ enum class Shape {
     Button,
     Panel,
     Carton,
-    Trolley
+    Trolley,
+    Sponge
 };
 const std::map<std::string, Shape> kShapes = {
     {"rect", Shape::Rect},       {"roundrect", Shape::RoundRect}, {"circle", Shape::Circle},
     {"ellipse", Shape::Ellipse}, {"star", Shape::Star},           {"heart", Shape::Heart},
     {"arrow", Shape::Arrow},     {"hand", Shape::Hand},           {"button", Shape::Button},
-    {"panel", Shape::Panel},     {"carton", Shape::Carton},       {"trolley", Shape::Trolley}};
+    {"panel", Shape::Panel},     {"carton", Shape::Carton},       {"trolley", Shape::Trolley},
+    {"sponge", Shape::Sponge}};
 
 enum class Direction { Up, Right, Down, Left };
 const std::map<std::string, Direction> kDirections = {{"up", Direction::Up},
@@ -431,7 +433,7 @@ PictureSpec parseStyle(const json& e) {
     if (shape == kShapes.end())
         fail("unknown shape \"" + s.shapeName +
              "\" (rect, roundrect, circle, ellipse, star, heart, arrow, hand, button, panel, "
-             "carton, trolley)");
+             "carton, trolley, sponge)");
     s.shape = shape->second;
     if (auto fill = getColour(e, "fill")) s.fill = *fill;
     if (auto it = e.find("outline"); it != e.end()) {
@@ -929,6 +931,33 @@ Drawing layout(const PictureSpec& s) {
             }
             d.textCentre = c + V2{0.18f * half.x, (rimY + floorY) / 2};
             d.textRoom = {half.x * 1.15f, (floorY - rimY) * 0.55f};
+            break;
+        }
+        case Shape::Sponge: {
+            // A kitchen sponge: a soft block with a green scouring layer on top and a scatter
+            // of pores. The label goes on the block below the scourer.
+            const float r = s.radius >= 0 ? s.radius : hmin * 0.25f;
+            add(centred([half, r](V2 p) { return sdRoundBox(p, half, r); }), top, bottom, s.outline,
+                ow);
+            const float pad = half.y * 0.38f;
+            const V2 padC{0, -half.y + pad}, padH{half.x, pad};
+            const Rgba scour = fromHsl(130, 0.55f, 0.42f, s.fill.a);
+            add(centred([padC, padH, r](V2 p) {
+                    return std::max(sdRoundBox(p - padC, padH, r),
+                                    sdRoundBox(p, {padH.x, padH.x * 4}, r));
+                }),
+                lighten(scour, 0.1f), darken(scour, 0.1f), s.outline, ow);
+            const float pore = hmin * 0.07f;
+            for (V2 at : {V2{-0.7f, 0.05f}, V2{-0.35f, 0.72f}, V2{0.05f, 0.3f}, V2{0.45f, 0.78f},
+                          V2{0.72f, 0.12f}, V2{-0.78f, 0.6f}, V2{0.8f, 0.55f}}) {
+                const V2 q{at.x * half.x, at.y * half.y};
+                add(centred([q, pore](V2 p) {
+                        return sdEllipse(p - q, {pore * 1.3f, pore});
+                    }),
+                    darken(s.fill, 0.22f), darken(s.fill, 0.28f), std::nullopt, 0, false);
+            }
+            d.textCentre = c + V2{0, pad * 0.8f};
+            d.textRoom = {half.x * 1.4f, (half.y - pad) * 0.8f};
             break;
         }
     }

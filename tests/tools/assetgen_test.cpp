@@ -122,10 +122,12 @@ TEST_F(AssetgenTest, DrawsEachShapeFilledInsideAndTransparentAround) {
         {"hand", 64, 80, {{25, 20}, {36, 60}}, {{58, 6}, {8, 8}, {63, 79}}},
         {"button", 160, 60, {{80, 35}, {20, 35}}, {{0, 0}, {159, 0}, {0, 59}}},
         {"panel", 200, 120, {{100, 58}}, {{0, 0}, {199, 0}, {199, 119}}},
-        // Objects: the carton's box under its roof, the trolley's basket between its wires,
-        // nothing beside the roof, above the basket or between the wheels.
+        // Objects: the carton's box under its roof, the trolley's basket between its wires, the
+        // sponge's block between its pores; nothing beside the roof, above the basket or
+        // between the wheels.
         {"carton", 100, 140, {{50, 90}, {25, 110}}, {{0, 0}, {99, 0}, {10, 20}, {99, 139}}},
         {"trolley", 200, 160, {{115, 67}, {140, 55}}, {{199, 0}, {150, 10}, {100, 159}, {0, 159}}},
+        {"sponge", 160, 100, {{60, 50}, {110, 45}}, {{0, 0}, {159, 0}, {0, 99}, {159, 99}}},
     };
     std::string entries;
     for (const auto& c : cases) {
