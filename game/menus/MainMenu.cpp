@@ -144,8 +144,15 @@ bool MainMenu::init() {
     touchParticle->setName("touchParticle");
     touchParticle->retain();  // until onEnter adds it
 
+    // A scene file that does not load leaves the menu empty but on stage, with its music and
+    // its exit dialog, rather than a scene with no layer that not even the back key leaves.
     menuRoot = engine::SceneFile::loadNode(kSceneFile);
-    if (!menuRoot) return false;
+    if (!menuRoot) {
+        ELOG_ERROR("%s: %s did not load; the menu stays empty", kScreen, kSceneFile);
+        menuRoot = engine::Node::create();
+        menuRoot->setName("root");
+        menuRoot->setContentSize({960, 640});
+    }
     addChild(menuRoot, 0);
     menuTimeline = menus::runTimelinePaused(menuRoot, kSceneFile);
 

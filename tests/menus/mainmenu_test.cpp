@@ -4,7 +4,11 @@
 
 #include <algorithm>
 
+#include "engine/event/Event.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/timeline/SceneFile.h"
 #include "tests/menus/MenusFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -160,6 +164,30 @@ TEST_F(MainMenuTest, TitleReactsToOneTapEveryTwoSeconds) {
     h.advance(1.0);
     tap("title");
     EXPECT_EQ(timesPlayed("welcome.mp3"), 2);
+}
+
+// An artist's broken menu file: the menu logs it and stays empty, but it is on stage with its
+// music and its exit dialog, so the back key still offers the way out.
+TEST_F(MainMenuTest, ABrokenSceneFileLeavesAnEmptyMenuThatTheBackKeyStillLeaves) {
+    h.launch();
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir.file("mainMenu.csb"), "{\"format\": 1, \"root\": [");
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::vector<std::string> paths = files.getSearchPaths();
+    files.addSearchPath(dir.path() + "/", true);
+    engine::SceneFile::clearCache();
+    testing_support::LogCapture log;
+    ASSERT_TRUE(reach("MainMenu"));
+    EXPECT_TRUE(log.contains("mainMenu.csb")) << "no log line names the file";
+    h.advance(3.0);
+    h.tap({480, 250});  // where play would be: nothing, and no crash
+    h.advance(2.0);
+    EXPECT_EQ(h.screenName(), "MainMenu");
+    h.key(static_cast<int>(engine::KeyCode::Back));
+    h.frames(1);
+    EXPECT_TRUE(keys::get(keys::exitVisible));
+    files.setSearchPaths(paths);
+    engine::SceneFile::clearCache();
 }
 
 }  // namespace
