@@ -113,7 +113,9 @@ engine::Scene* createShoppingScene() { return GamePlaySceneShopping::createScene
 GamePlaySceneShopping::GamePlaySceneShopping() : GameplayFrame(frames::kShopping) {}
 GamePlaySceneShopping::~GamePlaySceneShopping() = default;
 
-engine::Scene* GamePlaySceneShopping::createScene() { return createFrameScene<GamePlaySceneShopping>(); }
+engine::Scene* GamePlaySceneShopping::createScene() {
+    return createFrameScene<GamePlaySceneShopping>();
+}
 
 GamePlaySceneShopping* GamePlaySceneShopping::create(engine::PhysicsWorld* world) {
     return createFrameLayer<GamePlaySceneShopping>(world);
@@ -501,10 +503,14 @@ void GamePlaySceneShopping::paymentFollowUp() {
 
 void GamePlaySceneShopping::levelEnd() {
     playEffect(kLevelDoneSound);
-    if (LevelUp* popup = LevelUp::createLevelUp(nullptr, this, kLevelNumber)) {
-        addChild(popup, kLevelUpZ);
-        popup->showLevel();
+    LevelUp* popup = LevelUp::createLevelUp(nullptr, this, kLevelNumber);
+    if (!popup) {
+        // Its buttons are the only way on; without them the level keeps its own.
+        ELOG_ERROR("GamePlaySceneShopping: no level-complete popup; home and next stay");
+        return;
     }
+    addChild(popup, kLevelUpZ);
+    popup->showLevel();
     for (engine::Node* button :
          {static_cast<engine::Node*>(homeButton), static_cast<engine::Node*>(nextButton),
           static_cast<engine::Node*>(cameraButton)})

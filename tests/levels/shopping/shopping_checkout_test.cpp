@@ -3,11 +3,14 @@
 // selection with touches only.
 #include <sstream>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Menu.h"
+#include "engine/timeline/SceneFile.h"
 #include "game/levels/shopping/ShoppingTables.h"
 #include "game/menus/LevelUp.h"
 #include "game/testing/ScriptPlayer.h"
 #include "tests/levels/shopping/ShoppingFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace shopping_test {
 namespace {
@@ -176,6 +179,29 @@ TEST_F(ShoppingTest, TheMoneyReturnsToTheHandAfterAMissAndPayingEndsTheLevel) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_FALSE(fresh->isMoneyReady());
     EXPECT_EQ(h.find("LevelUp"), nullptr);
+}
+
+// A popup file that does not load: the level ends without a popup, and then keeps its own
+// home and next, so the child is not left on a finished level with no way out.
+TEST_F(ShoppingTest, WithoutItsPopupTheFinishedLevelKeepsItsWayOut) {
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir.file("levelUpMenu.csb"), "{\"format\": 1, \"root\": {");
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::vector<std::string> paths = files.getSearchPaths();
+    files.addSearchPath(dir.path() + "/", true);
+    engine::SceneFile::clearCache();
+    toPayment();
+    drag(at("level1/money"), at("level1/dummyMachine"));
+    ASSERT_FALSE(level->isMoneyReady());
+    h.advance(shopping::kPaymentWait + shopping::kLevelEndWait + 2 * kFrame);
+    EXPECT_TRUE(h.audio().wasPlayed(shopping::kLevelDoneSound, 0));
+    EXPECT_EQ(h.find("LevelUp"), nullptr);
+    for (const char* button : {"home", "next"}) EXPECT_EQ(node(button)->getScale(), 1) << button;
+    h.tap(at("home"));
+    EXPECT_TRUE(runUntil(
+        [&] { return h.screenName() == "GamePlayScenceSelection" && !h.inTransition(); }, 1));
+    files.setSearchPaths(paths);
+    engine::SceneFile::clearCache();
 }
 
 // The script plays from the level selection to the popup with touches only.
