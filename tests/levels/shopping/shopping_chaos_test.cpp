@@ -41,7 +41,9 @@ const std::vector<std::string> kTargets = {"playBtn",
                                            "money",
                                            "dummyMachine",
                                            "replay",
-                                           "sound"};
+                                           "sound",
+                                           "camera",
+                                           "moreGames"};
 const std::set<std::string> kLeaves = {"home", "next", "replay", "yes",    "btn1",
                                        "btn2", "btn3", "btn4",   "playBtn"};
 
