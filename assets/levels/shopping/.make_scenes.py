@@ -36,12 +36,12 @@ DURATION = 2480
 # ---------------------------------------------------------------- products
 PRODUCTS = [
     # name, shape, fill, extra, price
-    ("Milk", "roundrect", "#eaf4ff", {"outline": "#3a7bd5"}, 2),
+    ("Milk", "carton", "#eaf4ff", {"outline": "#3a7bd5"}, 2),
     ("Bread", "ellipse", "#e3a857", {}, 3),
     ("Apple", "circle", "#ff4b4b", {}, 1),
     ("Cheese", "roundrect", "#ffd93d", {}, 4),
     ("Eggs", "roundrect", "#fff1cf", {"outline": "#c79a4a"}, 3),
-    ("Juice", "roundrect", "#ff9f1c", {}, 2),
+    ("Juice", "carton", "#ff9f1c", {}, 2),
     ("Banana", "ellipse", "#ffe74c", {}, 1),
     ("Carrot", "arrow", "#ff7b00", {"direction": "down"}, 1),
     ("Cereal", "rect", "#7bc950", {"outline": "#3d7a22", "shadow": True}, 4),
@@ -364,11 +364,11 @@ def pictures():
         {"path": "level1/window.png", "size": [200, 100], "shape": "panel", "fill": "#bde0fe",
          "outline": "#ffffff", "outlineWidth": 3, "comment": "the street outside, where the car waits"},
         {"path": "level1/carBody.png", "size": [170, 64], "shape": "roundrect", "fill": "#e63946", "label": "CAR"},
-        {"path": "level1/carWheel.png", "size": [40, 40], "shape": "star", "points": 10, "fill": "#333333"},
+        {"path": "level1/carWheel.png", "size": [40, 40], "shape": "circle", "fill": "#333333", "outline": "#9aa0a6"},
         {"path": "level1/counter.png", "size": [240, 58], "shape": "rect", "fill": "#8ecae6", "gradient": "#219ebc",
          "outline": "#126782", "outlineWidth": 1},
         {"path": "level1/pole.png", "size": [14, 230], "shape": "rect", "fill": "#6c757d"},
-        {"path": "level1/trolley.png", "size": [160, 127], "shape": "panel", "fill": "#dee2e6", "outline": "#495057",
+        {"path": "level1/trolley.png", "size": [160, 127], "shape": "trolley", "fill": "#dee2e6", "outline": "#495057",
          "label": "TROLLEY", "textColor": "#495057"},
         {"path": "level1/scanner.png", "size": [130, 80], "shape": "button", "fill": "#343a40", "label": "SCAN",
          "textColor": "#ff4d4d"},
