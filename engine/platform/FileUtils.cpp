@@ -33,7 +33,9 @@ std::string absoluteDir(const std::string& dir) {
     return withSlash(ec ? dir : p.string());
 }
 
-std::string defaultWritablePath() {
+}  // namespace
+
+std::string FileUtils::defaultWritablePath() {
     std::string base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
         base = xdg;
@@ -44,6 +46,8 @@ std::string defaultWritablePath() {
     }
     return withSlash(base) + "thisgame/";
 }
+
+namespace {
 
 // Reads a whole regular file; false when it cannot be opened or read.
 template <class Buffer>

@@ -59,6 +59,8 @@ public:
     // Until set, a per-user data folder ($XDG_DATA_HOME or ~/.local/share, "thisgame/"),
     // created when first asked for.
     std::string getWritablePath() const;
+    // That per-user data folder; a relative $XDG_DATA_HOME is ignored, as XDG asks.
+    static std::string defaultWritablePath();
     // Makes `dir` absolute, creates it and uses it; false (old value kept) when it cannot be
     // created.
     bool setWritablePath(const std::string& dir);

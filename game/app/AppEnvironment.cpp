@@ -64,10 +64,4 @@ std::string currentExecutablePath() {
     return buffer;
 }
 
-std::string defaultDataDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return (fs::path(xdg) / "thisgame").string();
-    const char* home = std::getenv("HOME");
-    if (home && *home) return (fs::path(home) / ".local/share/thisgame").string();
-    return (fs::temp_directory_path() / "thisgame").string();
-}
+std::string defaultDataDir() { return engine::FileUtils::defaultWritablePath(); }
