@@ -32,8 +32,24 @@ EventDispatcher::~EventDispatcher() {
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
-    if (!listener || !node) {
-        ELOG_ERROR("addEventListener: null %s", listener ? "node" : "listener");
+    if (!node) {
+        ELOG_ERROR("addEventListener: null node");
+        return;
+    }
+    registerListener(listener, node, 0);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+    if (priority == 0) {
+        ELOG_ERROR("addEventListener: fixed priority 0 is reserved for the scene graph");
+        return;
+    }
+    registerListener(listener, nullptr, priority);
+}
+
+void EventDispatcher::registerListener(EventListener* listener, Node* node, int priority) {
+    if (!listener) {
+        ELOG_ERROR("addEventListener: null listener");
         return;
     }
     if (listener->_registered) {
@@ -43,30 +59,9 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->retain();
     listener->_registered = true;
     listener->_node = node;
-    listener->_fixedPriority = 0;
-    listener->_serial = ++_serial;
-    node->_hasListeners = true;
-    _listeners.push_back(listener);
-}
-
-void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
-    if (!listener) {
-        ELOG_ERROR("addEventListener: null listener");
-        return;
-    }
-    if (priority == 0) {
-        ELOG_ERROR("addEventListener: fixed priority 0 is reserved for the scene graph");
-        return;
-    }
-    if (listener->_registered) {
-        ELOG_ERROR("addEventListener: listener already registered");
-        return;
-    }
-    listener->retain();
-    listener->_registered = true;
-    listener->_node = nullptr;
     listener->_fixedPriority = priority;
     listener->_serial = ++_serial;
+    if (node) node->_hasListeners = true;
     _listeners.push_back(listener);
 }
 

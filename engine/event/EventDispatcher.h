@@ -42,6 +42,8 @@ public:
     bool dispatchPhysicsContact(PhysicsContact& contact, bool begin);
 
 private:
+    // node null: fixed priority.
+    void registerListener(EventListener* listener, Node* node, int priority);
     // Fills the depth's scratch list with the live listeners of a kind, in priority order,
     // each retained until release().
     std::vector<EventListener*>& collect(EventListener::Kind kind);
