@@ -2,25 +2,19 @@
 // expectation shows the script's own "FILE:LINE: expected ..., got ..." message.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
-#include "game/testing/ScriptPlayer.h"
+#include "tests/testing/CapturedPlayer.h"
 
 namespace {
 
 class MenuScript : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MenuScript, PlaysThrough) {
-    std::ostringstream out, err;
-    ScriptPlayer::Options options;
-    options.harness.assetsDir = TEST_ASSET_DIR;
-    options.out = &out;
-    options.err = &err;
-    ScriptPlayer player(options);
+    CapturedPlayer p;
     const std::string file =
         std::string(TEST_SOURCE_DIR) + "/tests/menus/scripts/" + GetParam() + ".script";
-    EXPECT_EQ(player.playFile(file), ScriptPlayer::Passed) << err.str();
+    EXPECT_EQ(p.player.playFile(file), ScriptPlayer::Passed) << p.err.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, MenuScript,

@@ -14,6 +14,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Node.h"
 #include "tests/support/TestSupport.h"
+#include "tests/testing/CapturedPlayer.h"
 
 namespace {
 
@@ -23,14 +24,9 @@ struct PlayResult {
 };
 
 PlayResult play(const std::string& text) {
-    std::ostringstream out, err;
-    ScriptPlayer::Options o;
-    o.harness.assetsDir = TEST_ASSET_DIR;
-    o.out = &out;
-    o.err = &err;
-    ScriptPlayer player(o);
-    int status = player.play(text, "t.script");
-    return {status, out.str(), err.str()};
+    CapturedPlayer p;
+    int status = p.player.play(text, "t.script");
+    return {status, p.out.str(), p.err.str()};
 }
 
 // Runs the executable on a fixture script; the stderr text comes back with the status.
@@ -223,15 +219,11 @@ TEST(ScriptPlayer, CommandsAdvanceWholeFrames) {
         {"down 50 50\nmove 70 80\nup 70 80", 3, false},
     };
     for (const auto& c : cases) {
-        std::ostringstream out, err;
-        ScriptPlayer::Options o;
-        o.harness.assetsDir = TEST_ASSET_DIR;
-        o.out = &out;
-        o.err = &err;
-        ScriptPlayer player(o);
+        CapturedPlayer p;
+        ScriptPlayer& player = p.player;
         ASSERT_EQ(player.play(std::string("launch\n") + c.text + "\n", "f.script"), 0)
             << c.text << "\n"
-            << err.str();
+            << p.err.str();
         EXPECT_EQ(engine::Director::getInstance()->getTotalFrames(), c.frames) << c.text;
         Harness& h = *player.harness();
         EXPECT_EQ(h.isTouchDown(), c.down) << c.text;
@@ -245,13 +237,10 @@ TEST(ScriptPlayer, CommandsAdvanceWholeFrames) {
 }
 
 TEST(ScriptPlayer, EchoPrintsOneLinePerStep) {
-    std::ostringstream out, err;
-    ScriptPlayer::Options o;
-    o.harness.assetsDir = TEST_ASSET_DIR;
-    o.out = &out;
-    o.err = &err;
-    o.echo = true;
-    ScriptPlayer player(o);
+    CapturedPlayer p(/*echo=*/true);
+    ScriptPlayer& player = p.player;
+    std::ostringstream& out = p.out;
+    std::ostringstream& err = p.err;
     EXPECT_EQ(player.play("launch\n# a comment\nwait 1   # trailing\n", "s.script"), 0);
     EXPECT_EQ(out.str(), "s.script:1: launch\ns.script:3: wait 1\n");
     out.str("");
@@ -261,12 +250,8 @@ TEST(ScriptPlayer, EchoPrintsOneLinePerStep) {
 }
 
 TEST(ScriptPlayer, PathsPreferAVisibleMatch) {
-    std::ostringstream out, err;
-    ScriptPlayer::Options o;
-    o.harness.assetsDir = TEST_ASSET_DIR;
-    o.out = &out;
-    o.err = &err;
-    ScriptPlayer player(o);
+    CapturedPlayer p;
+    ScriptPlayer& player = p.player;
     ASSERT_EQ(player.play("launch\n", "s.script"), 0);
     Harness& h = *player.harness();
     engine::Node* layer = h.screenLayer();
