@@ -169,8 +169,9 @@ bool FileUtils::createDirectory(const std::string& path) {
     return false;
 }
 
-std::string FileUtils::getStringFromFile(const std::string& name) const {
-    std::string out;
+template <class Buffer>
+Buffer FileUtils::readFound(const std::string& name) const {
+    Buffer out;
     std::string path = fullPathForFilename(name);
     if (path.empty()) {
         ELOG_WARN("FileUtils: '%s' not found in the search paths", name.c_str());
@@ -180,15 +181,12 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
     return out;
 }
 
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    return readFound<std::string>(name);
+}
+
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
-    std::vector<uint8_t> out;
-    std::string path = fullPathForFilename(name);
-    if (path.empty()) {
-        ELOG_WARN("FileUtils: '%s' not found in the search paths", name.c_str());
-    } else if (!readWholeFile(path, out)) {
-        ELOG_ERROR("FileUtils: cannot read '%s': %s", path.c_str(), std::strerror(errno));
-    }
-    return out;
+    return readFound<std::vector<uint8_t>>(name);
 }
 
 bool FileUtils::writeStringToFile(const std::string& content, const std::string& fullPath) {

@@ -69,6 +69,9 @@ public:
     void purge();
 
 private:
+    // The named file's whole content through the search paths; empty (logged) when absent.
+    template <class Buffer>
+    Buffer readFound(const std::string& name) const;
     bool writeBytes(const char* data, size_t size, const std::string& fullPath);
     std::string lookUp(const std::string& name) const;
 
