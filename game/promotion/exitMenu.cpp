@@ -116,19 +116,20 @@ void exitMenu::loadDefault() {
     addKeyListener();
     ELOG_DEBUG("EM 51");
 
-    backgroundNode = loadOrEmpty(kBackgroundFile, "backgroundNode");
-    backgroundNode->setPosition(480, 320);
-    backgroundNode->setAnchorPoint({0.5f, 0.5f});
-    backgroundNode->setGlobalZOrder(2);
-    addChild(backgroundNode, 0);
+    // Both scene files sit centred, drawn at global order 2, at local z 0.
+    auto place = [this](const char* file, const char* role) {
+        engine::Node* node = loadOrEmpty(file, role);
+        node->setPosition(480, 320);
+        node->setAnchorPoint({0.5f, 0.5f});
+        node->setGlobalZOrder(2);
+        addChild(node, 0);
+        return node;
+    };
+    backgroundNode = place(kBackgroundFile, "backgroundNode");
     backgroundNode->setVisible(false);
     ELOG_DEBUG("EM 52");
 
-    dialogNode = loadOrEmpty(kDialogFile, "dialogNode");
-    dialogNode->setPosition(480, 320);
-    dialogNode->setAnchorPoint({0.5f, 0.5f});
-    dialogNode->setGlobalZOrder(2);
-    addChild(dialogNode, 0);
+    dialogNode = place(kDialogFile, "dialogNode");
     ELOG_DEBUG("EM 53");
 
     dialogTimeline = engine::SceneFile::loadTimeline(kDialogFile);
