@@ -1,6 +1,7 @@
 #include "engine/action/ActionManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
@@ -91,6 +92,14 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     for (Action* a : slot->actions)
         if (a && a->getTag() == tag) return a;
     return nullptr;
+}
+
+std::vector<Action*> ActionManager::getActionsInTarget(const Node* target) const {
+    std::vector<Action*> out;
+    if (Slot* slot = slotOf(target))
+        std::copy_if(slot->actions.begin(), slot->actions.end(), std::back_inserter(out),
+                     [](Action* a) { return a != nullptr; });
+    return out;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {

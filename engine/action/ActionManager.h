@@ -23,6 +23,8 @@ public:
     void removeActionByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // The target's actions in the order they were added (removed ones left out).
+    std::vector<Action*> getActionsInTarget(const Node* target) const;
     size_t getTargetCount() const;
 
     // Called at the start of each frame: actions added from now on wait for the next frame.

@@ -85,8 +85,21 @@ unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float pi
     e.pitch = pitch;
     e.pan = pan;
     e.value = gain;
-    _activeEffects[e.id] = loop;
+    // Stopped one-shots leave the map with their stop; finished ones when the next starts.
+    std::erase_if(_activeEffects, [t = e.time](const auto& entry) {
+        const ActiveEffect& a = entry.second;
+        return !a.loop && a.endsAt >= 0 && t >= a.endsAt;
+    });
+    double length = loop ? -1 : lengthOf(file);
+    _activeEffects[e.id] = {file, loop, length < 0 ? -1 : e.time + length};
     return e.id;
+}
+
+double RecordingAudio::lengthOf(const std::string& file) {
+    if (!_length) return -1;
+    auto it = _lengths.find(file);
+    if (it == _lengths.end()) it = _lengths.emplace(file, _length(file)).first;
+    return it->second;
 }
 
 void RecordingAudio::stopEffect(unsigned id) {
@@ -142,9 +155,16 @@ std::optional<std::string> RecordingAudio::musicNow() const {
 
 std::vector<unsigned> RecordingAudio::loopingEffects() const {
     std::vector<unsigned> out;
-    for (const auto& [id, looped] : _activeEffects)
-        if (looped) out.push_back(id);
+    for (const auto& [id, effect] : _activeEffects)
+        if (effect.loop) out.push_back(id);
     return out;
+}
+
+bool RecordingAudio::isEffectPlaying(const std::string& file) const {
+    const double now = timeNow(_now);
+    for (const auto& [id, effect] : _activeEffects)
+        if (effect.file == file && (effect.endsAt < 0 || now < effect.endsAt)) return true;
+    return false;
 }
 
 // ---- AudioEngine facade -----------------------------------------------------------------------

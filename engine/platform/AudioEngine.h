@@ -105,8 +105,14 @@ public:
         bool paused = false;
     };
 
+    // The length of a sound file in seconds, negative when it cannot be known.
+    using SoundLength = std::function<double(const std::string& file)>;
+
     explicit RecordingAudio(TimeSource now = {}) : _now(std::move(now)) {}
     void setTimeSource(TimeSource now) { _now = std::move(now); }
+    // Lets a one-shot effect end by itself when its length has passed; without it (or for a
+    // length it cannot tell) a one-shot counts as going until it is stopped.
+    void setSoundLength(SoundLength length) { _length = std::move(length); }
 
     void playBackgroundMusic(const std::string& file, bool loop) override;
     void stopBackgroundMusic() override;
@@ -142,15 +148,27 @@ public:
     // Effects started and not stopped yet that loop (a one-shot effect ends by itself, which
     // a recording cannot know, so only looped ones count as still going).
     std::vector<unsigned> loopingEffects() const;
+    // An effect with exactly this file name is going now: started, not stopped, and looped or
+    // still within its length (see setSoundLength).
+    bool isEffectPlaying(const std::string& file) const;
 
 private:
+    struct ActiveEffect {
+        std::string file;
+        bool loop = false;
+        double endsAt = -1;  // virtual time a one-shot ends; negative: not known
+    };
+
     AudioEvent& record(AudioEvent::Kind kind);
+    double lengthOf(const std::string& file);
 
     TimeSource _now;
+    SoundLength _length;
+    std::map<std::string, double> _lengths;  // asked once per file
     std::vector<AudioEvent> _events;
     MarkWindow _window;
     std::optional<MusicState> _music;
-    std::map<unsigned, bool> _activeEffects;  // id -> looped
+    std::map<unsigned, ActiveEffect> _activeEffects;  // by id
     unsigned _nextId = 1;
     float _musicVolume = 1.0f;
     float _effectsVolume = 1.0f;

@@ -7,6 +7,17 @@
 
 namespace engine {
 
+double wavFileSeconds(const std::string& path) {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) return -1;
+    SDL_FreeWAV(data);
+    const double bytesPerSecond =
+        double(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+    return bytesPerSecond > 0 ? bytes / bytesPerSecond : -1;
+}
+
 SdlMixerAudio::SdlMixerAudio(PathResolver resolve, Options options) : _resolve(std::move(resolve)) {
     if (options.mute) {
         ELOG_INFO("audio: muted, no sound device opened");

@@ -18,6 +18,10 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
 
+// Seconds of sound in a WAV file (the data the game ships, whatever its extension), read
+// without an audio device; negative when the file is missing or not WAV data.
+double wavFileSeconds(const std::string& path);
+
 class SdlMixerAudio : public AudioBackend {
 public:
     using PathResolver = std::function<std::string(const std::string& file)>;

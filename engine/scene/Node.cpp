@@ -259,6 +259,11 @@ Action* Node::getActionByTag(int tag) const {
     return _actionSlot ? Director::getInstance()->getActionManager()->getActionByTag(tag, this) : nullptr;
 }
 
+std::vector<Action*> Node::getRunningActions() const {
+    if (!_actionSlot) return {};
+    return Director::getInstance()->getActionManager()->getActionsInTarget(this);
+}
+
 size_t Node::getNumberOfRunningActions() const {
     return _actionSlot ? Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this) : 0;
 }

@@ -84,8 +84,10 @@ public:
     void resetSystem();
     // Stops emitting; live particles fade out over their remaining life.
     void stopSystem();
-    // True while emitting.
+    // True while emission is on (also for a system whose config gives it nothing to emit).
     bool isActive() const { return _active; }
+    // True when the system gives birth to particles now: on, with room and a rate to emit at.
+    bool isEmitting() const { return _active && _emissionRate > 0 && !_particles.empty(); }
     // True when the file loaded (a bad file leaves a system that never emits).
     bool isValid() const { return _valid; }
     int getParticleCount() const { return _count; }

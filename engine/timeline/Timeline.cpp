@@ -147,7 +147,9 @@ void Timeline::startPlay(int start, int end, bool loop) {
     _elapsed = 0;
     _frame = start;
     _playing = true;
+    _finished = false;
     _positioned = true;
+    _animation.clear();
     apply(true);
 }
 
@@ -159,6 +161,7 @@ void Timeline::play(const std::string& animationName, bool loop) {
         return;
     }
     startPlay(info->from, info->to, loop);
+    _animation = animationName;
 }
 
 void Timeline::gotoFrameAndPlay(int frame) {
@@ -214,6 +217,7 @@ double Timeline::advance(double dt) {
     if (_elapsed >= length - kTimeEpsilon) {
         _frame = _end;
         _playing = false;
+        _finished = true;
         apply(false);
         if (_lastFrameFn) {
             // A copy: the call-back may replace itself while it runs.

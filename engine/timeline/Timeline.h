@@ -66,6 +66,12 @@ public:
     void resume();
     bool isPlaying() const { return _playing; }
     bool isLooping() const { return _loop; }
+    // Standing still before its end: after gotoFrameAndPause(), or pause() during a play. An
+    // idle timeline, or a once-play that reached its last frame, is not paused.
+    bool isPaused() const { return _positioned && !_playing && !_finished; }
+    // The animation the last play() started; "" when the last start was a goto (or none was).
+    // It stays set after the play ends: isPlaying() tells whether it still runs.
+    const std::string& getAnimationName() const { return _animation; }
 
     // --- state
     // The frame shown now (whole frames).
@@ -119,6 +125,8 @@ private:
     bool _positioned = false;  // some play or seek has happened
     bool _playing = false;
     bool _loop = false;
+    bool _finished = false;  // a once-play reached its end
+    std::string _animation;  // started by play(), see getAnimationName
     int _start = 0, _end = 0;
     double _elapsed = 0;  // seconds since the play head was at _start
     double _frame = 0;    // the play head, in frames

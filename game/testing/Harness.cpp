@@ -16,6 +16,7 @@
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/ProcessExit.h"
 #include "engine/platform/ScreenCapture.h"
+#include "engine/platform/SdlMixerAudio.h"
 #include "engine/platform/SdlScreenCapture.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/SettingsStore.h"
@@ -167,6 +168,11 @@ void Harness::installServices() {
     engine::TimeSource now = [director] { return director->getTime(); };
 
     auto audio = std::make_unique<engine::RecordingAudio>(now);
+    // One-shot effects end when their sound would have: "playing now" means what a player hears.
+    audio->setSoundLength([](const std::string& file) {
+        std::string path = engine::FileUtils::getInstance().fullPathForFilename(file);
+        return path.empty() ? -1.0 : engine::wavFileSeconds(path);
+    });
     _audio = audio.get();
     engine::AudioEngine::setBackend(std::move(audio));
 

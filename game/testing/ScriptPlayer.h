@@ -6,15 +6,29 @@
 // Result: 0 when every expectation held; 1 at the first one that did not (or a step that could
 // not be carried out, such as a path that matches nothing), with "FILE:LINE: expected ...,
 // got ..." on the error stream; 2 when the script does not parse ("FILE:LINE: ..."), or
-// cannot be read.
+// cannot be read (anything but a readable regular file).
 //
 // Beyond the command table: `setting` after launch writes the value at once (as the host app
 // sharing the store would); `seed` after launch calls srand() at once.
+//
+// Limits, parse errors past them: a day of virtual time for one `wait`, `frames` or
+// `wait until ... max`, and a million moves for one `drag` or `rub`.
 #include <iosfwd>
+#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "game/testing/Harness.h"
+#include "game/testing/ScriptCommands.h"
+
+namespace script {
+
+// The parser on its own: script text in, its commands or the first parse error out. It reads
+// no file, starts no app and needs no engine state, so any text at all may be fed to it (a
+// fuzzer does). A leading UTF-8 byte-order mark is skipped; lines end with "\n" or "\r\n".
+ParseResult parseScript(std::string_view text);
+
+}  // namespace script
 
 class ScriptPlayer {
 public:
@@ -39,31 +53,7 @@ public:
     // The harness of the last play, for tests that look further after a script.
     Harness* harness() { return _harness.get(); }
 
-    struct Target {
-        bool isPath = false;
-        float x = 0, y = 0;  // design point, or the offset added to a path's point
-        std::string path;
-        std::string text;  // as written, for messages
-    };
-    struct Command {
-        int line = 0;
-        std::string name;  // "tap", "expect", ...
-        std::string sub;   // "scene", "setting", ... for expect; the type for setting
-        std::string text;  // the line as written (without comment)
-        std::vector<std::string> words;
-        std::vector<Target> targets;
-        double number = 0;
-        int count = 0;
-        std::string key, value;
-    };
-
 private:
-    // Parses all lines; on error fills `error` ("LINE: message" without the file).
-    bool parse(const std::string& text, std::vector<Command>& out, std::string& error, int& line);
-    // Runs one command; false with `message` set at a failed expectation or step.
-    bool execute(const Command& c, std::string& message);
-    bool resolve(const Target& t, engine::Vec2& point, std::string& message);
-
     Options _options;
     std::unique_ptr<Harness> _harness;
 };
