@@ -104,7 +104,7 @@ SecondsArgs parseWait(Words& w) { return {w.seconds("the seconds")}; }
 bool runWait(Run& r, const SecondsArgs& a) { return r.h.advance(a.seconds), true; }
 
 CountArgs parseFrames(Words& w) {
-    return {w.count("the frame count", 0, Harness::framesFor(kMaxSeconds))};
+    return {w.count("the frame count", 0, Harness::framesFor(kMaxSeconds), " (a day)")};
 }
 bool runFrames(Run& r, const CountArgs& a) { return r.h.frames(a.count), true; }
 
@@ -367,34 +367,29 @@ namespace {
 // The whole of a readable regular file; anything else (a directory, a pipe, a device, a file
 // that fails to read) is an error, and nothing here waits for a writer.
 bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    auto failed = [&error] {
         error = std::string("cannot read the script (") + std::strerror(errno) + ")";
         return false;
-    }
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return failed();
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (!ok) {
-        error = std::string("cannot read the script (") + std::strerror(errno) + ")";
-    } else if (!S_ISREG(st.st_mode)) {
+    bool ok = ::fstat(fd, &st) == 0 || failed();
+    if (ok && !S_ISREG(st.st_mode)) {
         ok = false;
-        error = std::string("cannot read the script: it is ") +
-                (S_ISDIR(st.st_mode)    ? "a directory"
-                 : S_ISFIFO(st.st_mode) ? "a pipe"
-                                        : "not a regular file") +
-                ", not a script file";
+        error = std::string("cannot read the script: not a regular file") +
+                (S_ISDIR(st.st_mode)    ? " (a directory)"
+                 : S_ISFIFO(st.st_mode) ? " (a pipe)"
+                                        : "");
     }
     char buf[1 << 16];
     while (ok) {
         ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
+        if (n == 0) break;
+        if (n > 0)
             text.append(buf, static_cast<size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            ok = false;
-            error = std::string("cannot read the script (") + std::strerror(errno) + ")";
-        }
+        else if (errno != EINTR)
+            ok = failed();
     }
     ::close(fd);
     return ok;

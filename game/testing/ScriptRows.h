@@ -77,8 +77,8 @@ public:
     std::string next(const char* what);
     double number(const char* what);
     int integer(const char* what);
-    // A whole number from 0 (or `min`) to `max`.
-    int count(const char* what, int min, int max);
+    // A whole number from `min` to `max`; `maxNote` follows the limit in the message.
+    int count(const char* what, int min, int max, const char* maxNote = "");
     double seconds(const char* what);  // 0 .. kMaxSeconds
     Target target(const char* what);
     Target path();  // a @PATH target

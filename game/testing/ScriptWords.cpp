@@ -119,13 +119,14 @@ int Words::integer(const char* what) {
     return v;
 }
 
-int Words::count(const char* what, int min, int max) {
+int Words::count(const char* what, int min, int max, const char* maxNote) {
     int v = integer(what);
     if (v < min)
         throw ParseFail{std::string(what) + (min == 0
                                                  ? " must not be negative"
                                                  : " must be at least " + std::to_string(min))};
-    if (v > max) throw ParseFail{std::string(what) + " must be at most " + std::to_string(max)};
+    if (v > max)
+        throw ParseFail{std::string(what) + " must be at most " + std::to_string(max) + maxNote};
     return v;
 }
 

@@ -120,6 +120,25 @@ TEST_F(Actions, StoppingAndRemovingWhileSteppingIsSafe) {
     EXPECT_EQ(director->getActionManager()->getTargetCount(), 0u);
 }
 
+// A removed action leaves the list at once, even while the step that removes it runs.
+TEST_F(Actions, RunningActionsListsWhatStillRuns) {
+    Node* n = addNode();
+    EXPECT_TRUE(n->getRunningActions().empty());
+    Action* once = n->runAction(DelayTime::create(0.1));
+    Action* forever = n->runAction(RepeatForever::create(MoveBy::create(1, {1, 0})));
+    std::vector<Action*> seen;
+    Action* stopper = n->runAction(Sequence::create(DelayTime::create(0.5), CallFunc::create([&] {
+                                                        n->stopAction(forever);
+                                                        seen = n->getRunningActions();
+                                                    })));
+    EXPECT_EQ(n->getRunningActions(), (std::vector<Action*>{once, forever, stopper}));
+    frames(5);  // the delay is done
+    EXPECT_EQ(n->getRunningActions(), (std::vector<Action*>{forever, stopper}));
+    frames(15);
+    EXPECT_EQ(seen, std::vector<Action*>{stopper});
+    EXPECT_TRUE(n->getRunningActions().empty());
+}
+
 TEST_F(Actions, RunningARunningActionAgainIsRefused) {
     Node* n = addNode();
     Node* other = addNode();

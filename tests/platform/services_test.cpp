@@ -227,6 +227,34 @@ TEST_F(Audio_, StopEffectStopsOnlyThatEffect) {
     EXPECT_EQ(audio->events().back().id, a);
 }
 
+// Playing now: a one-shot until its length has passed, a looped one (or a one-shot of unknown
+// length) until it is stopped.
+TEST_F(Audio_, EffectPlaysUntilItEndsOrIsStopped) {
+    int asked = 0;
+    audio->setSoundLength([&asked](const std::string& f) {
+        ++asked;
+        return f == "short.mp3" ? 0.5 : -1;
+    });
+    clock = 1;
+    AudioEngine::playEffect("short.mp3");
+    unsigned loop = AudioEngine::playEffect("short.mp3", true);
+    AudioEngine::playEffect("unknown.mp3");
+    EXPECT_TRUE(audio->isEffectPlaying("short.mp3"));
+    AudioEngine::stopEffect(loop);
+    clock = 1.49;
+    EXPECT_TRUE(audio->isEffectPlaying("short.mp3"));
+    clock = 1.5;
+    EXPECT_FALSE(audio->isEffectPlaying("short.mp3"));
+    EXPECT_TRUE(audio->isEffectPlaying("unknown.mp3"));
+    EXPECT_FALSE(audio->isEffectPlaying("never.mp3"));
+    AudioEngine::playEffect("short.mp3");  // again, from now
+    EXPECT_TRUE(audio->isEffectPlaying("short.mp3"));
+    EXPECT_EQ(asked, 2) << "one length look-up per file";
+    AudioEngine::stopAllEffects();
+    EXPECT_FALSE(audio->isEffectPlaying("short.mp3"));
+    EXPECT_FALSE(audio->isEffectPlaying("unknown.mp3"));
+}
+
 TEST_F(Audio_, FacadeKeepsVolumesAndGainInRange) {
     AudioEngine::setBackgroundMusicVolume(1.5f);
     EXPECT_FLOAT_EQ(AudioEngine::getBackgroundMusicVolume(), 1.0f);
@@ -292,6 +320,15 @@ std::string tinyWav() {
     return w;
 }
 }  // namespace
+
+TEST(SdlMixerAudio, WavLengthIsReadWithoutADevice) {
+    TempDir dir;
+    writeFile(dir.file("tiny.mp3"), tinyWav());
+    writeFile(dir.file("broken.mp3"), "not a sound at all");
+    EXPECT_NEAR(wavFileSeconds(dir.file("tiny.mp3")), 0.1, 1e-9);
+    EXPECT_LT(wavFileSeconds(dir.file("broken.mp3")), 0);
+    EXPECT_LT(wavFileSeconds(dir.file("absent.mp3")), 0);
+}
 
 TEST(SdlMixerAudio, PlaysWavContentUnderMp3NamesOrStaysSilent) {
     TempDir dir;

@@ -115,6 +115,25 @@ TEST_F(ParticleTest, FiniteDurationStopsByItselfAndAutoRemoves) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
+// Emitting: on, with a pool and a rate. An empty config is on yet gives nothing.
+TEST_F(ParticleTest, EmittingNeedsEmissionOnAndSomethingToEmit) {
+    ParticleSystem* p = load(plist("<key>duration</key><real>0.2</real>"));
+    EXPECT_TRUE(p->isEmitting());
+    p->stopSystem();
+    EXPECT_FALSE(p->isEmitting());
+    p->resetSystem();
+    EXPECT_TRUE(p->isEmitting());
+    frames(framesFor(0.2) + 1);
+    EXPECT_FALSE(p->isEmitting());
+
+    ParticleSystem* empty = ParticleSystem::create();
+    scene->addChild(empty);
+    EXPECT_TRUE(empty->isActive());
+    EXPECT_FALSE(empty->isEmitting());
+    testing_support::LogCapture quiet;
+    EXPECT_FALSE(ParticleSystem::create(dir.file("missing.plist"))->isEmitting());
+}
+
 TEST_F(ParticleTest, SameSeedSameParticles) {
     auto run = [&](unsigned seed) {
         std::srand(seed);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "engine/base/Ref.h"
@@ -290,6 +291,36 @@ TEST_F(TimelinePlay, PauseAndResumeContinueFromTheSameFrame) {
     frames(5);
     EXPECT_EQ(t->getCurrentFrame(), 200);
     EXPECT_FALSE(t->isPlaying());
+}
+
+// What a script asks of a timeline after each start: the animation play() began, whether it
+// runs, and whether it stands paused (idle and finished are neither).
+TEST_F(TimelinePlay, TellsTheAnimationItPlaysAndWhetherItIsPaused) {
+    Timeline* t = run(holder);
+    struct Step {
+        std::function<void()> act;
+        const char* animation;
+        bool playing, paused;
+    } steps[] = {
+        {[] {}, "", false, false},
+        {[&] { t->play("move", false); }, "move", true, false},
+        {[&] { frames(5), t->pause(); }, "move", false, true},
+        {[&] { t->resume(), frames(20); }, "move", false, false},  // finished on frame 50
+        {[&] { t->pause(); }, "move", false, false},
+        {[&] { t->play("cycle", true), frames(100); }, "cycle", true, false},
+        {[&] { t->play("nosuch", false); }, "cycle", true, false},  // an unknown name changes nothing
+        {[&] { t->gotoFrameAndPause(30); }, "", false, true},
+        {[&] { t->gotoFrameAndPlay(150), frames(30); }, "", false, false},
+        {[&] { t->gotoFrameAndPause(200); }, "", false, true},
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(t->getAnimationName(), s.animation) << "step " << i;
+        EXPECT_EQ(t->isPlaying(), s.playing) << "step " << i;
+        EXPECT_EQ(t->isPaused(), s.paused) << "step " << i;
+        ++i;
+    }
 }
 
 TEST_F(TimelinePlay, LastFrameCallbackMayPlayAgain) {
