@@ -204,17 +204,23 @@ TEST_F(ShoppingTest, WithoutItsPopupTheFinishedLevelKeepsItsWayOut) {
     engine::SceneFile::clearCache();
 }
 
-// The script plays from the level selection to the popup with touches only.
-TEST(ShoppingScript, PlaysTheWholeLevelFromTheSelectionToThePopup) {
+// The level's scripts: full_level plays from the selection to the popup with touches only;
+// first_scan watches the level's state (timeline, pictures, effects, reward) up to the first scan.
+class ShoppingScript : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShoppingScript, PlaysThrough) {
     std::ostringstream out, err;
     ScriptPlayer::Options o;
     o.out = &out;
     o.err = &err;
     ScriptPlayer player(o);
-    EXPECT_EQ(player.playFile(TEST_SOURCE_DIR "/tests/levels/shopping/scripts/full_level.script"),
-              0)
-        << err.str();
+    const std::string file =
+        std::string(TEST_SOURCE_DIR) + "/tests/levels/shopping/scripts/" + GetParam() + ".script";
+    EXPECT_EQ(player.playFile(file), ScriptPlayer::Passed) << err.str();
 }
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ShoppingScript, ::testing::Values("full_level", "first_scan"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace shopping_test
