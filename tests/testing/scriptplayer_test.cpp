@@ -2,6 +2,7 @@
 #include "game/testing/ScriptPlayer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <climits>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "engine/platform/Director.h"
 #include "engine/platform/SettingsStore.h"
@@ -29,12 +31,11 @@ PlayResult play(const std::string& text) {
     return {status, p.out.str(), p.err.str()};
 }
 
-// Runs the executable on a fixture script; the stderr text comes back with the status.
+// Runs the executable on a script at `path`; the stderr text comes back with the status.
 // An empty `dataDir` passes no --data-dir; `env` goes in front of the command ("A=b ").
-PlayResult runExe(const std::string& script, const std::string& dataDir,
-                  const std::string& env = "") {
-    std::string cmd = env + std::string(THISGAME_EXE) + " --headless --script " + TEST_SOURCE_DIR +
-                      "/tests/testing/scripts/" + script +
+PlayResult runExeOn(const std::string& path, const std::string& dataDir,
+                    const std::string& env = "") {
+    std::string cmd = env + std::string(THISGAME_EXE) + " --headless --script " + path +
                       (dataDir.empty() ? "" : " --data-dir " + dataDir) + " 2>&1 >/dev/null";
     PlayResult r{-1, "", ""};
     FILE* p = popen(cmd.c_str(), "r");
@@ -44,6 +45,13 @@ PlayResult runExe(const std::string& script, const std::string& dataDir,
     int status = pclose(p);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// The same on a fixture script of tests/testing/scripts.
+PlayResult runExe(const std::string& script, const std::string& dataDir,
+                  const std::string& env = "") {
+    return runExeOn(std::string(TEST_SOURCE_DIR) + "/tests/testing/scripts/" + script, dataDir,
+                    env);
 }
 
 TEST(ScriptPlayerExe, ExitStatusesAndMessages) {
@@ -68,6 +76,29 @@ TEST(ScriptPlayerExe, ExitStatusesAndMessages) {
         if (c.message) {
             EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << "\n" << r.err;
         }
+    }
+}
+
+// Only a readable regular file is a script: anything else exits 2 at once (a pipe with no
+// writer must not block, a directory must not pass as an empty script).
+TEST(ScriptPlayerExe, AScriptMustBeAReadableRegularFile) {
+    testing_support::TempDir dir;
+    const std::string fifo = dir.file("pipe.script");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {dir.path(), "cannot read the script: not a regular file (a directory)"},
+        {fifo, "cannot read the script: not a regular file (a pipe)"},
+        {"/dev/null", "cannot read the script: not a regular file"},
+        {"/proc/self/mem", "cannot read the script (Input/output error)"},
+    };
+    for (const auto& c : cases) {
+        PlayResult r = runExeOn(c.path, dir.path());
+        EXPECT_EQ(r.status, ScriptPlayer::ParseError) << c.path << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.path + ": " + c.message), std::string::npos) << c.path << "\n"
+                                                                            << r.err;
     }
 }
 
@@ -114,6 +145,60 @@ TEST(ScriptPlayer, ParseErrorsNameTheLineAndNothingRuns) {
         {"# fine\n\nlaunch extra\n", "t.script:3: launch: unexpected \"extra\""},
         {"setting k string \"open\n", "unterminated"},
         {"drag 1 2 3 4 0\n", "steps must be at least 1"},
+        // Limits: a day of virtual time, a million moves.
+        {"wait 71582788\n", "wait: the seconds must be at most 86400 (a day)"},
+        {"wait 86400.5\n", "wait: the seconds must be at most 86400"},
+        {"frames 2147483647\n", "frames: the frame count must be at most 2592000 (a day)"},
+        {"frames 2592001\n", "frames: the frame count must be at most 2592000"},
+        {"drag 1 2 3 4 2147483647\n", "drag: the steps must be at most 1000000"},
+        {"rub 1 2 2147483647\n", "rub: the count must be at most 1000000"},
+        {"rub 1 2 1000001\n", "rub: the count must be at most 1000000"},
+        {"wait until scene A max 86401\n",
+         "wait until: the seconds after max must be at most 86400 (a day)"},
+        // wait until
+        {"wait until scene A\n", "wait until: the form is: wait until EXPECTATION max SECONDS"},
+        {"wait until max 3\n", "wait until: the form is"},
+        {"wait until expect scene A max 3\n", "without the word expect"},
+        {"wait until scene A max soon\n", "the seconds after max must be a number"},
+        {"wait until scene A max -1\n", "the seconds after max must not be negative"},
+        {"wait until scene max 3\n", "wait until: missing the scene name"},
+        {"wait until scene A B max 3\n", "wait until: unexpected \"B\""},
+        {"wait until nothing max 3\n", "wait until: unknown expectation \"nothing\""},
+        {"wait until prop @a width 1 max 3\n", "property must be x, y, scaleX, scaleY"},
+        // expect prop: visible, z, $NAME, ~TOL
+        {"expect prop @a visible 2\n", "visible is 0 or 1, not \"2\""},
+        {"expect prop @a visible 1 ~1\n", "visible takes no tolerance"},
+        {"expect prop @a z 1.5\n", "z must be a whole number"},
+        {"expect prop @a x soon\n", "the value must be a number or $NAME"},
+        {"expect prop @a x 1 ~\n", "the tolerance must be ~ and a number of at least 0"},
+        {"expect prop @a x 1 ~-1\n", "the tolerance must be"},
+        {"expect prop @a x 1 ~1 2\n", "unexpected \"2\""},
+        {"expect prop @a x $home\n", "nothing is remembered as \"home\" before this line"},
+        {"expect prop @a x $home\nremember home @a x\n", "t.script:1: expect: nothing is"},
+        {"remember v @a x\nexpect prop @a visible $v\n", "t.script:2: expect: visible is 0 or 1"},
+        // remember
+        {"remember\n", "remember: missing the name"},
+        {"remember a-b @a x\n", "a name is letters, digits and _"},
+        {"remember a 1 2 x\n", "remember takes a @PATH"},
+        {"remember a @a width\n", "property must be x, y, scaleX, scaleY or opacity, not"},
+        {"remember a @a visible\n", "property must be x, y, scaleX, scaleY or opacity, not"},
+        {"remember a @a x y\n", "unexpected \"y\""},
+        // the level-state expectations
+        {"expect picture 1 2 a.png\n", "expect picture takes a @PATH"},
+        {"expect picture @a\n", "missing the picture file"},
+        {"expect animation @a\n", "missing the animation name"},
+        {"expect animation @a walk run\n", "unexpected \"run\""},
+        {"expect frame @a x\n", "the frame must be a whole number"},
+        {"expect frame @a -1\n", "the frame must not be negative"},
+        {"expect frame 1 2 3\n", "expect frame takes a @PATH"},
+        {"expect playing\n", "missing the sound file"},
+        {"expect stopped a.mp3 b.mp3\n", "unexpected \"b.mp3\""},
+        {"expect particle @a on\n", "a particle system is active or stopped, not \"on\""},
+        {"expect particle @a\n", "missing active or stopped"},
+        {"expect image a.png 10\n", "missing the height"},
+        {"expect image a.png 0 10\n", "the width must be at least 1"},
+        {"expect image a.png 10 x\n", "the height must be a whole number"},
+        {"expect image ../a.png 1 1\n", "expect image looks in the writable directory"},
     };
     for (const auto& c : cases) {
         PlayResult r = play(c.text);
@@ -146,6 +231,41 @@ TEST(ScriptPlayer, ExpectationsThatFailSayWhatTheyGot) {
         {"rub 10 10 3\n", "expected a touch down before rub"},
         {"wait 3.7\nexpect scene Splash\n",
          "t.script:2: expected scene Splash with no transition running"},
+        // expect prop: visible, z, $NAME, ~TOL
+        {"expect prop @loadingNode visible 0\n", "expected @loadingNode visible 0, got 1"},
+        {"expect prop @loadingNode z 3\n", "expected @loadingNode z 3, got 20"},
+        {"expect prop @loadingNode/title x 470 ~5\n",
+         "expected @loadingNode/title x 470 ~5, got 480"},
+        {"remember t @loadingNode/title y\nexpect prop @loadingNode/spinner y $t\n",
+         "t.script:2: expected @loadingNode/spinner y $t (420), got 230"},
+        {"remember t @nothing x\n", "t.script:1: expected a node at @nothing, got no node"},
+        // the level-state expectations
+        {"expect picture @loadingNode/spinner x.png\n",
+         "expected @loadingNode/spinner picture x.png, got promotion/loadingSc/spinner.png"},
+        {"expect picture @loadingNode/spinner pinner.png\n", "got promotion/loadingSc/spinner.png"},
+        {"expect picture @loadingNode x.png\n", "expected @loadingNode to be a sprite, got a node"},
+        {"frames 2\nexpect animation @loadingNode/spinner spin\n",
+         "expected @loadingNode/spinner animation spin, got promotion/loadingSc.csb playing "
+         "loadingAni looped"},
+        {"expect animation @loadingNode/spinner loadingAni\n",
+         "got promotion/loadingSc.csb stopped at frame 0"},
+        {"expect frame @loadingNode 3\n", "expected @loadingNode paused at frame 3, got"},
+        {"expect animation @nothing a\n", "expected a node at @nothing"},
+        {"expect playing sounds/welcome.mp3\n",
+         "expected effect sounds/welcome.mp3 playing now, got none playing"},
+        {"wait until playing sounds/welcome.mp3 max 9\nexpect stopped sounds/welcome.mp3\n",
+         "t.script:2: expected no effect sounds/welcome.mp3 playing now, got one playing"},
+        {"expect particle @loadingNode active\n",
+         "expected @loadingNode to be a particle system, got a node"},
+        {"wait until scene MainMenu max 9\nexpect particle @touchParticle active\n",
+         "expected @touchParticle particle active, got stopped"},
+        {"expect image nothing.png 10 10\n",
+         "expected image nothing.png of 10 x 10, got no such file"},
+        {"expect image settings.sqlite 1 1\n", "got a file that is not a PNG"},
+        {"screenshot s.png\nexpect image s.png 480 320\n",
+         "expected image s.png of 480 x 320, got 960 x 640"},
+        {"wait until scene Nowhere max 0.5\n",
+         "t.script:1: expected scene Nowhere, got Splash (still so after waiting 0.5 s)"},
     };
     for (const auto& c : cases) {
         PlayResult r = play(c.text);
@@ -209,6 +329,7 @@ TEST(ScriptPlayer, CommandsAdvanceWholeFrames) {
         {"wait 0.1", 3, false},   // 3 frames despite 0.1 * 30 being a hair above 3
         {"wait 1", 30, false},
         {"frames 4", 4, false},
+        {"wait until scene Splash max 5", 0, false},  // holds already: no frame
         {"down 50 50", 1, true, 50, 50},
         {"tap 50 50", 2, false},
         {"key back", 1, false},
@@ -234,6 +355,43 @@ TEST(ScriptPlayer, CommandsAdvanceWholeFrames) {
     }
     EXPECT_EQ(Harness::framesFor(1e12), INT_MAX);
     EXPECT_EQ(Harness::framesFor(-1), 0);
+}
+
+// wait until stops on the first frame the expectation holds: a frame fewer and it does not.
+TEST(ScriptPlayer, WaitUntilStopsOnTheFirstFrameThatHolds) {
+    unsigned long frames = 0;
+    {
+        CapturedPlayer p;
+        ASSERT_EQ(p.player.play("wait until scene MainMenu max 9\n", "w.script"), 0) << p.err.str();
+        frames = engine::Director::getInstance()->getTotalFrames();
+    }
+    ASSERT_GT(frames, 30u);
+    CapturedPlayer p;
+    const std::string before = "frames " + std::to_string(frames - 1) + "\nexpect scene MainMenu\n";
+    EXPECT_EQ(p.player.play(before, "w.script"), ScriptPlayer::Failed);
+}
+
+// The parser alone: text in, commands or the first error out, with no app behind it.
+TEST(ScriptParser, TextInCommandsOrTheFirstErrorOut) {
+    script::ParseResult ok = script::parseScript(
+        "\xEF\xBB\xBFlaunch\r\n\n  # note\nwait until scene A max 2\nexpect prop @a x 1 ~2");
+    ASSERT_FALSE(ok.error) << ok.error->message;
+    ASSERT_EQ(ok.commands.size(), 3u);
+    EXPECT_EQ(ok.commands[0].name, "launch");
+    EXPECT_EQ(ok.commands[1].name, "wait until");
+    EXPECT_EQ(ok.commands[1].line, 4);
+    EXPECT_EQ(ok.commands[2].text, "expect prop @a x 1 ~2");
+    const auto& prop = std::get<script::PropArgs>(
+        std::get<script::ExpectCommandArgs>(ok.commands[2].args).what.args);
+    EXPECT_EQ(prop.property, script::Property::X);
+    EXPECT_DOUBLE_EQ(prop.tolerance, 2);
+
+    using namespace std::literals;
+    script::ParseResult bad = script::parseScript("launch\nwait 1\0\nwait 2\n"sv);  // a NUL inside
+    ASSERT_TRUE(bad.error);
+    EXPECT_EQ(bad.error->line, 2);
+    EXPECT_NE(bad.error->message.find("wait: the seconds must be a number"), std::string::npos)
+        << bad.error->message;
 }
 
 TEST(ScriptPlayer, EchoPrintsOneLinePerStep) {
