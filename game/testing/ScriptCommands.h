@@ -57,13 +57,9 @@ struct HostArgs {
 struct ExitArgs {
     int status = 0;
 };
-struct PictureArgs {
+struct NodeTextArgs {  // picture (the file), animation (the name)
     Target at;
-    std::string file;
-};
-struct AnimationArgs {
-    Target at;
-    std::string name;
+    std::string text;
 };
 struct FrameArgs {
     Target at;
@@ -80,7 +76,7 @@ struct ImageArgs {
 
 using ExpectArgs =
     std::variant<NoArgs, TextArgs, NodeArgs, StoredArgs, PropArgs, VolumeArgs, HostArgs, ExitArgs,
-                 PictureArgs, AnimationArgs, FrameArgs, ParticleArgs, ImageArgs>;
+                 NodeTextArgs, FrameArgs, ParticleArgs, ImageArgs>;
 
 // One expectation: its row in the expectation table and its arguments.
 struct Expectation {

@@ -255,20 +255,15 @@ bool checkProp(Run& r, const PropArgs& a) {
     return true;
 }
 
-PictureArgs parsePicture(Words& w) {
-    PictureArgs a;
-    a.at = w.path();
-    a.file = w.next("the picture file");
-    return a;
-}
+NodeTextArgs parsePicture(Words& w) { return {w.path(), w.next("the picture file")}; }
 
-bool checkPicture(Run& r, const PictureArgs& a) {
+bool checkPicture(Run& r, const NodeTextArgs& a) {
     auto* sprite = findAs<engine::Sprite>(r, a.at, "sprite");
     if (!sprite) return false;
     const std::string& shown = sprite->getPictureName();
-    if (shown == a.file || (shown.size() > a.file.size() && shown.ends_with("/" + a.file)))
+    if (shown == a.text || (shown.size() > a.text.size() && shown.ends_with("/" + a.text)))
         return true;
-    return r.fail("expected " + a.at.text + " picture " + a.file + ", got " +
+    return r.fail("expected " + a.at.text + " picture " + a.text + ", got " +
                   (shown.empty() ? "no picture" : shown));
 }
 
@@ -332,16 +327,11 @@ bool checkTimelines(Run& r, const Target& at, const std::string& wanted, Holds h
                   (got.empty() ? "no timeline on it or its ancestors" : got));
 }
 
-AnimationArgs parseAnimation(Words& w) {
-    AnimationArgs a;
-    a.at = w.path();
-    a.name = w.next("the animation name");
-    return a;
-}
+NodeTextArgs parseAnimation(Words& w) { return {w.path(), w.next("the animation name")}; }
 
-bool checkAnimation(Run& r, const AnimationArgs& a) {
-    return checkTimelines(r, a.at, "animation " + a.name, [&a](const engine::Timeline* t) {
-        return t->isPlaying() && t->getAnimationName() == a.name;
+bool checkAnimation(Run& r, const NodeTextArgs& a) {
+    return checkTimelines(r, a.at, "animation " + a.text, [&a](const engine::Timeline* t) {
+        return t->isPlaying() && t->getAnimationName() == a.text;
     });
 }
 
