@@ -145,8 +145,7 @@ public:
     const std::optional<MusicState>& currentMusic() const { return _music; }
     std::optional<std::string> musicNow() const;
     float volume() const { return _musicVolume; }
-    // Effects started and not stopped yet that loop (a one-shot effect ends by itself, which
-    // a recording cannot know, so only looped ones count as still going).
+    // Looped effects started and not stopped yet.
     std::vector<unsigned> loopingEffects() const;
     // An effect with exactly this file name is going now: started, not stopped, and looped or
     // still within its length (see setSoundLength).

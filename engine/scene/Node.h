@@ -125,6 +125,7 @@ public:
     void stopActionByTag(int tag);
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;
+    // In the order they were run.
     std::vector<Action*> getRunningActions() const;
     // Pauses this node's actions, callbacks and listeners (beside not running).
     void pause() { _paused = true; }

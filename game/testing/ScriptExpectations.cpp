@@ -162,8 +162,8 @@ bool checkImage(Run& r, const ImageArgs& a) {
     const std::string path = r.h.dataDir() + a.file;
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) return r.fail(want + "no such file in " + r.h.dataDir());
-    SDL_Surface* picture = IMG_isPNG(rw) ? IMG_LoadPNG_RW(rw) : nullptr;
-    const bool png = picture || IMG_isPNG(rw);
+    const bool png = IMG_isPNG(rw);
+    SDL_Surface* picture = png ? IMG_LoadPNG_RW(rw) : nullptr;
     SDL_RWclose(rw);
     if (!picture)
         return r.fail(want + (png ? "a PNG that does not decode" : "a file that is not a PNG"));

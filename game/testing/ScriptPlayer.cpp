@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -227,9 +228,9 @@ bool runScreenshot(Run& r, const FileArgs& a) {
 RememberArgs parseRemember(Words& w) {
     RememberArgs a;
     a.name = w.next("the name to remember it by");
-    for (char c : a.name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
-            throw ParseFail{"a name is letters, digits and _, not " + inQuotes(a.name)};
+    auto nameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    if (a.name.empty() || !std::all_of(a.name.begin(), a.name.end(), nameChar))
+        throw ParseFail{"a name is letters, digits and _, not " + inQuotes(a.name)};
     a.at = w.path();
     a.property = w.property("the property (x, y, scaleX, scaleY, opacity)", true).property;
     w.state().remembered.insert(a.name);

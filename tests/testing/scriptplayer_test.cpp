@@ -179,6 +179,7 @@ TEST(ScriptPlayer, ParseErrorsNameTheLineAndNothingRuns) {
         // remember
         {"remember\n", "remember: missing the name"},
         {"remember a-b @a x\n", "a name is letters, digits and _"},
+        {"remember \"\" @a x\n", "a name is letters, digits and _"},
         {"remember a 1 2 x\n", "remember takes a @PATH"},
         {"remember a @a width\n", "property must be x, y, scaleX, scaleY or opacity, not"},
         {"remember a @a visible\n", "property must be x, y, scaleX, scaleY or opacity, not"},
