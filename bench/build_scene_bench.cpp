@@ -7,7 +7,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Texture.h"
-#include "game/app/SceneFlow.h"
+#include "game/base/SceneTable.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
 #include "game/testing/Harness.h"
 

@@ -30,7 +30,7 @@
 #include "engine/timeline/AssetDeclaration.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/AppEnvironment.h"
-#include "game/app/Deployment.h"
+#include "game/base/Deployment.h"
 #include "game/testing/ScriptPlayer.h"
 
 namespace {

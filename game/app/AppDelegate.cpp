@@ -4,9 +4,9 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/timeline/AssetDeclaration.h"
-#include "game/app/SceneFlow.h"
+#include "game/base/SceneTable.h"
 #include "game/app/Splash.h"
-#include "game/app/StoredKeys.h"
+#include "game/base/StoredKeys.h"
 
 const engine::Size AppDelegate::kDesignResolution{960, 640};
 

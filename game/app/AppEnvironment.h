@@ -5,7 +5,7 @@
 // go through here, so the game sees the same world in each.
 #include <string>
 
-#include "game/app/Deployment.h"
+#include "game/base/Deployment.h"
 
 struct AppEnvironment {
     std::string assetsDir;  // resource root; relative search paths hang off it

@@ -1,7 +1,7 @@
 // The weak stand-ins for the screens that other folders provide. A strong definition in
 // game/menus or game/levels replaces each one at link time (the game library is linked
 // whole-archive). They exist so the app runs end to end before those screens land.
-#include "game/app/SceneFlow.h"
+#include "game/base/SceneTable.h"
 
 #include <string>
 

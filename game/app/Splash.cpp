@@ -7,8 +7,8 @@
 #include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
-#include "game/app/SceneFlow.h"
-#include "game/app/StoredKeys.h"
+#include "game/base/SceneTable.h"
+#include "game/base/StoredKeys.h"
 
 namespace {
 const engine::AssetRegistration kAssets{{

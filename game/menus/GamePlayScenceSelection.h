@@ -6,7 +6,7 @@
 //
 // The fourth level button keeps the position its scene file gives it: it does not creep
 // 20 units to the left on every accepted tap (that walked it off the screen).
-#include "game/app/GameplayFrame.h"
+#include "game/frame/GameplayFrame.h"
 
 namespace engine {
 class Timeline;

@@ -11,9 +11,9 @@
 #include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
-#include "game/app/SceneFlow.h"
+#include "game/base/SceneTable.h"
 #include "game/menus/LevelScenes.h"
-#include "game/menus/SceneParts.h"
+#include "game/base/SceneFileParts.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 //     popup->showLevel();
 //     popup->returncapture();   // the last level only: it has no next level
 #include "engine/scene/Scene.h"
-#include "game/app/Music.h"
+#include "game/base/Music.h"
 
 namespace engine {
 class Event;

@@ -9,8 +9,8 @@
 // its closing key, which the menu polls every 2 s.
 #include "engine/base/Geometry.h"
 #include "engine/scene/Scene.h"
-#include "game/app/Music.h"
-#include "game/app/StoredKeys.h"
+#include "game/base/Music.h"
+#include "game/base/StoredKeys.h"
 
 namespace engine {
 class Event;

@@ -10,7 +10,7 @@
 #include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
-#include "game/app/StoredKeys.h"
+#include "game/base/StoredKeys.h"
 
 using engine::Node;
 

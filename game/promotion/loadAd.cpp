@@ -7,7 +7,7 @@
 #include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/AssetDeclaration.h"
-#include "game/app/StoredKeys.h"
+#include "game/base/StoredKeys.h"
 #include "game/promotion/Root.h"
 
 namespace {

@@ -8,7 +8,7 @@
 // from 1.0 s to 2.0 s, "showAd" 2 is asked at 2.0 s, the cover goes at 2.2 s. With "useCase"
 // neither 1 nor 2 the cover is removed at once and no interstitial is asked for.
 #include "engine/base/Geometry.h"
-#include "game/app/Music.h"
+#include "game/base/Music.h"
 
 namespace engine {
 class Menu;

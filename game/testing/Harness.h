@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "game/app/Deployment.h"
+#include "game/base/Deployment.h"
 
 namespace engine {
 class HostActivity;

@@ -18,7 +18,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/Timeline.h"
-#include "game/app/StoredKeys.h"
+#include "game/base/StoredKeys.h"
 #include "game/testing/Harness.h"
 #include "game/testing/ScriptRows.h"
 

@@ -12,7 +12,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/ParticleSystem.h"
-#include "game/app/StoredKeys.h"
+#include "game/base/StoredKeys.h"
 #include "game/testing/Harness.h"
 
 namespace menus_test {

@@ -4,7 +4,7 @@
 
 #include "engine/event/EventListener.h"
 #include "game/menus/LevelScenes.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
-#include "game/app/GameplayFrame.h"
+#include "game/frame/GameplayFrame.h"
 #include "game/levels/shopping/ShoppingTables.h"
 
 namespace engine {

@@ -12,7 +12,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/Timeline.h"
-#include "game/app/StoredKeys.h"
+#include "game/base/StoredKeys.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
 #include "game/testing/Harness.h"
 

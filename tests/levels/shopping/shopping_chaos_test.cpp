@@ -11,7 +11,7 @@
 
 #include "engine/event/Event.h"
 #include "engine/platform/Director.h"
-#include "game/app/StoredKeys.h"
+#include "game/base/StoredKeys.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
 #include "game/testing/Harness.h"
 

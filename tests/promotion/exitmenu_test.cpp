@@ -7,8 +7,8 @@
 #include "engine/event/EventListener.h"
 #include "engine/platform/ProcessExit.h"
 #include "engine/timeline/Timeline.h"
-#include "game/app/StoredKeys.h"
-#include "tests/app/AppFixture.h"
+#include "game/base/StoredKeys.h"
+#include "tests/support/AppFixture.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The scene services every screen inherits: music by volume, effects regardless, the sound
 // button and its gate, scene changes and node effects.
-#include "game/app/Music.h"
+#include "game/base/Music.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/StoredKeys.h"
-#include "tests/app/AppFixture.h"
+#include "game/base/StoredKeys.h"
+#include "tests/support/AppFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The one list of stored keys: each name once, the defaults a fresh install reads, and the
 // lookup the script player uses for absent keys.
-#include "game/app/StoredKeys.h"
+#include "game/base/StoredKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/app/StoredKeys.h"
+#include "game/base/StoredKeys.h"
 
 #include <array>
 #include <charconv>

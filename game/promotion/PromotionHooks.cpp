@@ -1,11 +1,11 @@
 // Weak stand-ins for the promotion overlays; see Overlays.h. The game library is linked
 // whole-archive, so a strong definition anywhere in game/ replaces each of them.
-#include "game/promotion/Overlays.h"
+#include "game/promotion/PromotionHooks.h"
 
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
-#include "game/app/StoredKeys.h"
+#include "game/base/StoredKeys.h"
 
 namespace {
 // The write comes a frame later, after the caller has started polling, as a real close would.

@@ -54,7 +54,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Scene.h"
-#include "game/app/ScreenParts.h"
+#include "game/base/ScreenParts.h"
 #include "game/promotion/loadAd.h"
 
 namespace engine {

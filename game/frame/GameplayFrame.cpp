@@ -1,4 +1,4 @@
-#include "game/app/GameplayFrame.h"
+#include "game/frame/GameplayFrame.h"
 
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
@@ -11,10 +11,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
 #include "engine/timeline/AssetDeclaration.h"
-#include "game/app/SceneFlow.h"
-#include "game/app/StoredKeys.h"
+#include "game/base/SceneTable.h"
+#include "game/base/StoredKeys.h"
 #include "game/menus/LevelScenes.h"
-#include "game/promotion/Overlays.h"
+#include "game/promotion/PromotionHooks.h"
 #include "game/promotion/exitMenu.h"
 
 namespace {

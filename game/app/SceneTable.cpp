@@ -1,6 +1,6 @@
 // The menus' side of the scene hand-over points (game/app/SceneFlow.h), and the dispatch to
 // the level folders' factories (LevelScenes.h).
-#include "game/app/SceneFlow.h"
+#include "game/base/SceneTable.h"
 
 #include "engine/base/Log.h"
 #include "game/menus/GamePlayScenceSelection.h"

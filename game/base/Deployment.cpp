@@ -1,4 +1,4 @@
-#include "game/app/Deployment.h"
+#include "game/base/Deployment.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>

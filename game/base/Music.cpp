@@ -1,4 +1,4 @@
-#include "game/app/Music.h"
+#include "game/base/Music.h"
 
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
@@ -8,7 +8,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/AssetDeclaration.h"
-#include "game/app/StoredKeys.h"
+#include "game/base/StoredKeys.h"
 
 namespace {
 const engine::AssetRegistration kAssets{{

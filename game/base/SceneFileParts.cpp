@@ -1,4 +1,4 @@
-#include "game/menus/SceneParts.h"
+#include "game/base/SceneFileParts.h"
 
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"

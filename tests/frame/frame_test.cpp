@@ -7,9 +7,9 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/GameplayFrame.h"
-#include "game/app/StoredKeys.h"
-#include "tests/app/AppFixture.h"
+#include "game/frame/GameplayFrame.h"
+#include "game/base/StoredKeys.h"
+#include "tests/support/AppFixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // deployment.json: addresses, overrides, and every way the file can be wrong.
-#include "game/app/Deployment.h"
+#include "game/base/Deployment.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/StoredKeys.h"
+#include "game/base/StoredKeys.h"
 #include "game/promotion/Root.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace {
 

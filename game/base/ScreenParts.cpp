@@ -1,4 +1,4 @@
-#include "game/app/ScreenParts.h"
+#include "game/base/ScreenParts.h"
 
 #include "engine/scene/Sprite.h"
 
