@@ -4,9 +4,9 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/timeline/AssetDeclaration.h"
-#include "game/base/SceneTable.h"
 #include "game/app/Splash.h"
 #include "game/base/StoredKeys.h"
+#include "game/promotion/PromotionHooks.h"
 
 const engine::Size AppDelegate::kDesignResolution{960, 640};
 

@@ -13,7 +13,6 @@
 #include "engine/timeline/AssetDeclaration.h"
 #include "game/base/SceneTable.h"
 #include "game/base/StoredKeys.h"
-#include "game/menus/LevelScenes.h"
 #include "game/promotion/PromotionHooks.h"
 #include "game/promotion/exitMenu.h"
 
@@ -115,9 +114,7 @@ void GameplayFrame::registerFrameListeners(engine::PhysicsWorld* world) {
     touchListener = screens::addTouchHandlers(this);
 }
 
-void GameplayFrame::addCornerPicture() {
-    screens::addCornerPicture(this);
-}
+void GameplayFrame::addCornerPicture() { screens::addCornerPicture(this); }
 
 void GameplayFrame::adoptMoreAppsButton(engine::Node* sceneRoot) {
     moreAppsButton = sceneRoot ? sceneRoot->getChildByName(frames::kMoreAppsChild) : nullptr;

@@ -48,8 +48,8 @@
 // that has not been built yet is logged and the tap does nothing, so the scene never ends up
 // without listeners and without a successor.
 #include <array>
-#include <new>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "engine/base/Geometry.h"

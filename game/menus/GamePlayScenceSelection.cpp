@@ -9,10 +9,9 @@
 #include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
+#include "game/base/SceneFileParts.h"
 #include "game/base/SceneTable.h"
 #include "game/base/StoredKeys.h"
-#include "game/menus/LevelScenes.h"
-#include "game/base/SceneFileParts.h"
 
 namespace {
 

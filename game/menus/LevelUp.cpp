@@ -11,9 +11,8 @@
 #include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
-#include "game/base/SceneTable.h"
-#include "game/menus/LevelScenes.h"
 #include "game/base/SceneFileParts.h"
+#include "game/base/SceneTable.h"
 
 namespace {
 

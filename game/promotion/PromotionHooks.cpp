@@ -1,5 +1,3 @@
-// Weak stand-ins for the promotion overlays; see Overlays.h. The game library is linked
-// whole-archive, so a strong definition anywhere in game/ replaces each of them.
 #include "game/promotion/PromotionHooks.h"
 
 #include "engine/action/Action.h"
@@ -19,16 +17,20 @@ void closeSoon(engine::Node* host, const keys::BoolKey& key) {
 }
 }  // namespace
 
-__attribute__((weak)) void openMoreAppsOverlay(engine::Node* host, int /*z*/) {
+void openMoreAppsOverlay(engine::Node* host, int /*z*/) {
     ELOG_WARN("more-apps overlay: not built yet; treating it as closed");
     closeSoon(host, keys::MoreAppClick);
 }
 
-__attribute__((weak)) void openPrivacyPopup(engine::Node* host, int /*z*/) {
+void openPrivacyPopup(engine::Node* host, int /*z*/) {
     ELOG_WARN("privacy popup: not built yet; treating it as closed");
     closeSoon(host, keys::privacyload);
 }
 
-__attribute__((weak)) void requestMoreAppsFeed() {
+void requestMoreAppsFeed() {
     ELOG_INFO("more-apps feed: the feed client is not built yet; no request made");
+}
+
+void startLaunchPromotionRequests() {
+    ELOG_INFO("launch: the promotion feed client is not built yet; no feed requests");
 }

@@ -7,8 +7,8 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/frame/GameplayFrame.h"
 #include "game/base/StoredKeys.h"
+#include "game/frame/GameplayFrame.h"
 #include "tests/support/AppFixture.h"
 
 namespace {

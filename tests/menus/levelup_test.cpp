@@ -3,7 +3,7 @@
 #include "game/menus/LevelUp.h"
 
 #include "engine/event/EventListener.h"
-#include "game/menus/LevelScenes.h"
+#include "game/base/SceneTable.h"
 #include "tests/support/AppFixture.h"
 
 namespace {

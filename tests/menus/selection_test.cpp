@@ -2,8 +2,8 @@
 // 3.5 s of refused touches, home, the level buttons, the more-apps poll and the touch gate.
 #include "engine/platform/FileUtils.h"
 #include "engine/timeline/SceneFile.h"
+#include "game/base/SceneTable.h"
 #include "game/menus/GamePlayScenceSelection.h"
-#include "game/menus/LevelScenes.h"
 #include "tests/menus/MenusFixture.h"
 #include "tests/support/TestSupport.h"
 

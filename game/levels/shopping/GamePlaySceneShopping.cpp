@@ -11,7 +11,6 @@
 #include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
-#include "game/menus/LevelScenes.h"
 #include "game/menus/LevelUp.h"
 
 using namespace shopping;
@@ -105,10 +104,6 @@ void play(engine::Timeline* timeline, const std::string& animation, bool loop) {
 }
 
 }  // namespace
-
-// The level's hand-over point for the selection, the popup's replay and the cleaning level's
-// predecessor (game/menus/LevelScenes.h).
-engine::Scene* createShoppingScene() { return GamePlaySceneShopping::createScene(); }
 
 GamePlaySceneShopping::GamePlaySceneShopping() : GameplayFrame(frames::kShopping) {}
 GamePlaySceneShopping::~GamePlaySceneShopping() = default;
