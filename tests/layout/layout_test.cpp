@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -57,6 +56,38 @@ int rankOf(const std::string& floor) {
     return -1;
 }
 
+// The file named by an `#include "..."` line, or "" for any other line.
+std::string includedFile(const std::string& line) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return {};
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return {};
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string::npos || line[at] != '"') return {};
+    const size_t end = line.find('"', at + 1);
+    return end == std::string::npos ? std::string{} : line.substr(at + 1, end - at - 1);
+}
+
+// The line asks for a weak symbol: the weak (or weakref) attribute, gnu::weak or #pragma weak.
+bool declaresWeak(const std::string& line) {
+    std::string code;
+    for (char c : line)
+        if (c != ' ' && c != '\t') code += c;
+    if (code.find("[[gnu::weak]]") != std::string::npos ||
+        code.find("__weak__") != std::string::npos || code.rfind("#pragmaweak", 0) == 0)
+        return true;
+    const size_t attribute = code.find("__attribute__((");
+    if (attribute == std::string::npos) return false;
+    for (size_t at = code.find("weak", attribute); at != std::string::npos;
+         at = code.find("weak", at + 1)) {
+        const char before = code[at - 1];
+        const char after = at + 4 < code.size() ? code[at + 4] : ')';
+        if ((before == '(' || before == ',') && (after == ')' || after == ',' || after == 'r'))
+            return true;
+    }
+    return false;
+}
+
 // What is wrong with one source file: its path relative to the root, and its text.
 std::vector<std::string> problemsOf(const std::string& path, const std::string& text) {
     std::vector<std::string> problems;
@@ -64,9 +95,6 @@ std::vector<std::string> problemsOf(const std::string& path, const std::string& 
     if (self.layer == "game" && self.floor.empty())
         problems.push_back(path + ": not inside one of the game's floors");
 
-    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
-    static const std::regex weak(
-        R"re(__attribute__\s*\(\(.*\bweak(ref)?\b|\[\[\s*gnu::weak\s*\]\]|#\s*pragma\s+weak\b|__weak__)re");
     size_t start = 0;
     for (int line = 1; start <= text.size(); ++line) {
         size_t end = text.find('\n', start);
@@ -77,11 +105,10 @@ std::vector<std::string> problemsOf(const std::string& path, const std::string& 
             code.resize(comment);
         const std::string where = path + ":" + std::to_string(line) + ": ";
 
-        if (std::regex_search(code, weak)) problems.push_back(where + "declares a weak symbol");
+        if (declaresWeak(code)) problems.push_back(where + "declares a weak symbol");
 
-        std::smatch m;
-        if (!std::regex_search(code, m, include)) continue;
-        const std::string target = m[1];
+        const std::string target = includedFile(code);
+        if (target.empty()) continue;
         if (target.find("..") != std::string::npos) {
             problems.push_back(where + "relative include " + target);
             continue;
