@@ -5,8 +5,8 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Texture.h"
 #include "engine/timeline/AssetDeclaration.h"
-#include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
+#include "game/base/SceneFileParts.h"
 #include "game/base/SceneTable.h"
 #include "game/base/StoredKeys.h"
 
@@ -54,15 +54,10 @@ bool Splash::init() {
 
 void Splash::showLoading() {
     disableSceneTouch();
-    loadingNode = engine::SceneFile::loadNode(kLoadingFile);
-    if (!loadingNode) {
-        // The screen stays empty; the timed hand-over below still happens.
-        ELOG_ERROR("Splash: %s did not load; showing an empty loading screen", kLoadingFile);
-        loadingNode = engine::Node::create();
-    }
+    // When the file does not load the screen stays empty; the timed hand-over still happens.
+    loadingNode = screens::loadOrEmpty(kLoadingFile, "Splash", "loadingNode");
     loadingNode->setName("loadingNode");
-    loadingTimeline = engine::SceneFile::loadTimeline(kLoadingFile);
-    if (loadingTimeline) loadingNode->runAction(loadingTimeline);
+    loadingTimeline = screens::runTimeline(loadingNode, kLoadingFile);
     addChild(loadingNode, kLoadingZ);
     makeLoad();
 }

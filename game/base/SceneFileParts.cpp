@@ -1,17 +1,63 @@
 #include "game/base/SceneFileParts.h"
 
-#include "engine/action/Action.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
 #include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
 
-namespace menus {
+namespace screens {
 
-engine::Node* childOf(engine::Node* root, const char* path, const char* screen, const char* file) {
+std::string numbered(std::string_view prefix, int n, std::string_view suffix) {
+    std::string name(prefix);
+    name += std::to_string(n);
+    name += suffix;
+    return name;
+}
+
+engine::Node* loadOrEmpty(const char* file, const char* screen, const char* emptyName,
+                          const engine::Size& emptySize) {
+    if (engine::Node* root = engine::SceneFile::loadNode(file)) return root;
+    ELOG_ERROR("%s: %s did not load; that part of the screen stays empty", screen, file);
+    engine::Node* empty = engine::Node::create();
+    empty->setName(emptyName);
+    empty->setContentSize(emptySize);
+    return empty;
+}
+
+engine::Node* childOf(engine::Node* root, std::string_view path, const char* screen,
+                      const char* file) {
     engine::Node* node = root ? engine::findNodeByPath(root, path) : nullptr;
-    if (!node) ELOG_ERROR("%s: %s has no node \"%s\"", screen, file, path);
+    if (!node)
+        ELOG_ERROR("%s: %s has no node \"%.*s\"", screen, file, static_cast<int>(path.size()),
+                   path.data());
     return node;
+}
+
+namespace {
+template <class Kind>
+Kind* kindOf(engine::Node* root, std::string_view path, const char* screen, const char* file,
+             const char* kind) {
+    engine::Node* node = childOf(root, path, screen, file);
+    auto* typed = dynamic_cast<Kind*>(node);
+    if (node && !typed)
+        ELOG_ERROR("%s: \"%.*s\" in %s is not a %s", screen, static_cast<int>(path.size()),
+                   path.data(), file, kind);
+    return typed;
+}
+}  // namespace
+
+engine::Sprite* spriteOf(engine::Node* root, std::string_view path, const char* screen,
+                         const char* file) {
+    return kindOf<engine::Sprite>(root, path, screen, file, "sprite");
+}
+
+engine::ParticleSystem* stoppedParticleOf(engine::Node* root, std::string_view path,
+                                          const char* screen, const char* file) {
+    auto* particle = kindOf<engine::ParticleSystem>(root, path, screen, file, "particle system");
+    if (particle) particle->stopSystem();
+    return particle;
 }
 
 engine::Timeline* runTimeline(engine::Node* node, const char* file) {
@@ -21,30 +67,18 @@ engine::Timeline* runTimeline(engine::Node* node, const char* file) {
     return timeline;
 }
 
-engine::Timeline* runTimelinePaused(engine::Node* node, const char* file) {
+engine::Timeline* runTimelinePaused(engine::Node* node, const char* file, int frame) {
     engine::Timeline* timeline = runTimeline(node, file);
-    if (timeline) timeline->gotoFrameAndPause(0);
+    pauseAt(timeline, frame);
     return timeline;
 }
 
-void play(engine::Timeline* timeline, const char* animation, bool loop) {
+void play(engine::Timeline* timeline, const std::string& animation, bool loop) {
     if (timeline) timeline->play(animation, loop);
 }
 
-void runCharacterDuet(engine::Node* host, engine::Timeline* first, engine::Timeline* second) {
-    using engine::CallFunc;
-    using engine::DelayTime;
-    constexpr double kFirstDelay = 1.0, kSecondDelay = 3.333, kRest = 2.333;
-    host->runAction(engine::RepeatForever::create(
-        engine::Sequence::create(DelayTime::create(kFirstDelay), CallFunc::create([first, second] {
-                                     play(first, "ani1", false);
-                                     play(second, "ani2", false);
-                                 }),
-                                 DelayTime::create(kSecondDelay), CallFunc::create([first, second] {
-                                     play(first, "ani2", false);
-                                     play(second, "ani1", false);
-                                 }),
-                                 DelayTime::create(kRest))));
+void pauseAt(engine::Timeline* timeline, int frame) {
+    if (timeline) timeline->gotoFrameAndPause(frame);
 }
 
-}  // namespace menus
+}  // namespace screens

@@ -1,26 +1,50 @@
 #pragma once
-// Small null-safe helpers the menu screens share for their scene files: a broken or missing
-// asset has already been logged by the loader, and the screen goes on without the part.
+// Small null-safe helpers every screen uses on its scene files: a broken or missing asset has
+// already been logged by the loader (or is logged here, naming the screen and the file), and
+// the screen goes on without the part.
 #include <string>
+#include <string_view>
+
+#include "engine/base/Geometry.h"
 
 namespace engine {
 class Node;
+class ParticleSystem;
+class Sprite;
 class Timeline;
 }  // namespace engine
 
-namespace menus {
+namespace screens {
 
-// The child at `path` below `root` (findNodeByPath rules), or null with a log line naming the
+inline constexpr engine::Size kDesignSize{960, 640};
+
+// A composed name: "itemAni" + 3 is "itemAni3", "price/price" + 1 + ".png" is "price/price1.png".
+std::string numbered(std::string_view prefix, int n, std::string_view suffix = {});
+
+// The tree of `file`. When it does not load: a log line naming the screen and the file, and an
+// empty node named `emptyName` of `emptySize` instead, so the screen still stands (and its
+// buttons still lead out) without the part.
+engine::Node* loadOrEmpty(const char* file, const char* screen, const char* emptyName,
+                          const engine::Size& emptySize = {});
+
+// The node at `path` below `root` (findNodeByPath rules), or null with a log line naming the
 // screen and the file.
-engine::Node* childOf(engine::Node* root, const char* path, const char* screen, const char* file);
+engine::Node* childOf(engine::Node* root, std::string_view path, const char* screen,
+                      const char* file);
+// The same node as a sprite; null (logged) when it is missing or not a sprite.
+engine::Sprite* spriteOf(engine::Node* root, std::string_view path, const char* screen,
+                         const char* file);
+// The same node as a particle system, stopped; null (logged) when missing or not one.
+engine::ParticleSystem* stoppedParticleOf(engine::Node* root, std::string_view path,
+                                          const char* screen, const char* file);
+
 // Loads the file's timeline and runs it on `node`; null (logged) when either is missing.
 engine::Timeline* runTimeline(engine::Node* node, const char* file);
-// The same, then shows frame 0 and stays there.
-engine::Timeline* runTimelinePaused(engine::Node* node, const char* file);
+// The same, then shows `frame` and stays there.
+engine::Timeline* runTimelinePaused(engine::Node* node, const char* file, int frame = 0);
 // Plays the named animation when the timeline exists.
-void play(engine::Timeline* timeline, const char* animation, bool loop);
-// The two characters' idle duet, forever on `host`: after 1 s the first plays "ani1" and the
-// second "ani2", 3.333 s later the other way round, then a 2.333 s rest.
-void runCharacterDuet(engine::Node* host, engine::Timeline* first, engine::Timeline* second);
+void play(engine::Timeline* timeline, const std::string& animation, bool loop);
+// Shows `frame` and stays there when the timeline exists.
+void pauseAt(engine::Timeline* timeline, int frame);
 
-}  // namespace menus
+}  // namespace screens

@@ -12,6 +12,7 @@
 #include "game/base/SceneFileParts.h"
 #include "game/base/SceneTable.h"
 #include "game/base/StoredKeys.h"
+#include "game/frame/LevelServices.h"
 
 namespace {
 
@@ -69,36 +70,30 @@ bool GamePlayScenceSelection::init(engine::PhysicsWorld* world) {
 
     // A scene file that does not load leaves the screen empty but its frame working, so home
     // still leads back to the main menu instead of the child facing a screen with no way out.
-    selectionRoot = engine::SceneFile::loadNode(kSceneFile);
-    if (!selectionRoot) {
-        ELOG_ERROR("%s: %s did not load; the screen stays empty", kScreen, kSceneFile);
-        selectionRoot = engine::Node::create();
-        selectionRoot->setName("selectionRoot");
-        selectionRoot->setContentSize({960, 640});
-    }
+    selectionRoot =
+        screens::loadOrEmpty(kSceneFile, kScreen, "selectionRoot", screens::kDesignSize);
     selectionRoot->setPosition(480, 320);
     selectionRoot->setAnchorPoint({0.5f, 0.5f});
     addChild(selectionRoot, 0);
 
-    birdTimeline = menus::runTimelinePaused(selectionRoot, kSceneFile);
-    sceneTimeline = menus::runTimelinePaused(selectionRoot, kSceneFile);
-    menus::play(birdTimeline, "BirdAni", true);
+    birdTimeline = screens::runTimelinePaused(selectionRoot, kSceneFile);
+    sceneTimeline = screens::runTimelinePaused(selectionRoot, kSceneFile);
+    screens::play(birdTimeline, "BirdAni", true);
 
-    buttonsNode = menus::childOf(selectionRoot, "btns", kScreen, kSceneFile);
-    buttonsTimeline = menus::runTimelinePaused(buttonsNode, kButtonsFile);
+    buttonsNode = screens::childOf(selectionRoot, "btns", kScreen, kSceneFile);
+    buttonsTimeline = screens::runTimelinePaused(buttonsNode, kButtonsFile);
 
     for (int k = 0; k < 2; ++k) {
-        const std::string name = "char" + std::to_string(k + 1);
-        chars[k] = menus::childOf(selectionRoot, name.c_str(), kScreen, kSceneFile);
-        charTimelines[k] = menus::runTimeline(chars[k], kCharFiles[k]);
-        charBreathTimelines[k] = menus::runTimeline(chars[k], kCharFiles[k]);
-        menus::play(charBreathTimelines[k], "breathing", true);
+        chars[k] =
+            screens::childOf(selectionRoot, screens::numbered("char", k + 1), kScreen, kSceneFile);
+        charTimelines[k] = screens::runTimeline(chars[k], kCharFiles[k]);
+        charBreathTimelines[k] = screens::runTimeline(chars[k], kCharFiles[k]);
+        screens::play(charBreathTimelines[k], "breathing", true);
     }
 
-    for (int k = 0; k < 4; ++k) {
-        const std::string name = "btn" + std::to_string(k + 1);
-        levelButtons[k] = menus::childOf(buttonsNode, name.c_str(), kScreen, kButtonsFile);
-    }
+    for (int k = 0; k < 4; ++k)
+        levelButtons[k] =
+            screens::childOf(buttonsNode, screens::numbered("btn", k + 1), kScreen, kButtonsFile);
 
     adoptMoreAppsButton(selectionRoot);
     LoadButton();
@@ -117,16 +112,16 @@ void GamePlayScenceSelection::onEnterTransitionDidFinish() {
 
     playEffect(kStart);
     runAction(engine::Sequence::create(DelayTime::create(kButtonsInDelay), CallFunc::create([this] {
-                                           menus::play(buttonsTimeline, "incoming", false);
-                                           menus::play(sceneTimeline, "selectionAni", true);
+                                           screens::play(buttonsTimeline, "incoming", false);
+                                           screens::play(sceneTimeline, "selectionAni", true);
                                        }),
                                        DelayTime::create(kTouchesFromDelay),
                                        CallFunc::create([this] {
-                                           menus::play(buttonsTimeline, "btnsAni", true);
+                                           screens::play(buttonsTimeline, "btnsAni", true);
                                            overlayFlag = false;
                                        })));
 
-    menus::runCharacterDuet(this, charTimelines[0], charTimelines[1]);
+    levels::runCharacterDuet(this, charTimelines[0], charTimelines[1]);
 }
 
 bool GamePlayScenceSelection::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {

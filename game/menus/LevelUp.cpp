@@ -31,13 +31,6 @@ const engine::AssetRegistration kAssets{{
                LevelUp::kLevelDoneSound},
 }};
 
-engine::ParticleSystem* particleOf(engine::Node* root, const char* name) {
-    auto* particle = dynamic_cast<engine::ParticleSystem*>(
-        menus::childOf(root, name, kScreen, LevelUp::kSceneFile));
-    if (particle) particle->stopSystem();
-    return particle;
-}
-
 bool hit(const engine::Node* node, const engine::Vec2& point) {
     return node && node->getBoundingBox().containsPoint(point);
 }
@@ -90,16 +83,16 @@ bool LevelUp::init(engine::Menu* menu, engine::Node* host, int levelNumber) {
     addChild(popupRoot, kRootZ);
     popupRoot->setGlobalZOrder(kRootGlobalZ);
 
-    popupTimeline = menus::runTimeline(popupRoot, kSceneFile);
+    popupTimeline = screens::runTimeline(popupRoot, kSceneFile);
 
-    home = menus::childOf(popupRoot, "home", kScreen, kSceneFile);
-    replay = menus::childOf(popupRoot, "replay", kScreen, kSceneFile);
-    next = menus::childOf(popupRoot, "next", kScreen, kSceneFile);
-    text = menus::childOf(popupRoot, "popup/Text", kScreen, kSceneFile);
-    popup = menus::childOf(popupRoot, "popup", kScreen, kSceneFile);
-    heart1 = particleOf(popupRoot, "heart0");
-    heart2 = particleOf(popupRoot, "heart1");
-    star = particleOf(popupRoot, "star");
+    home = screens::childOf(popupRoot, "home", kScreen, kSceneFile);
+    replay = screens::childOf(popupRoot, "replay", kScreen, kSceneFile);
+    next = screens::childOf(popupRoot, "next", kScreen, kSceneFile);
+    text = screens::childOf(popupRoot, "popup/Text", kScreen, kSceneFile);
+    popup = screens::childOf(popupRoot, "popup", kScreen, kSceneFile);
+    heart1 = screens::stoppedParticleOf(popupRoot, "heart0", kScreen, kSceneFile);
+    heart2 = screens::stoppedParticleOf(popupRoot, "heart1", kScreen, kSceneFile);
+    star = screens::stoppedParticleOf(popupRoot, "star", kScreen, kSceneFile);
     return true;
 }
 
@@ -109,7 +102,7 @@ void LevelUp::showLevel() {
     runAction(
         engine::Sequence::create(CallFunc::create([this] {
                                      playEffect(kSparklesSound);
-                                     menus::play(popupTimeline, "ToyRewardGiven", false);
+                                     screens::play(popupTimeline, "ToyRewardGiven", false);
                                  }),
                                  DelayTime::create(kFirstHeartDelay), CallFunc::create([this] {
                                      if (heart1) heart1->resetSystem();
@@ -120,7 +113,7 @@ void LevelUp::showLevel() {
                                  DelayTime::create(kStarDelay), CallFunc::create([this] {
                                      if (star) star->resetSystem();
                                      playEffect(kCongratulationSound);
-                                     menus::play(popupTimeline, "TextAni", true);
+                                     screens::play(popupTimeline, "TextAni", true);
                                      ready = true;
                                  })));
 }

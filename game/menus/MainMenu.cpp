@@ -18,6 +18,7 @@
 #include "game/base/SceneTable.h"
 #include "game/base/ScreenParts.h"
 #include "game/base/StoredKeys.h"
+#include "game/frame/LevelServices.h"
 #include "game/promotion/PromotionHooks.h"
 #include "game/promotion/Root.h"
 #include "game/promotion/exitMenu.h"
@@ -146,30 +147,22 @@ bool MainMenu::init() {
 
     // A scene file that does not load leaves the menu empty but on stage, with its music and
     // its exit dialog, rather than a scene with no layer that not even the back key leaves.
-    menuRoot = engine::SceneFile::loadNode(kSceneFile);
-    if (!menuRoot) {
-        ELOG_ERROR("%s: %s did not load; the menu stays empty", kScreen, kSceneFile);
-        menuRoot = engine::Node::create();
-        menuRoot->setName("root");
-        menuRoot->setContentSize({960, 640});
-    }
+    menuRoot = screens::loadOrEmpty(kSceneFile, kScreen, "root", screens::kDesignSize);
     addChild(menuRoot, 0);
-    menuTimeline = menus::runTimelinePaused(menuRoot, kSceneFile);
+    menuTimeline = screens::runTimelinePaused(menuRoot, kSceneFile);
 
-    playButton = menus::childOf(menuRoot, "playBtn", kScreen, kSceneFile);
-    playTimeline = menus::runTimelinePaused(playButton, kPlayFile);
-    playParticle = dynamic_cast<engine::ParticleSystem*>(
-        menus::childOf(menuRoot, "playParticle", kScreen, kSceneFile));
-    if (playParticle) playParticle->stopSystem();
+    playButton = screens::childOf(menuRoot, "playBtn", kScreen, kSceneFile);
+    playTimeline = screens::runTimelinePaused(playButton, kPlayFile);
+    playParticle = screens::stoppedParticleOf(menuRoot, "playParticle", kScreen, kSceneFile);
 
-    moreFunButton = menus::childOf(menuRoot, "moreFun", kScreen, kSceneFile);
-    moreFunTimeline = menus::runTimelinePaused(moreFunButton, kMoreFunFile);
+    moreFunButton = screens::childOf(menuRoot, "moreFun", kScreen, kSceneFile);
+    moreFunTimeline = screens::runTimelinePaused(moreFunButton, kMoreFunFile);
     if (moreFunButton) {
         moreFunButton->setVisible(false);
         moreFunButton->setScale(0);
     }
 
-    privacyButton = menus::childOf(menuRoot, "privacybtn", kScreen, kSceneFile);
+    privacyButton = screens::childOf(menuRoot, "privacybtn", kScreen, kSceneFile);
     if (privacyButton) {
         privacyButton->setScale(0);
         privacyButton->setVisible(false);
@@ -177,25 +170,25 @@ bool MainMenu::init() {
     }
 
     for (int k = 0; k < 2; ++k) {
-        const std::string name = "char" + std::to_string(k + 1);
-        chars[k] = menus::childOf(menuRoot, name.c_str(), kScreen, kSceneFile);
-        charTimelines[k] = menus::runTimeline(chars[k], kCharFiles[k]);
-        charBreathTimelines[k] = menus::runTimeline(chars[k], kCharFiles[k]);
-        menus::play(charBreathTimelines[k], "breathing", true);
+        chars[k] =
+            screens::childOf(menuRoot, screens::numbered("char", k + 1), kScreen, kSceneFile);
+        charTimelines[k] = screens::runTimeline(chars[k], kCharFiles[k]);
+        charBreathTimelines[k] = screens::runTimeline(chars[k], kCharFiles[k]);
+        screens::play(charBreathTimelines[k], "breathing", true);
     }
 
-    title = menus::childOf(menuRoot, "title", kScreen, kSceneFile);
-    titleTimeline = menus::runTimelinePaused(title, kTitleFile);
+    title = screens::childOf(menuRoot, "title", kScreen, kSceneFile);
+    titleTimeline = screens::runTimelinePaused(title, kTitleFile);
 
-    rateUsButton = menus::childOf(menuRoot, "rateusbtn", kScreen, kSceneFile);
+    rateUsButton = screens::childOf(menuRoot, "rateusbtn", kScreen, kSceneFile);
     rateUsPopup = engine::SceneFile::loadNode(kRateUsFile);
     if (rateUsPopup) {
         rateUsPopup->setPosition(kRateUsPosition);
         rateUsPopup->setAnchorPoint({0.5f, 0.5f});
         addChild(rateUsPopup, kRateUsZ);
-        rateUsTimeline = menus::runTimelinePaused(rateUsPopup, kRateUsFile);
-        yesButton = menus::childOf(rateUsPopup, "yes", kScreen, kRateUsFile);
-        noButton = menus::childOf(rateUsPopup, "no", kScreen, kRateUsFile);
+        rateUsTimeline = screens::runTimelinePaused(rateUsPopup, kRateUsFile);
+        yesButton = screens::childOf(rateUsPopup, "yes", kScreen, kRateUsFile);
+        noButton = screens::childOf(rateUsPopup, "no", kScreen, kRateUsFile);
     }
 
     noFlag = false;
@@ -225,22 +218,22 @@ void MainMenu::onEnterTransitionDidFinish() {
     using engine::CallFunc;
     using engine::DelayTime;
 
-    menus::runCharacterDuet(this, charTimelines[0], charTimelines[1]);
+    levels::runCharacterDuet(this, charTimelines[0], charTimelines[1]);
 
     blocked = false;
 
     runAction(engine::Sequence::create(DelayTime::create(kWelcomeDelay),
                                        CallFunc::create([this] { playEffect(kWelcome); }),
                                        DelayTime::create(kIncomingDelay), CallFunc::create([this] {
-                                           menus::play(moreFunTimeline, "inComing", false);
-                                           menus::play(titleTimeline, "inComing", false);
-                                           menus::play(playTimeline, "inComing", false);
-                                           menus::play(menuTimeline, "candyAni", true);
+                                           screens::play(moreFunTimeline, "inComing", false);
+                                           screens::play(titleTimeline, "inComing", false);
+                                           screens::play(playTimeline, "inComing", false);
+                                           screens::play(menuTimeline, "candyAni", true);
                                        }),
                                        DelayTime::create(kIdleDelay), CallFunc::create([this] {
-                                           menus::play(playTimeline, "ani", true);
-                                           menus::play(moreFunTimeline, "ani", true);
-                                           menus::play(titleTimeline, "ani", true);
+                                           screens::play(playTimeline, "ani", true);
+                                           screens::play(moreFunTimeline, "ani", true);
+                                           screens::play(titleTimeline, "ani", true);
                                            titleFlag = true;
                                        })));
 }
@@ -325,7 +318,7 @@ void MainMenu::onPlay() {
     if (touchParticle) touchParticle->resetSystem();
     if (playParticle) playParticle->resetSystem();
     blocked = true;
-    menus::play(playTimeline, "outGoing", false);
+    screens::play(playTimeline, "outGoing", false);
     engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
     stopAllActions();
     stopAllEffect();
@@ -338,14 +331,14 @@ void MainMenu::onPlay() {
 void MainMenu::onTitle() {
     titleFlag = false;
     playEffect(kWelcomeShort);
-    menus::play(titleTimeline, "touchani", false);
+    screens::play(titleTimeline, "touchani", false);
     title->runAction(
         engine::Sequence::create(engine::DelayTime::create(kTitleGuard),
                                  engine::CallFunc::create([this] { titleFlag = true; })));
 }
 
 void MainMenu::onRateUs() {
-    menus::play(rateUsTimeline, "rateusShow", false);
+    screens::play(rateUsTimeline, "rateusShow", false);
     blocked = true;
     playFlag = false;
     after(kPopupSeconds, [this] {
@@ -361,7 +354,7 @@ void MainMenu::onYes() {
         ELOG_WARN("MainMenu: no store page address in this deployment; rate-us opens nothing");
     else
         engine::Url::open(url);
-    menus::play(rateUsTimeline, "rateusout", false);
+    screens::play(rateUsTimeline, "rateusout", false);
     blocked = true;
     after(kPopupSeconds, [this] {
         playFlag = true;
@@ -371,7 +364,7 @@ void MainMenu::onYes() {
 }
 
 void MainMenu::onNo() {
-    menus::play(rateUsTimeline, "rateusout", false);
+    screens::play(rateUsTimeline, "rateusout", false);
     blocked = true;
     after(kPopupSeconds, [this] {
         blocked = false;

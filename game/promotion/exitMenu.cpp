@@ -8,8 +8,8 @@
 #include "engine/platform/ProcessExit.h"
 #include "engine/scene/Menu.h"
 #include "engine/timeline/AssetDeclaration.h"
-#include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
+#include "game/base/SceneFileParts.h"
 #include "game/base/StoredKeys.h"
 
 using engine::Node;
@@ -31,18 +31,6 @@ const engine::AssetRegistration kAssets{{
 
 engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
-}
-
-// A scene file that failed to load still gives the dialog a node to hold, so a broken asset
-// shows nothing instead of taking the scene down.
-Node* loadOrEmpty(const char* file, const char* name) {
-    Node* node = engine::SceneFile::loadNode(file);
-    if (!node) {
-        ELOG_ERROR("exitMenu: %s did not load; the dialog part stays empty", file);
-        node = Node::create();
-    }
-    node->setName(name);
-    return node;
 }
 
 Node* childOrEmpty(Node* parent, const char* name, const char* file) {
@@ -116,9 +104,12 @@ void exitMenu::loadDefault() {
     addKeyListener();
     ELOG_DEBUG("EM 51");
 
-    // Both scene files sit centred, drawn at global order 2, at local z 0.
+    // Both scene files sit centred, drawn at global order 2, at local z 0. A file that failed
+    // to load still gives the dialog a node to hold, so a broken asset shows nothing instead of
+    // taking the scene down.
     auto place = [this](const char* file, const char* role) {
-        engine::Node* node = loadOrEmpty(file, role);
+        engine::Node* node = screens::loadOrEmpty(file, "exitMenu", role);
+        node->setName(role);
         node->setPosition(480, 320);
         node->setAnchorPoint({0.5f, 0.5f});
         node->setGlobalZOrder(2);
@@ -132,13 +123,9 @@ void exitMenu::loadDefault() {
     dialogNode = place(kDialogFile, "dialogNode");
     ELOG_DEBUG("EM 53");
 
-    dialogTimeline = engine::SceneFile::loadTimeline(kDialogFile);
-    if (dialogTimeline) {
-        dialogNode->runAction(dialogTimeline);
-        dialogTimeline->gotoFrameAndPause(0);
-    } else {
+    dialogTimeline = screens::runTimelinePaused(dialogNode, kDialogFile);
+    if (!dialogTimeline)
         ELOG_ERROR("exitMenu: %s has no timeline; the dialog cannot open or close", kDialogFile);
-    }
     ELOG_DEBUG("EM 54");
 
     textNode = childOrEmpty(dialogNode, "text", kDialogFile);

@@ -11,7 +11,9 @@
 #include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
-#include "game/menus/LevelUp.h"
+#include "game/base/SceneFileParts.h"
+#include "game/frame/LevelServices.h"
+#include "game/levels/kit/LevelEnd.h"
 
 using namespace shopping;
 using engine::CallFunc;
@@ -20,9 +22,8 @@ using engine::Sequence;
 
 namespace {
 
-std::string numbered(const char* prefix, int n, const char* suffix = "") {
-    return prefix + std::to_string(n) + suffix;
-}
+constexpr const char* kScreen = "GamePlaySceneShopping";
+using screens::numbered;
 
 engine::AssetDeclaration declaration() {
     engine::SceneFileNeeds level{
@@ -51,7 +52,7 @@ engine::AssetDeclaration declaration() {
     engine::AssetDeclaration d{.screen = "GamePlaySceneShopping",
                                .sceneFiles = {level},
                                .pictures = {},
-                               .particles = {kExplosionParticle},
+                               .particles = {},
                                .sounds = {}};
     d.sceneFiles.push_back(
         {.file = kCarFile, .children = {}, .animations = {"carAni"}, .frames = {}});
@@ -66,41 +67,15 @@ engine::AssetDeclaration declaration() {
         d.pictures.push_back(numbered(kPricePrefix, n, kPictureSuffix));
     for (int n = 1; n < kProducts; ++n)
         d.pictures.push_back(numbered(kScanItemPrefix, n, kPictureSuffix));
-    d.sounds = {kStartSpeech,     kShopSpeech,       kCashSpeech,    kSelectionSound,
-                kBasketSound,     kPressButtonSound, kScanningSound, kCardSound,
-                kCompletionSound, kPopUpComeSound,   kPriceSpeech,   kLevelDoneSound};
-    for (int n = 0; n < kExpressionCount; ++n)
-        d.sounds.push_back(numbered(kExpressionPrefix, n, ".mp3"));
+    d.sounds = {kStartSpeech,      kShopSpeech,    kCashSpeech, kSelectionSound, kBasketSound,
+                kPressButtonSound, kScanningSound, kCardSound,  kPopUpComeSound, kPriceSpeech};
     return d;
 }
 
 const engine::AssetRegistration kAssets{declaration()};
 
-engine::Node* child(engine::Node* parent, const char* name) {
-    if (!parent) return nullptr;
-    engine::Node* node = parent->getChildByName(name);
-    if (!node) ELOG_ERROR("GamePlaySceneShopping: %s has no child \"%s\"", kLevelFile, name);
-    return node;
-}
-
-engine::Sprite* spriteChild(engine::Node* parent, const char* name) {
-    engine::Node* node = child(parent, name);
-    auto* sprite = dynamic_cast<engine::Sprite*>(node);
-    if (node && !sprite)
-        ELOG_ERROR("GamePlaySceneShopping: \"%s\" in %s is not a sprite", name, kLevelFile);
-    return sprite;
-}
-
-// Loads a timeline and runs it on `node`; null (logged by the loader) when either is missing.
-engine::Timeline* runTimeline(const char* file, engine::Node* node) {
-    if (!node) return nullptr;
-    engine::Timeline* timeline = engine::SceneFile::loadTimeline(file);
-    if (timeline) node->runAction(timeline);
-    return timeline;
-}
-
-void play(engine::Timeline* timeline, const std::string& animation, bool loop) {
-    if (timeline) timeline->play(animation, loop);
+engine::Node* child(engine::Node* parent, const std::string& name) {
+    return screens::childOf(parent, name, kScreen, kLevelFile);
 }
 
 }  // namespace
@@ -138,65 +113,51 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
 
     // A scene file that does not load leaves the level empty but its frame working, so home
     // and next still lead out.
-    levelNode = engine::SceneFile::loadNode(kLevelFile);
-    if (!levelNode) {
-        ELOG_ERROR("GamePlaySceneShopping: %s did not load; the level stays empty", kLevelFile);
-        levelNode = engine::Node::create();
-        levelNode->setName("level1");
-    }
+    levelNode = screens::loadOrEmpty(kLevelFile, kScreen, "level1");
     addChild(levelNode, 0);
     bgNode = child(levelNode, "bg");
 
-    explosionParticle = engine::ParticleSystem::create(kExplosionParticle);
-    explosionParticle->setName("explosion");
-    explosionParticle->setPosition(kExplosionPosition);
-    addChild(explosionParticle, kExplosionZ);
-    explosionParticle->stopSystem();
-    explosionParticle->setScale(kExplosionScale);
+    explosionParticle = levels::addRewardBurst(this);
     createTouchParticles();
 
-    levelTimeline = runTimeline(kLevelFile, levelNode);
-    if (levelTimeline) levelTimeline->gotoFrameAndPause(kFirstFrame);
+    levelTimeline = screens::runTimelinePaused(levelNode, kLevelFile, kFirstFrame);
 
     popUpNode = child(levelNode, "popUp");
-    popUpTimeline = runTimeline(kPopUpFile, popUpNode);
+    popUpTimeline = screens::runTimeline(popUpNode, kPopUpFile);
 
     carNode = child(bgNode, "car");
-    carTimeline = runTimeline(kCarFile, carNode);
+    carTimeline = screens::runTimeline(carNode, kCarFile);
 
     adoptMoreAppsButton(levelNode);
 
     for (int n = 0; n < 2; ++n) {
         charNodes[n] = child(levelNode, n == 0 ? "char1" : "char2");
-        charTimelines[n] = runTimeline(kCharFiles[n], charNodes[n]);
-        charBreathTimelines[n] = runTimeline(kCharFiles[n], charNodes[n]);
-        play(charBreathTimelines[n], "breathing", true);
+        charTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
+        charBreathTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
+        screens::play(charBreathTimelines[n], "breathing", true);
     }
 
     engine::Node* tag = child(levelNode, "tag");
     for (int k = 1; k <= kProducts; ++k) {
-        carriedItems[k - 1] = child(levelNode, numbered("itemT", k).c_str());
+        carriedItems[k - 1] = child(levelNode, numbered("itemT", k));
         tagSlots[k - 1] = tag;
         setShown(tag, true);
-        shelfItems[k - 1] = child(bgNode, numbered("item", k).c_str());
+        shelfItems[k - 1] = child(bgNode, numbered("item", k));
         setShown(shelfItems[k - 1], true);
     }
 
     moneyNode = child(levelNode, "money");
     bagNode = child(levelNode, "bag");
-    priceSprite = spriteChild(levelNode, "price");
-    tagPriceSprite = spriteChild(tag, "price_0");
+    priceSprite = screens::spriteOf(levelNode, "price", kScreen, kLevelFile);
+    tagPriceSprite = screens::spriteOf(tag, "price_0", kScreen, kLevelFile);
     cashMachineNode = child(levelNode, "dummyMachine");
-    moneyBoneNode =
-        charNodes[1]
-            ? engine::findNodeByPath(
-                  charNodes[1], "centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone")
-            : nullptr;
-    if (!moneyBoneNode) ELOG_ERROR("GamePlaySceneShopping: char2 has no money bone");
+    moneyBoneNode = screens::childOf(
+        charNodes[1], "centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone", kScreen,
+        kCharFiles[1]);
     setShown(moneyBoneNode, false);
     trolleyNode = child(levelNode, "trali");
     scannerNode = child(levelNode, "scanner");
-    scanItemSprite = spriteChild(bagNode, "itemScan");
+    scanItemSprite = screens::spriteOf(bagNode, "itemScan", kScreen, kLevelFile);
 
     createCommonButtons();
     return true;
@@ -210,7 +171,7 @@ void GamePlaySceneShopping::onEnterTransitionDidFinish() {
     runAction(Sequence::create(CallFunc::create([this] {
                                    playEffect(kStartSpeech);
                                    playLevel("charCome", false);
-                                   play(carTimeline, "carAni", true);
+                                   screens::play(carTimeline, "carAni", true);
                                }),
                                DelayTime::create(kEntryWait), CallFunc::create([this] {
                                    playLevel("itemAni1", false);
@@ -224,16 +185,7 @@ void GamePlaySceneShopping::onEnterTransitionDidFinish() {
 }
 
 void GamePlaySceneShopping::charAni() {
-    runAction(engine::RepeatForever::create(
-        Sequence::create(DelayTime::create(kCharFirstWait), CallFunc::create([this] {
-                             play(charTimelines[0], "ani1", false);
-                             play(charTimelines[1], "ani2", false);
-                         }),
-                         DelayTime::create(kCharSecondWait), CallFunc::create([this] {
-                             play(charTimelines[0], "ani2", false);
-                             play(charTimelines[1], "ani1", false);
-                         }),
-                         DelayTime::create(kCharRestWait))));
+    levels::runCharacterDuet(this, charTimelines[0], charTimelines[1]);
 }
 
 // ---- the phase table's view of the members -----------------------------------------------------
@@ -301,7 +253,7 @@ bool GamePlaySceneShopping::tryPick(const CarryRow& row, const engine::Vec2& poi
             if (row.placeAtTouch) c.carried->setPosition(point);
             setShown(c.standIn, false);
         }
-        if (levelTimeline) levelTimeline->gotoFrameAndPause(c.pauseFrame);
+        screens::pauseAt(levelTimeline, c.pauseFrame);
         setCurrent(row.phase, i);
         *c.dragging = true;
         showHandAt(row.hand);
@@ -385,9 +337,8 @@ void GamePlaySceneShopping::scanSequence(int i) {
                                    if (tagPriceSprite) tagPriceSprite->setTexture(price);
                                }),
                                DelayTime::create(kScanPriceWait), CallFunc::create([this] {
-                                   playEffect(kCompletionSound);
-                                   reward();
-                                   expression();
+                                   levels::reward(*this, explosionParticle);
+                                   levels::cheer(*this);
                                }),
                                DelayTime::create(kScanTagComeWait),
                                CallFunc::create([this] { playLevel("tagCome", false); }),
@@ -421,9 +372,8 @@ void GamePlaySceneShopping::followUp(Phase phase, int i) {
 void GamePlaySceneShopping::productFollowUp(int i) {
     const ProductFollowUp& row = kProductFollowUps[i];
     if (row.toCheckout) {
-        playEffect(kCompletionSound);
-        reward();
-        expression();
+        levels::reward(*this, explosionParticle);
+        levels::cheer(*this);
         runAction(Sequence::create(DelayTime::create(kCheckoutWait),
                                    CallFunc::create([this] { playLevel("bgChange", false); }),
                                    DelayTime::create(kBgChangeWait),
@@ -444,16 +394,15 @@ void GamePlaySceneShopping::productFollowUp(int i) {
 }
 
 void GamePlaySceneShopping::offerProduct(int i) {
-    expression();
-    reward();
+    levels::cheer(*this);
+    levels::burst(explosionParticle);
     itemReady[i] = true;
     playLevel(numbered("itemAni", i + 1), true);
 }
 
 void GamePlaySceneShopping::tagFollowUp(int j) {
-    playEffect(kCompletionSound);
-    reward();
-    expression();
+    levels::reward(*this, explosionParticle);
+    levels::cheer(*this);
     if (j + 1 < kProducts) {
         runAction(Sequence::create(DelayTime::create(kBagGoWait),
                                    CallFunc::create([this] { playLevel("bagGo", false); }),
@@ -469,62 +418,38 @@ void GamePlaySceneShopping::tagFollowUp(int j) {
                                    })));
         return;
     }
-    runAction(Sequence::create(DelayTime::create(kPopUpInWait), CallFunc::create([this] {
-                                   play(popUpTimeline, "in", false);
-                                   playEffect(kPopUpComeSound);
-                               }),
-                               DelayTime::create(kPriceSpeechWait),
-                               CallFunc::create([this] { playEffect(kPriceSpeech); }),
-                               DelayTime::create(kPopUpShownWait),
-                               CallFunc::create([this] { play(popUpTimeline, "out", false); }),
-                               DelayTime::create(kCashSpeechWait), CallFunc::create([this] {
-                                   playEffect(kCashSpeech);
-                                   playLevel("machineOpen", false);
-                               }),
-                               DelayTime::create(kMoneyReadyWait), CallFunc::create([this] {
-                                   playLevel("moneyAni", true);
-                                   moneyReady = true;
-                                   setShown(moneyBoneNode, true);
-                               })));
+    runAction(Sequence::create(
+        DelayTime::create(kPopUpInWait), CallFunc::create([this] {
+            screens::play(popUpTimeline, "in", false);
+            playEffect(kPopUpComeSound);
+        }),
+        DelayTime::create(kPriceSpeechWait), CallFunc::create([this] { playEffect(kPriceSpeech); }),
+        DelayTime::create(kPopUpShownWait),
+        CallFunc::create([this] { screens::play(popUpTimeline, "out", false); }),
+        DelayTime::create(kCashSpeechWait), CallFunc::create([this] {
+            playEffect(kCashSpeech);
+            playLevel("machineOpen", false);
+        }),
+        DelayTime::create(kMoneyReadyWait), CallFunc::create([this] {
+            playLevel("moneyAni", true);
+            moneyReady = true;
+            setShown(moneyBoneNode, true);
+        })));
 }
 
 void GamePlaySceneShopping::paymentFollowUp() {
-    playEffect(kCompletionSound);
-    reward();
-    expression();
+    levels::reward(*this, explosionParticle);
+    levels::cheer(*this);
     runAction(Sequence::create(DelayTime::create(kLevelEndWait),
                                CallFunc::create([this] { levelEnd(); })));
 }
 
-void GamePlaySceneShopping::levelEnd() {
-    playEffect(kLevelDoneSound);
-    LevelUp* popup = LevelUp::createLevelUp(nullptr, this, kLevelNumber);
-    if (!popup) {
-        // Its buttons are the only way on; without them the level keeps its own.
-        ELOG_ERROR("GamePlaySceneShopping: no level-complete popup; home and next stay");
-        return;
-    }
-    addChild(popup, kLevelUpZ);
-    popup->showLevel();
-    for (engine::Node* button :
-         {static_cast<engine::Node*>(homeButton), static_cast<engine::Node*>(nextButton),
-          static_cast<engine::Node*>(cameraButton)})
-        if (button) button->setScale(0);
-    hideSoundBtn();
-}
+void GamePlaySceneShopping::levelEnd() { kit::showLevelComplete(*this, kLevelNumber); }
 
 // ---- helpers -----------------------------------------------------------------------------------
 
 void GamePlaySceneShopping::playLevel(const std::string& animation, bool loop) {
-    play(levelTimeline, animation, loop);
-}
-
-void GamePlaySceneShopping::reward() {
-    if (explosionParticle) explosionParticle->resetSystem();
-}
-
-void GamePlaySceneShopping::expression() {
-    playEffect(numbered(kExpressionPrefix, std::rand() % kExpressionCount, ".mp3").c_str());
+    screens::play(levelTimeline, animation, loop);
 }
 
 void GamePlaySceneShopping::setShown(engine::Node* node, bool shown) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/base/Geometry.h"
+#include "game/levels/kit/LevelEnd.h"
 
 namespace shopping {
 
@@ -21,7 +22,6 @@ inline constexpr const char* kLevelFile = "level1.csb";
 inline constexpr const char* kCarFile = "level1_car.csb";
 inline constexpr const char* kCharFiles[2] = {"level1_char1.csb", "level1_char2.csb"};
 inline constexpr const char* kPopUpFile = "popUp.csb";
-inline constexpr const char* kExplosionParticle = "particles/explosion.plist";
 
 // ---- sounds
 inline constexpr const char* kStartSpeech = "sounds/level1/speaking/start.mp3";
@@ -32,12 +32,9 @@ inline constexpr const char* kBasketSound = "sounds/level1/item-dragged-in-baske
 inline constexpr const char* kPressButtonSound = "sounds/level1/press-button.mp3";
 inline constexpr const char* kScanningSound = "sounds/level1/while-check.mp3";
 inline constexpr const char* kCardSound = "sounds/level1/cardMove.mp3";
-inline constexpr const char* kCompletionSound = "sounds/completion.mp3";
 inline constexpr const char* kPopUpComeSound = "sounds/popup-come.mp3";
 inline constexpr const char* kPriceSpeech = "sounds/popUp/price.mp3";
-inline constexpr const char* kLevelDoneSound = "sounds/star-particles-2.mp3";
-inline constexpr const char* kExpressionPrefix = "sounds/expressions/";
-inline constexpr int kExpressionCount = 9;
+inline constexpr const char* kLevelDoneSound = kit::kLevelDoneSound;
 
 // ---- pictures set at run time ("price/price" + n + ".png", "itemScan/item" + n + ".png")
 inline constexpr const char* kPricePrefix = "price/price";
@@ -56,11 +53,6 @@ inline constexpr engine::Vec2 kHandAtTrolley{423, 279};
 inline constexpr engine::Vec2 kHandAtScanner{423, 289};
 inline constexpr engine::Vec2 kHandAtBag{198, 300};
 inline constexpr engine::Vec2 kHandAtCashMachine{736, 125};
-
-// ---- the reward burst
-inline constexpr engine::Vec2 kExplosionPosition{480, 320};
-inline constexpr int kExplosionZ = 5;
-inline constexpr float kExplosionScale = 4.5f;
 
 // ---- waits
 inline constexpr double kEntryWait = 3.333;        // charCome, then the first product
@@ -84,13 +76,9 @@ inline constexpr double kPopUpShownWait = 3.3333;  // the speech to "out"
 inline constexpr double kCashSpeechWait = 1.0;     // "out" to "give me cash" and "machineOpen"
 inline constexpr double kMoneyReadyWait = 1.0;     // "machineOpen" to the money being ready
 inline constexpr double kLevelEndWait = 1.5;       // the payment's cheer to the popup
-// charAni: the two characters take turns, forever.
-inline constexpr double kCharFirstWait = 1.0;
-inline constexpr double kCharSecondWait = 3.333;
-inline constexpr double kCharRestWait = 2.333;
 
 inline constexpr int kLevelNumber = 1;
-inline constexpr int kLevelUpZ = 20;
+inline constexpr int kLevelUpZ = kit::kLevelUpZ;
 
 // ---- the carry phases
 enum class Phase : uint8_t { Shelves, Checkout, Payment };
