@@ -23,8 +23,9 @@
 //
 //     class GamePlaySceneShopping : public GameplayFrame {
 //     public:
-//         GamePlaySceneShopping() : GameplayFrame(frames::kShopping) {}
-//         static engine::Scene* createScene();  // a physics scene holding create(world)
+//         static constexpr const FrameTable& kFrame = frames::kShopping;
+//         GamePlaySceneShopping() : GameplayFrame(kFrame) {}
+//         static engine::Scene* createScene();  // createFrameScene: the scene kFrame asks for
 //         using GameplayFrame::init;
 //         bool init(engine::PhysicsWorld* world);  // the steps above and the level's set-up
 //     protected:
@@ -407,8 +408,11 @@ private:
     bool _particlesHeld = false;  // made in init, waiting for the entry hook to add them
 };
 
-// The factories every frame scene shares: create(world) allocates, runs init(world) and hands
-// the layer to the autorelease pool (null on failure); createScene() wraps it in a physics scene.
+// The factories every frame scene shares. A frame class names its row as `kFrame` (the row its
+// constructor passes on). create(world) allocates, runs init(world) and hands the layer to the
+// autorelease pool (null on failure); createScene() makes the scene the row asks for, with a
+// physics world (selection, shopping, cleaning) or plain (candy making, dress-up; the world
+// passed on is then null), and adds the layer.
 template <class Frame>
 Frame* createFrameLayer(engine::PhysicsWorld* world) {
     auto* layer = new (std::nothrow) Frame();
@@ -423,7 +427,8 @@ Frame* createFrameLayer(engine::PhysicsWorld* world) {
 
 template <class Frame>
 engine::Scene* createFrameScene() {
-    engine::Scene* scene = engine::Scene::createWithPhysics();
+    engine::Scene* scene =
+        Frame::kFrame.physics ? engine::Scene::createWithPhysics() : engine::Scene::create();
     if (auto* layer = Frame::create(scene->getPhysicsWorld())) scene->addChild(layer);
     return scene;
 }

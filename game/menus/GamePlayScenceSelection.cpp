@@ -49,7 +49,7 @@ const engine::AssetRegistration kAssets{{
 
 }  // namespace
 
-GamePlayScenceSelection::GamePlayScenceSelection() : GameplayFrame(frames::kSelection) {}
+GamePlayScenceSelection::GamePlayScenceSelection() : GameplayFrame(kFrame) {}
 GamePlayScenceSelection::~GamePlayScenceSelection() = default;
 
 engine::Scene* GamePlayScenceSelection::createScene() {

@@ -14,6 +14,7 @@ class Timeline;
 
 class GamePlayScenceSelection : public GameplayFrame {
 public:
+    static constexpr const FrameTable& kFrame = frames::kSelection;
     static constexpr const char* kSceneFile = "Selection.csb";
     static constexpr const char* kButtonsFile = "selectionBtns.csb";
     static constexpr const char* kCharFiles[2] = {"selec_char1.csb", "selec_char2.csb"};

@@ -47,6 +47,18 @@ protected:
     void setScreenshotHidden(bool hidden) override { screenshotHidden.push_back(hidden); }
 };
 
+// A frame class as a screen writes one, for any row: the frame's factories build it.
+template <const FrameTable& Row>
+class RowFrame : public TestFrame {
+public:
+    static constexpr const FrameTable& kFrame = Row;
+    RowFrame() : TestFrame(Row) {}
+    static RowFrame* create(engine::PhysicsWorld* world) {
+        return createFrameLayer<RowFrame>(world);
+    }
+    bool init(engine::PhysicsWorld* world) { return build(world); }
+};
+
 class FrameTest : public app_test::AppTest {
 protected:
     TestFrame* enter(const FrameTable& table) {
@@ -109,6 +121,31 @@ TEST_F(FrameTest, ASceneBuiltButNeverEnteredLeavesNothingBehind) {
     const long before = engine::Ref::liveObjects();
     buildAndDrop();
     EXPECT_EQ(engine::Ref::liveObjects(), before);
+}
+
+TEST_F(FrameTest, EachRowGetsTheSceneItAsksFor) {
+    struct Case {
+        engine::Scene* (*create)();
+        const FrameTable& row;
+    } cases[] = {
+        {&createFrameScene<RowFrame<frames::kSelection>>, frames::kSelection},
+        {&createFrameScene<RowFrame<frames::kShopping>>, frames::kShopping},
+        {&createFrameScene<RowFrame<frames::kCleaning>>, frames::kCleaning},
+        {&createFrameScene<RowFrame<frames::kCandyMaking>>, frames::kCandyMaking},
+        {&createFrameScene<RowFrame<frames::kDressUp>>, frames::kDressUp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row.layerName);
+        engine::Scene* scene = c.create();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->getPhysicsWorld() != nullptr, c.row.physics);
+        ASSERT_EQ(scene->getChildren().size(), 1u);
+        auto* frame = dynamic_cast<GameplayFrame*>(scene->getChildren().front());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->getName(), c.row.layerName);
+        // Only a physics scene's layer holds the static edge box around the visible area.
+        EXPECT_EQ(frame->getChildByName("edgeBox") != nullptr, c.row.physics);
+    }
 }
 
 struct HomeCase {

@@ -80,7 +80,7 @@ engine::Node* child(engine::Node* parent, const std::string& name) {
 
 }  // namespace
 
-GamePlaySceneShopping::GamePlaySceneShopping() : GameplayFrame(frames::kShopping) {}
+GamePlaySceneShopping::GamePlaySceneShopping() : GameplayFrame(kFrame) {}
 GamePlaySceneShopping::~GamePlaySceneShopping() = default;
 
 engine::Scene* GamePlaySceneShopping::createScene() {

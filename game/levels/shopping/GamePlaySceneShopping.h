@@ -28,6 +28,7 @@ class Timeline;
 
 class GamePlaySceneShopping : public GameplayFrame {
 public:
+    static constexpr const FrameTable& kFrame = frames::kShopping;
     static engine::Scene* createScene();
     static GamePlaySceneShopping* create(engine::PhysicsWorld* world);
 
