@@ -337,6 +337,13 @@ public:
     engine::Sprite* getHandPointer() const { return handPointer; }
     exitMenu* getExitDialog() const { return exitDialog; }
 
+    // ---- the hint hand, as the level kit drives it
+    // The hand pointer at a point, visible (its bobbing goes on around the point); hidden.
+    // No-ops when the row has no hand; a level whose hint hand is a node of its own scene file
+    // overrides both.
+    virtual void showHandAt(const engine::Vec2& point);
+    virtual void hideHand();
+
 protected:
     explicit GameplayFrame(const FrameTable& table);
     ~GameplayFrame() override;
@@ -374,10 +381,6 @@ protected:
     engine::Vec2 touchPointOf(engine::Touch* touch) const;
     // The node's bounding box (in its parent's space) holds the point; false for null.
     static bool hits(const engine::Node* node, const engine::Vec2& point);
-    // The hand pointer at a point, visible (its bobbing goes on around the point); hidden.
-    // No-ops when the row has no hand.
-    void showHandAt(const engine::Vec2& point);
-    void hideHand();
 
     // ---- the frame's members (nodes are owned by the tree)
     engine::PhysicsWorld* physicsWorld = nullptr;

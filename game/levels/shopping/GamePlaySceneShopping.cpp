@@ -1,15 +1,10 @@
 #include "game/levels/shopping/GamePlaySceneShopping.h"
 
-#include <cstdlib>
-#include <new>
-
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/AssetDeclaration.h"
-#include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"
 #include "game/frame/LevelServices.h"
@@ -91,21 +86,9 @@ GamePlaySceneShopping* GamePlaySceneShopping::create(engine::PhysicsWorld* world
     return createFrameLayer<GamePlaySceneShopping>(world);
 }
 
-void GamePlaySceneShopping::resetLevelState() {
-    moneyReady = moneyDragging = false;
-    scanIndex = currentItem = currentTag = 0;
-    for (int i = 0; i < kProducts; ++i) {
-        scanReady[i] = itemReady[i] = itemDragging[i] = tagReady[i] = tagDragging[i] = false;
-        itemPauseFrames[i] = kItemPauseFrames[i];
-        tagPauseFrames[i] = kTagPauseFrame;
-        itemHomePos[i] = tagHomePos[i] = {};
-    }
-}
-
 bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
     if (!initFrameLayer()) return false;
 
-    resetLevelState();
     addCornerPicture();
     overlayFlag = false;
 
@@ -115,7 +98,7 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
     // and next still lead out.
     levelNode = screens::loadOrEmpty(kLevelFile, kScreen, "level1");
     addChild(levelNode, 0);
-    bgNode = child(levelNode, "bg");
+    engine::Node* bgNode = child(levelNode, "bg");
 
     explosionParticle = levels::addRewardBurst(this);
     createTouchParticles();
@@ -137,27 +120,35 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
         screens::play(charBreathTimelines[n], "breathing", true);
     }
 
-    engine::Node* tag = child(levelNode, "tag");
+    trolleyNode = child(levelNode, "trali");
+    scannerNode = child(levelNode, "scanner");
+    bagNode = child(levelNode, "bag");
+    scanItemSprite = screens::spriteOf(bagNode, "itemScan", kScreen, kLevelFile);
+    priceSprite = screens::spriteOf(levelNode, "price", kScreen, kLevelFile);
+    cashMachineNode = child(levelNode, "dummyMachine");
+
+    products.attach(this, levelTimeline, [this](int i) { productFollowUp(i); });
+    products.setTarget(trolleyNode);
+    tag.attach(this, levelTimeline, [this](int i) { tagFollowUp(i); });
+    tag.setTarget(bagNode);
+    engine::Node* tagNode = child(levelNode, "tag");
+    setShown(tagNode, true);
+    tagPriceSprite = screens::spriteOf(tagNode, "price_0", kScreen, kLevelFile);
     for (int k = 1; k <= kProducts; ++k) {
-        carriedItems[k - 1] = child(levelNode, numbered("itemT", k));
-        tagSlots[k - 1] = tag;
-        setShown(tag, true);
-        shelfItems[k - 1] = child(bgNode, numbered("item", k));
-        setShown(shelfItems[k - 1], true);
+        engine::Node* shelfItem = child(bgNode, numbered("item", k));
+        setShown(shelfItem, true);
+        products.setThing(k - 1, child(levelNode, numbered("itemT", k)), shelfItem);
+        tag.setThing(k - 1, tagNode);
     }
 
-    moneyNode = child(levelNode, "money");
-    bagNode = child(levelNode, "bag");
-    priceSprite = screens::spriteOf(levelNode, "price", kScreen, kLevelFile);
-    tagPriceSprite = screens::spriteOf(tag, "price_0", kScreen, kLevelFile);
-    cashMachineNode = child(levelNode, "dummyMachine");
     moneyBoneNode = screens::childOf(
         charNodes[1], "centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone", kScreen,
         kCharFiles[1]);
     setShown(moneyBoneNode, false);
-    trolleyNode = child(levelNode, "trali");
-    scannerNode = child(levelNode, "scanner");
-    scanItemSprite = screens::spriteOf(bagNode, "itemScan", kScreen, kLevelFile);
+    money.attach(this, levelTimeline, [this](int) { paymentFollowUp(); });
+    money.setThing(0, child(levelNode, "money"), moneyBoneNode);
+    money.setTarget(cashMachineNode);
+    money.setHome(0, kMoneyHome);
 
     createCommonButtons();
     return true;
@@ -175,11 +166,9 @@ void GamePlaySceneShopping::onEnterTransitionDidFinish() {
                                }),
                                DelayTime::create(kEntryWait), CallFunc::create([this] {
                                    playLevel("itemAni1", false);
-                                   itemReady[0] = true;
+                                   products.setReady(0, true);
                                    charAni();
-                                   for (int i = 0; i < kProducts; ++i)
-                                       if (carriedItems[i])
-                                           itemHomePos[i] = carriedItems[i]->getPosition();
+                                   products.recordHomes();
                                }),
                                CallFunc::create([this] { playEffect(kShopSpeech); })));
 }
@@ -188,128 +177,27 @@ void GamePlaySceneShopping::charAni() {
     levels::runCharacterDuet(this, charTimelines[0], charTimelines[1]);
 }
 
-// ---- the phase table's view of the members -----------------------------------------------------
-
-GamePlaySceneShopping::Carry GamePlaySceneShopping::carryAt(const CarryRow& row, int i) {
-    switch (row.phase) {
-        case Phase::Shelves:
-            return {&itemReady[i], &itemDragging[i], carriedItems[i],   shelfItems[i],
-                    trolleyNode,   itemHomePos[i],   itemPauseFrames[i]};
-        case Phase::Checkout:
-            return {&tagReady[i], &tagDragging[i], tagSlots[i],      nullptr,
-                    bagNode,      tagHomePos[i],   tagPauseFrames[i]};
-        case Phase::Payment:
-            break;
-    }
-    return {&moneyReady,     &moneyDragging, moneyNode,       moneyBoneNode,
-            cashMachineNode, kMoneyHome,     kMoneyPauseFrame};
-}
-
-int GamePlaySceneShopping::currentOf(Phase phase) const {
-    switch (phase) {
-        case Phase::Shelves:
-            return currentItem;
-        case Phase::Checkout:
-            return currentTag;
-        case Phase::Payment:
-            break;
-    }
-    return 0;
-}
-
-void GamePlaySceneShopping::setCurrent(Phase phase, int i) {
-    if (phase == Phase::Shelves) currentItem = i;
-    if (phase == Phase::Checkout) currentTag = i;
-}
-
 // ---- touches -----------------------------------------------------------------------------------
 
 bool GamePlaySceneShopping::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {
     // Products, then the scanner (which lets the tag be tested after it), then tag and money.
-    if (tryPick(kShelvesRow, point)) return true;
+    if (products.tryPick(point)) return true;
     checkScanner(point);
-    if (tryPick(kCheckoutRow, point)) return true;
-    tryPick(kPaymentRow, point);
+    if (tag.tryPick(point)) return true;
+    money.tryPick(point);
     return true;
 }
 
 void GamePlaySceneShopping::onSceneTouchMoved(engine::Touch*, const engine::Vec2& point) {
-    for (const CarryRow* row : kCarryRows) carry(*row, point);
+    products.move(point);
+    tag.move(point);
+    money.move(point);
 }
 
 void GamePlaySceneShopping::onSceneTouchEnded(engine::Touch*, const engine::Vec2&) {
-    for (const CarryRow* row : kCarryRows) giveBack(*row);
-}
-
-bool GamePlaySceneShopping::tryPick(const CarryRow& row, const engine::Vec2& point) {
-    engine::Vec2 p = point;
-    if (row.hitInBgSpace && bgNode) p = bgNode->convertToNodeSpace(convertToWorldSpace(point));
-    for (int i = 0; i < row.slots; ++i) {
-        Carry c = carryAt(row, i);
-        if (!*c.ready || !c.carried || !hits(row.hitStandIn ? c.standIn : c.carried, p)) continue;
-        playEffect(kSelectionSound);
-        if (row.swapsWithStandIn) {
-            setShown(c.carried, true);
-            if (row.placeAtTouch) c.carried->setPosition(point);
-            setShown(c.standIn, false);
-        }
-        screens::pauseAt(levelTimeline, c.pauseFrame);
-        setCurrent(row.phase, i);
-        *c.dragging = true;
-        showHandAt(row.hand);
-        return true;
-    }
-    return false;
-}
-
-void GamePlaySceneShopping::carry(const CarryRow& row, const engine::Vec2& point) {
-    const int i = currentOf(row.phase);
-    Carry c = carryAt(row, i);
-    if (!*c.ready || !*c.dragging || !c.carried) return;
-    c.carried->setPosition(point);
-    if (touchParticle) touchParticle->stopSystem();
-    // The drop happens the moment the boxes touch, not when the finger lifts.
-    if (!c.target || !c.carried->getBoundingBox().intersectsRect(c.target->getBoundingBox()))
-        return;
-    hideHand();
-    *c.dragging = false;
-    *c.ready = false;
-    drop(row, i);
-}
-
-void GamePlaySceneShopping::drop(const CarryRow& row, int i) {
-    const std::string animation =
-        row.dropNumbered ? numbered(row.dropAnimation, i + 1) : row.dropAnimation;
-    const Phase phase = row.phase;
-    runAction(Sequence::create(CallFunc::create([this, animation, sound = row.dropSound] {
-                                   playLevel(animation, false);
-                                   playEffect(sound);
-                               }),
-                               DelayTime::create(row.dropWait),
-                               CallFunc::create([this, phase, i] { followUp(phase, i); })));
-}
-
-void GamePlaySceneShopping::giveBack(const CarryRow& row) {
-    const int i = currentOf(row.phase);
-    Carry c = carryAt(row, i);
-    if (!*c.dragging) return;
-    *c.dragging = false;
-    disableSceneTouch();
-    hideHand();
-    if (c.carried) c.carried->runAction(engine::MoveTo::create(kReturnSeconds, c.home));
-    const std::string animation =
-        row.returnNumbered ? numbered(row.returnAnimation, i + 1) : row.returnAnimation;
-    runAction(Sequence::create(
-        DelayTime::create(kReturnSeconds),
-        CallFunc::create([this, animation, loop = row.returnLooped, swap = row.swapsWithStandIn,
-                          carried = c.carried, standIn = c.standIn] {
-            playLevel(animation, loop);
-            if (swap) {
-                setShown(standIn, true);
-                setShown(carried, false);
-            }
-            enableSceneTouch();
-        })));
+    products.release();
+    tag.release();
+    money.release();
 }
 
 // ---- checkout ----------------------------------------------------------------------------------
@@ -344,30 +232,14 @@ void GamePlaySceneShopping::scanSequence(int i) {
                                CallFunc::create([this] { playLevel("tagCome", false); }),
                                DelayTime::create(kScanTagReadyWait), CallFunc::create([this, i] {
                                    playLevel("tagAni", true);
-                                   tagReady[i] = true;
+                                   tag.setReady(i, true);
                                    // One tag serves every scan: where it stands now is home for all
                                    // of them.
-                                   const engine::Vec2 at =
-                                       tagSlots[i] ? tagSlots[i]->getPosition() : engine::Vec2{};
-                                   for (engine::Vec2& home : tagHomePos) home = at;
+                                   tag.recordHomes();
                                })));
 }
 
 // ---- follow-ups --------------------------------------------------------------------------------
-
-void GamePlaySceneShopping::followUp(Phase phase, int i) {
-    switch (phase) {
-        case Phase::Shelves:
-            productFollowUp(i);
-            break;
-        case Phase::Checkout:
-            tagFollowUp(i);
-            break;
-        case Phase::Payment:
-            paymentFollowUp();
-            break;
-    }
-}
 
 void GamePlaySceneShopping::productFollowUp(int i) {
     const ProductFollowUp& row = kProductFollowUps[i];
@@ -396,7 +268,7 @@ void GamePlaySceneShopping::productFollowUp(int i) {
 void GamePlaySceneShopping::offerProduct(int i) {
     levels::cheer(*this);
     levels::burst(explosionParticle);
-    itemReady[i] = true;
+    products.setReady(i, true);
     playLevel(numbered("itemAni", i + 1), true);
 }
 
@@ -432,7 +304,7 @@ void GamePlaySceneShopping::tagFollowUp(int j) {
         }),
         DelayTime::create(kMoneyReadyWait), CallFunc::create([this] {
             playLevel("moneyAni", true);
-            moneyReady = true;
+            money.setReady(0, true);
             setShown(moneyBoneNode, true);
         })));
 }

@@ -5,9 +5,9 @@
 // ends it.
 //
 // Built on the gameplay frame (buttons, touch prologue, hand pointer, exit dialog). The three
-// carry phases are rows of shopping::kCarryRows; pick, carry, drop and return are written once
-// and read the row's members through carryAt(). Every timed step is an action sequence on this
-// layer, so the frame's home and next (which stop the layer's actions) end them all.
+// carry families are rows of ShoppingTables.h, each served by a kit::Carry. Every timed step is
+// an action sequence on this layer, so the frame's home and next (which stop the layer's
+// actions) end them all.
 //
 // Nothing can be taken before the entry sequence makes the first product ready, 3.333 s after
 // the entry transition; products, scans and tags follow in index order.
@@ -15,6 +15,7 @@
 
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
+#include "game/levels/kit/Carry.h"
 #include "game/levels/shopping/ShoppingTables.h"
 
 namespace engine {
@@ -40,20 +41,18 @@ public:
     void charAni();
 
     // ---- state, for tests and tools
-    bool isItemReady(int i) const { return inRange(i) && itemReady[i]; }
-    bool isItemDragging(int i) const { return inRange(i) && itemDragging[i]; }
-    bool isTagReady(int i) const { return inRange(i) && tagReady[i]; }
-    bool isTagDragging(int i) const { return inRange(i) && tagDragging[i]; }
+    bool isItemReady(int i) const { return products.isReady(i); }
+    bool isItemDragging(int i) const { return products.isDragging(i); }
+    bool isTagReady(int i) const { return tag.isReady(i); }
+    bool isTagDragging(int i) const { return tag.isDragging(i); }
     bool isScanReady(int i) const { return inRange(i) && scanReady[i]; }
-    bool isMoneyReady() const { return moneyReady; }
-    bool isMoneyDragging() const { return moneyDragging; }
-    int getCurrentItem() const { return currentItem; }
-    int getCurrentTag() const { return currentTag; }
+    bool isMoneyReady() const { return money.isReady(0); }
+    bool isMoneyDragging() const { return money.isDragging(0); }
+    int getCurrentItem() const { return products.current(); }
+    int getCurrentTag() const { return tag.current(); }
     int getScanIndex() const { return scanIndex; }
-    engine::Vec2 getItemHomePos(int i) const {
-        return inRange(i) ? itemHomePos[i] : engine::Vec2{};
-    }
-    engine::Vec2 getTagHomePos(int i) const { return inRange(i) ? tagHomePos[i] : engine::Vec2{}; }
+    engine::Vec2 getItemHomePos(int i) const { return products.home(i); }
+    engine::Vec2 getTagHomePos(int i) const { return tag.home(i); }
     engine::Node* getLevelNode() const { return levelNode; }
     engine::Timeline* getLevelTimeline() const { return levelTimeline; }
     engine::Timeline* getCharTimeline(int n) const {
@@ -74,30 +73,9 @@ protected:
     void onSceneTouchEnded(engine::Touch* touch, const engine::Vec2& point) override;
 
 private:
-    // One phase's members at one index.
-    struct Carry {
-        bool* ready;
-        bool* dragging;
-        engine::Node* carried;
-        engine::Node* standIn;  // shown while the carried node is not (may be null)
-        engine::Node* target;
-        engine::Vec2 home;
-        int pauseFrame;
-    };
-    Carry carryAt(const shopping::CarryRow& row, int i);
-    int currentOf(shopping::Phase phase) const;
-    void setCurrent(shopping::Phase phase, int i);
-
-    // The mechanism, once for all three rows.
-    bool tryPick(const shopping::CarryRow& row, const engine::Vec2& point);
-    void carry(const shopping::CarryRow& row, const engine::Vec2& point);
-    void drop(const shopping::CarryRow& row, int i);
-    void giveBack(const shopping::CarryRow& row);
-
     // Follow-ups and sequences.
     void checkScanner(const engine::Vec2& point);
     void scanSequence(int i);
-    void followUp(shopping::Phase phase, int i);
     void productFollowUp(int i);
     void offerProduct(int i);
     void tagFollowUp(int j);
@@ -108,7 +86,6 @@ private:
     void playLevel(const std::string& animation, bool loop);
     static void setShown(engine::Node* node, bool shown);
     static bool inRange(int i) { return i >= 0 && i < shopping::kProducts; }
-    void resetLevelState();
 
     // ---- the level's members
     engine::Node* levelNode = nullptr;
@@ -119,34 +96,20 @@ private:
     engine::Node* trolleyNode = nullptr;
     engine::Node* scannerNode = nullptr;
     engine::Sprite* scanItemSprite = nullptr;
-    engine::Node* moneyNode = nullptr;
     engine::Node* moneyBoneNode = nullptr;
     engine::Node* bagNode = nullptr;
     engine::Node* cashMachineNode = nullptr;
     engine::Sprite* priceSprite = nullptr;
     engine::Sprite* tagPriceSprite = nullptr;
     engine::Node* popUpNode = nullptr;
-    engine::Node* shelfItems[shopping::kProducts] = {};
     engine::Node* carNode = nullptr;
     engine::Timeline* popUpTimeline = nullptr;
     engine::Timeline* carTimeline = nullptr;
-    bool moneyReady = false;
-    bool moneyDragging = false;
     bool scanReady[shopping::kProducts] = {};
     int scanIndex = 0;
-    engine::Node* carriedItems[shopping::kProducts] = {};
-    engine::Vec2 itemHomePos[shopping::kProducts] = {};
-    int itemPauseFrames[shopping::kProducts] = {};
-    int currentItem = 0;
-    bool itemReady[shopping::kProducts] = {};
-    bool itemDragging[shopping::kProducts] = {};
-    engine::Node* tagSlots[shopping::kProducts] = {};
-    engine::Vec2 tagHomePos[shopping::kProducts] = {};
-    int tagPauseFrames[shopping::kProducts] = {};
-    int currentTag = 0;
-    bool tagReady[shopping::kProducts] = {};
-    bool tagDragging[shopping::kProducts] = {};
+    // The three carry families: their nodes, homes, flags and current index.
+    kit::Carry products{shopping::kShelvesRow};
+    kit::Carry tag{shopping::kCheckoutRow};
+    kit::Carry money{shopping::kPaymentRow};
     engine::ParticleSystem* explosionParticle = nullptr;
-
-    engine::Node* bgNode = nullptr;  // parent of the shelf products and the car
 };

@@ -1,16 +1,15 @@
 #pragma once
-// The shopping level as data: the three carry phases (products into the trolley, the price tag
-// into the bag, the money into the cash machine) are rows of one table that a single
-// pick / carry / drop / return mechanism in GamePlaySceneShopping serves; the product
-// follow-ups, the level timeline's pause frames, the hint-hand points and the waits of every
-// timed sequence sit beside it.
+// The shopping level as data: the three carry families (products into the trolley, the price
+// tag into the bag, the money into the cash machine) as rows that kit::Carry serves, the
+// product follow-ups, the level timeline's pause frames, the hint-hand points and the waits of
+// every timed sequence.
 //
 // Waits are in seconds on the game clock; frames are frames of the "level1.csb" timeline
 // (60 a second), authored to match the waits around them.
 #include <array>
-#include <cstdint>
 
 #include "engine/base/Geometry.h"
+#include "game/levels/kit/Carry.h"
 #include "game/levels/kit/LevelEnd.h"
 
 namespace shopping {
@@ -80,91 +79,62 @@ inline constexpr double kLevelEndWait = 1.5;       // the payment's cheer to the
 inline constexpr int kLevelNumber = 1;
 inline constexpr int kLevelUpZ = kit::kLevelUpZ;
 
-// ---- the carry phases
-enum class Phase : uint8_t { Shelves, Checkout, Payment };
+// ---- the three carry families, served by kit::Carry
+inline constexpr std::array<int, 1> kTagPauseFrames{kTagPauseFrame};
+inline constexpr std::array<int, 1> kMoneyPauseFrames{kMoneyPauseFrame};
 
-// One phase of carrying a node to its target. The mechanism reads the phase's members
-// (ready and dragging flags, carried node, the node standing in for it while it is not
-// carried, home point, pause frame, target) through the row's phase; everything that differs
-// in behaviour is a field here.
-struct CarryRow {
-    Phase phase;
-    const char* name;
-    int slots;  // indices 0 .. slots-1 are tested on a touch
-    // Picking up
-    bool hitStandIn;        // the touch must land on the stand-in (a shelf product) ...
-    bool hitInBgSpace;      // ... tested in the coordinates of `bg`, the stand-in's parent
-    bool swapsWithStandIn;  // the carried node replaces its stand-in while carried
-    bool placeAtTouch;      // the carried node jumps under the finger at once
-    engine::Vec2 hand;      // the hint hand while carried
-    // Dropping on the target
-    const char* dropAnimation;
-    bool dropNumbered;  // the animation name takes the 1-based index ("itemMove" + 1)
-    const char* dropSound;
-    double dropWait;
-    // Returning after a miss
-    const char* returnAnimation;
-    bool returnNumbered;
-    bool returnLooped;
-};
-
-inline constexpr CarryRow kShelvesRow{
-    .phase = Phase::Shelves,
+// The products, taken from the shelf (in the coordinates of `bg`, their parent) and carried
+// into the trolley.
+inline constexpr kit::CarryRow kShelvesRow{
     .name = "product",
     .slots = kProducts,
-    .hitStandIn = true,
-    .hitInBgSpace = true,
-    .swapsWithStandIn = true,
+    .hit = kit::CarryHit::StandIn,
+    .hitInParentSpace = true,
+    .show = kit::CarryShow::WhileCarried,
     .placeAtTouch = true,
+    .pauseFrames = kItemPauseFrames,
     .hand = kHandAtTrolley,
     .dropAnimation = "itemMove",
     .dropNumbered = true,
     .dropSound = kBasketSound,
     .dropWait = kDropWait,
+    .returnSeconds = kReturnSeconds,
+    .returnWait = kReturnSeconds,
     .returnAnimation = "itemAni",
     .returnNumbered = true,
-    .returnLooped = false,
 };
 
-inline constexpr CarryRow kCheckoutRow{
-    .phase = Phase::Checkout,
+// The price tag into the bag: one tag serves every scan and stays put until the first move.
+inline constexpr kit::CarryRow kCheckoutRow{
     .name = "tag",
     .slots = kProducts,
-    .hitStandIn = false,
-    .hitInBgSpace = false,
-    .swapsWithStandIn = false,  // one tag serves every scan and stays put until the first move
-    .placeAtTouch = false,
+    .pauseFrames = kTagPauseFrames,
     .hand = kHandAtBag,
     .dropAnimation = "tagMove",
-    .dropNumbered = false,
     .dropSound = kBasketSound,
     .dropWait = kDropWait,
+    .returnSeconds = kReturnSeconds,
+    .returnWait = kReturnSeconds,
     .returnAnimation = "tagAni",
-    .returnNumbered = false,
     .returnLooped = true,
 };
 
-inline constexpr CarryRow kPaymentRow{
-    .phase = Phase::Payment,
+// The money into the cash machine. The hidden money node lies over the copy in the second
+// character's hand, which it replaces while carried.
+inline constexpr kit::CarryRow kPaymentRow{
     .name = "money",
     .slots = 1,
-    .hitStandIn = false,  // the hidden money node lies over the money in the hand
-    .hitInBgSpace = false,
-    .swapsWithStandIn = true,  // the money in the second character's hand
-    .placeAtTouch = false,
+    .show = kit::CarryShow::WhileCarried,
+    .pauseFrames = kMoneyPauseFrames,
     .hand = kHandAtCashMachine,
     .dropAnimation = "moneyMove",
-    .dropNumbered = false,
     .dropSound = kCardSound,
     .dropWait = kPaymentWait,
+    .returnSeconds = kReturnSeconds,
+    .returnWait = kReturnSeconds,
     .returnAnimation = "moneyAni",
-    .returnNumbered = false,
     .returnLooped = true,
 };
-
-// In the order every touch handler walks them.
-inline constexpr std::array<const CarryRow*, 3> kCarryRows{&kShelvesRow, &kCheckoutRow,
-                                                           &kPaymentRow};
 
 // Where the money goes back to after a miss: the second character's hand.
 inline constexpr engine::Vec2 kMoneyHome{880, 302};

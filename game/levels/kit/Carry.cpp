@@ -1,0 +1,158 @@
+#include "game/levels/kit/Carry.h"
+
+#include <string>
+
+#include "engine/action/Action.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/ParticleSystem.h"
+#include "game/base/SceneFileParts.h"
+#include "game/frame/GameplayFrame.h"
+
+namespace kit {
+namespace {
+
+bool holds(const engine::Node* node, const engine::Vec2& point) {
+    return node && node->getBoundingBox().containsPoint(point);
+}
+
+void setShown(engine::Node* node, bool shown) {
+    if (node) node->setVisible(shown);
+}
+
+std::string animationOf(const char* name, bool numbered, int i) {
+    if (!name) return {};
+    return numbered ? screens::numbered(name, i + 1) : std::string(name);
+}
+
+}  // namespace
+
+Carry::Carry(const CarryRow& row) : _row(row), _slots(row.slots > 0 ? row.slots : 0) {}
+
+void Carry::attach(GameplayFrame* level, engine::Timeline* timeline, Dropped onDropped) {
+    _level = level;
+    _timeline = timeline;
+    _onDropped = std::move(onDropped);
+}
+
+void Carry::setThing(int i, engine::Node* thing, engine::Node* standIn) {
+    if (!inRange(i)) return;
+    _slots[i].thing = thing;
+    _slots[i].standIn = standIn;
+}
+
+void Carry::setTarget(engine::Node* target) { _target = target; }
+
+void Carry::setHome(int i, const engine::Vec2& home) {
+    if (inRange(i)) _slots[i].home = home;
+}
+
+void Carry::recordHomes() {
+    for (Slot& slot : _slots)
+        if (slot.thing) slot.home = slot.thing->getPosition();
+}
+
+void Carry::setReady(int i, bool ready) {
+    if (inRange(i)) _slots[i].ready = ready;
+}
+
+bool Carry::tryPick(const engine::Vec2& point) {
+    for (int i = 0; i < static_cast<int>(_slots.size()); ++i) {
+        const Slot& slot = _slots[i];
+        if (!slot.ready || !slot.thing) continue;
+        engine::Node* hit = _row.hit == CarryHit::StandIn ? slot.standIn : slot.thing;
+        engine::Vec2 p = point;
+        if (_row.hitInParentSpace && hit && hit->getParent() && _level)
+            p = hit->getParent()->convertToNodeSpace(_level->convertToWorldSpace(point));
+        if (!holds(hit, p)) continue;
+        pick(i, point);
+        return true;
+    }
+    return false;
+}
+
+void Carry::pick(int i, const engine::Vec2& point) {
+    if (!inRange(i) || !_level) return;
+    Slot& slot = _slots[i];
+    _level->playEffect(kPickSound);
+    if (_row.recordHomeOnPick && slot.thing) slot.home = slot.thing->getPosition();
+    if (_row.show != CarryShow::AsIs) setShown(slot.thing, true);
+    if (_row.placeAtTouch && slot.thing) slot.thing->setPosition(point);
+    if (_row.show == CarryShow::WhileCarried) setShown(slot.standIn, false);
+    if (!_row.pauseFrames.empty())
+        screens::pauseAt(_timeline, _row.pauseFrames[_row.pauseFrames.size() == 1 ? 0 : i]);
+    _current = i;
+    slot.dragging = true;
+    if (_row.hand) _level->showHandAt(*_row.hand);
+}
+
+bool Carry::reached(const Slot& slot, const engine::Vec2& point) const {
+    if (!_target) return false;
+    if (_row.drop == CarryDrop::TargetHoldsFinger) return holds(_target, point);
+    return slot.thing->getBoundingBox().intersectsRect(_target->getBoundingBox());
+}
+
+bool Carry::move(const engine::Vec2& point) {
+    if (!inRange(_current) || !_level) return false;
+    Slot& slot = _slots[_current];
+    if (!slot.ready || !slot.dragging || !slot.thing) return false;
+    slot.thing->setPosition(point);
+    if (engine::ParticleSystem* particle = _level->getTouchParticle()) particle->stopSystem();
+    if (!reached(slot, point)) return false;
+    _level->hideHand();
+    slot.dragging = false;
+    slot.ready = false;
+    deliver(_current);
+    return true;
+}
+
+void Carry::deliver(int i) {
+    const std::string animation = animationOf(_row.dropAnimation, _row.dropNumbered, i);
+    const char* sound = _row.dropSound;
+    if (animation.empty() && !sound && _row.dropWait <= 0) {
+        if (_onDropped) _onDropped(i);
+        return;
+    }
+    engine::Node* runner = _row.dropOnThing && _slots[i].thing ? _slots[i].thing : _level;
+    GameplayFrame* level = _level;
+    engine::Timeline* timeline = _timeline;
+    const bool looped = _row.dropSoundLooped;
+    // Plain pointers are safe here: the sequence runs on the level or on one of its nodes and
+    // dies with it, and the Carry is a member of the level.
+    runner->runAction(engine::Sequence::create(
+        engine::CallFunc::create([level, timeline, animation, sound, looped] {
+            if (!animation.empty()) screens::play(timeline, animation, false);
+            if (sound) level->playEffect(sound, looped);
+        }),
+        engine::DelayTime::create(_row.dropWait), engine::CallFunc::create([this, i] {
+            if (_onDropped) _onDropped(i);
+        })));
+}
+
+bool Carry::release() {
+    if (!inRange(_current) || !_level) return false;
+    Slot& slot = _slots[_current];
+    if (!slot.dragging) return false;
+    slot.dragging = false;
+    _level->disableSceneTouch();
+    if (_row.returnStopsSounds) _level->stopAllEffect();
+    _level->hideHand();
+    if (slot.thing) slot.thing->runAction(engine::MoveTo::create(_row.returnSeconds, slot.home));
+    const std::string animation = animationOf(_row.returnAnimation, _row.returnNumbered, _current);
+    GameplayFrame* level = _level;
+    engine::Timeline* timeline = _timeline;
+    _level->runAction(engine::Sequence::create(
+        engine::DelayTime::create(_row.returnWait),
+        engine::CallFunc::create([level, timeline, animation, loop = _row.returnLooped,
+                                  swap = _row.show == CarryShow::WhileCarried, thing = slot.thing,
+                                  standIn = slot.standIn] {
+            if (!animation.empty()) screens::play(timeline, animation, loop);
+            if (swap) {
+                setShown(standIn, true);
+                setShown(thing, false);
+            }
+            level->enableSceneTouch();
+        })));
+    return true;
+}
+
+}  // namespace kit
