@@ -43,28 +43,24 @@ void AppDelegate::initGLContextAttrs() { _glAttrs = GLContextAttrs{}; }
 bool AppDelegate::applicationDidFinishLaunching() {
     ++_launches;
     engine::Director* director = engine::Director::getInstance();
-    // 1. The view belongs to the runner here (the window or the headless surface); it exists
-    //    before launch and is reused, as the phone reuses its GL view on a second launch.
-    // 2. This engine draws no statistics overlay, so there is nothing to switch off.
-    // 3. 30 frames a second.
+    // The view belongs to the runner here (the window or the headless surface); it exists
+    // before launch and is reused, as the phone reuses its GL view on a second launch. This
+    // engine draws no statistics overlay, so there is none to switch off.
     director->setAnimationInterval(kFrameInterval);
-    // 4. 960 x 640, exact fit (the Director's only policy: each axis stretched on its own).
+    // Exact fit: the Director's only policy, each axis stretched on its own.
     director->setDesignResolutionSize(kDesignResolution.width, kDesignResolution.height);
-    // 5. Asset folders behind whatever the runner already set.
+    // The asset folders go behind whatever the runner already set.
     engine::FileUtils& files = engine::FileUtils::getInstance();
     for (const char* folder : kSearchFolders) files.addSearchPath(folder);
-    // 6. The splash is built before the per-run flags are reset: its own writes come first.
+    // The splash is built before the per-run flags are reset: its own writes come first.
     engine::Scene* splash = Splash::createScene();
-    // 7. Per-run flags.
     keys::set(keys::downloadBigBanner, false);
     keys::set(keys::downloadmoreapps, false);
     keys::set(keys::dDone, false);
     keys::set(keys::exitVisible, false);
-    // 8. The two promotion feed requests.
     startLaunchPromotionRequests();
-    // 9. First scene, no transition.
+    // The first scene runs without a transition.
     director->runWithScene(splash);
-    // 10.
     return true;
 }
 

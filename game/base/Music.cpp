@@ -4,7 +4,6 @@
 #include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/AssetDeclaration.h"
@@ -20,7 +19,7 @@ const engine::AssetRegistration kAssets{{
 }};
 }  // namespace
 
-Music::Music() : _soundFlag(keys::get(keys::soundState)), _store(&keys::store()) {
+Music::Music() : _soundFlag(keys::get(keys::soundState)) {
     engine::AudioEngine::setBackgroundMusicVolume(_soundFlag ? 1.0f : 0.0f);
 }
 

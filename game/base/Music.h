@@ -14,7 +14,6 @@ class MenuItemSprite;
 class Node;
 class Ref;
 class Scene;
-class SettingsStore;
 }  // namespace engine
 
 class Music {
@@ -74,5 +73,4 @@ protected:
     bool _soundFlag = true;
     engine::MenuItemSprite* _soundItem = nullptr;  // owned by the tree
     engine::Menu* _soundMenu = nullptr;            // owned by the tree
-    engine::SettingsStore* _store = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 // Pieces every touch screen sets up the same way, the gameplay frame and the main menu alike.
+#include <functional>
+
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Node.h"
@@ -11,6 +13,11 @@ inline constexpr int kCornerZ = 20;
 
 // "black.png" hanging from the top-left corner over the screen (anchor (0, 1) at (0, 640)).
 void addCornerPicture(engine::Node* screen);
+
+// How a screen waits for an overlay it opened to close: `check` runs now and again every 2 s,
+// as actions on `screen` (so the wait ends with the screen), until it returns true.
+inline constexpr double kOverlayPollSeconds = 2.0;
+void pollOverlay(engine::Node* screen, std::function<bool()> check);
 
 // A swallowing one-by-one listener routed to the screen's four touch handlers, registered with
 // the screen's scene-graph priority.

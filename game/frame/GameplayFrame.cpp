@@ -230,9 +230,7 @@ void GameplayFrame::onEnter() {
 // ---- touches ----------------------------------------------------------------------------------
 
 engine::Vec2 GameplayFrame::touchPointOf(engine::Touch* touch) const {
-    const engine::Vec2 gl =
-        engine::Director::getInstance()->convertToGL(touch->getLocationInView());
-    return convertToNodeSpace(gl);
+    return convertToNodeSpace(touch->getLocation());
 }
 
 bool GameplayFrame::hits(const engine::Node* node, const engine::Vec2& point) {
@@ -317,12 +315,11 @@ void GameplayFrame::openMoreApps() {
 }
 
 void GameplayFrame::moreappCheck() {
-    if (keys::get(keys::MoreAppClick)) {
+    screens::pollOverlay(this, [this] {
+        if (!keys::get(keys::MoreAppClick)) return false;
         overlayFlag = false;
-        return;
-    }
-    runAction(engine::Sequence::create(engine::DelayTime::create(frames::kMoreAppsPollSeconds),
-                                       engine::CallFunc::create([this] { moreappCheck(); })));
+        return true;
+    });
 }
 
 bool GameplayFrame::goHome() {

@@ -6,18 +6,18 @@
 // frames::kShopping, ...).
 //
 // The frame's set-up, in its usual order (each scene weaves its own work in between, so the
-// steps are separate calls, and each call's comment names its steps):
-//   1 the layer's init, 2 the picture-cache purge          initFrameLayer()
-//   3 physics world and contacts, 4 accelerometer,
-//   5 the swallowing touch listener                       registerFrameListeners(world)
-//   6 "black.png" in the top-left corner                  addCornerPicture()
-//   7 the overlay flag cleared                            overlayFlag = false
-//   8 the scene file's "moreGames" as more-apps button    adoptMoreAppsButton(sceneRoot)
-//   9 the touch particle(s)                               createTouchParticles()
-//  10 home, sound, next, camera                           createCommonButtons()
+// parts are separate calls):
+//   the layer's init and the picture-cache purge           initFrameLayer()
+//   physics world and contacts, accelerometer, the
+//   swallowing touch listener                              registerFrameListeners(world)
+//   "black.png" in the top-left corner                     addCornerPicture()
+//   the overlay flag cleared                               overlayFlag = false
+//   the scene file's "moreGames" as more-apps button       adoptMoreAppsButton(sceneRoot)
+//   the touch particle(s)                                  createTouchParticles()
+//   home, sound, next, camera                              createCommonButtons()
 // Scenes that create their buttons in the entry hook (candy making, dress-up:
-// FrameTable::buttonsOnEntry) skip step 10; onEnter() does it. A scene overriding onEnter() or
-// onEnterTransitionDidFinish() calls the frame's version.
+// FrameTable::buttonsOnEntry) leave out the last; onEnter() does it. A scene overriding onEnter()
+// or onEnterTransitionDidFinish() calls the frame's version.
 //
 // How a level builds on it (shopping as the example):
 //
@@ -145,7 +145,6 @@ inline constexpr int kTouchParticleZ = 6;
 inline constexpr int kCornerZ = screens::kCornerZ;
 inline constexpr int kExitDialogZ = 30;
 inline constexpr float kExitDialogGlobalZ = 10;
-inline constexpr double kMoreAppsPollSeconds = 2.0;
 inline constexpr Vec2 kParticleHome{480, 320};
 
 inline constexpr std::array<FrameButton, 4> kMoreAppsFirst{FrameButton::MoreApps, FrameButton::Home,
@@ -349,19 +348,19 @@ protected:
     ~GameplayFrame() override;
 
     // ---- initialisation steps
-    // Steps 1-2: the layer's own init, the node name, the texture-cache purge.
+    // The layer's own init, the node name, the texture-cache purge.
     bool initFrameLayer();
-    // Steps 3-5: physics world and contact listener (rows with physics), accelerometer,
+    // The physics world and contact listener (rows with physics), accelerometer,
     // the swallowing one-by-one touch listener.
     void registerFrameListeners(engine::PhysicsWorld* world);
-    // Step 6: "black.png" hanging from the top-left corner, z-order 20.
+    // "black.png" hanging from the top-left corner, z-order 20.
     void addCornerPicture();
-    // Step 8: takes `sceneRoot`'s child "moreGames" as the more-apps button (z-order and first
+    // Takes `sceneRoot`'s child "moreGames" as the more-apps button (z-order and first
     // scale as the row says), invisible at scale 0.
     void adoptMoreAppsButton(engine::Node* sceneRoot);
-    // Step 9: the touch particle(s); placed and added now unless the row makes buttons on entry.
+    // The touch particle(s); placed and added now unless the row makes buttons on entry.
     void createTouchParticles();
-    // Step 10: more-apps placement, home, sound, next, camera as the row says.
+    // More-apps placement, home, sound, next, camera as the row says.
     void createCommonButtons();
 
     // ---- the prologue and the scene's share of each touch
@@ -377,7 +376,7 @@ protected:
     virtual void setScreenshotHidden(bool /*hidden*/) {}
 
     // ---- helpers
-    // The touch in the layer's node space (view -> GL -> layer).
+    // The touch in the layer's node space (its design-space location -> layer).
     engine::Vec2 touchPointOf(engine::Touch* touch) const;
     // The node's bounding box (in its parent's space) holds the point; false for null.
     static bool hits(const engine::Node* node, const engine::Vec2& point);

@@ -45,7 +45,6 @@ constexpr double kWelcomeDelay = 0.5, kIncomingDelay = 0.4, kIdleDelay = 2.0;
 constexpr double kPlayLeaveDelay = 1.5;
 constexpr double kTitleGuard = 2.0;
 constexpr double kPopupSeconds = 0.5;
-constexpr double kPollSeconds = 2.0;
 
 const engine::AssetRegistration kAssets{{
     .screen = kScreen,
@@ -375,20 +374,21 @@ void MainMenu::onNo() {
 
 // ---- the overlay polls ------------------------------------------------------------------------
 
-void MainMenu::privacyload() { pollOverlayClosed(keys::privacyload, &MainMenu::privacyload); }
+void MainMenu::privacyload() { pollOverlayClosed(keys::privacyload); }
 
-void MainMenu::morefunload() { pollOverlayClosed(keys::MoreAppClick, &MainMenu::morefunload); }
+void MainMenu::morefunload() { pollOverlayClosed(keys::MoreAppClick); }
 
-// Both polls: blocked until the overlay has written true under its key, checked every 2 s.
-void MainMenu::pollOverlayClosed(const keys::BoolKey& closedKey, void (MainMenu::*again)()) {
-    blocked = true;
-    if (!keys::get(closedKey)) {
-        after(kPollSeconds, [this, again] { (this->*again)(); });
-        return;
-    }
-    blocked = false;
-    enableSceneTouch();
-    moreFunFlag = true;
-    playFlag = true;
-    privacyFlag = true;
+// Both polls: blocked until the overlay has written true under its key.
+void MainMenu::pollOverlayClosed(const keys::BoolKey& closedKey) {
+    const keys::BoolKey* key = &closedKey;  // the keys are constants with static storage
+    screens::pollOverlay(this, [this, key] {
+        blocked = true;
+        if (!keys::get(*key)) return false;
+        blocked = false;
+        enableSceneTouch();
+        moreFunFlag = true;
+        playFlag = true;
+        privacyFlag = true;
+        return true;
+    });
 }

@@ -67,7 +67,7 @@ protected:
     ~MainMenu() override;
 
 private:
-    void pollOverlayClosed(const keys::BoolKey& closedKey, void (MainMenu::*again)());
+    void pollOverlayClosed(const keys::BoolKey& closedKey);
     void onPrivacy();
     void onMoreFun();
     void onPlay();

@@ -174,17 +174,17 @@ void exitMenu::openDialog() {
     setMenuEnabled(false);
 }
 
-void exitMenu::closeDialog() {
+void exitMenu::closeDialog(bool clearVisibleAtOnce) {
     dialogOpen = false;
     runAction(engine::Sequence::create(
         engine::DelayTime::create(kGateBackSeconds),
         engine::CallFunc::create([] { keys::set(keys::touchState, true); })));
     playTimeline("exitOut");
     backgroundNode->setVisible(false);
-    keys::set(keys::exitVisible, false);
-    runAction(engine::Sequence::create(engine::DelayTime::create(0.1), engine::CallFunc::create([] {
-                                           keys::set(keys::exitVisible, false);
-                                       })));
+    if (clearVisibleAtOnce) keys::set(keys::exitVisible, false);
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(kVisibleClearSeconds),
+        engine::CallFunc::create([] { keys::set(keys::exitVisible, false); })));
     setMenuEnabled(true);
 }
 
@@ -193,26 +193,15 @@ void exitMenu::onKeyReleased(int keyCode, engine::Event*) {
         keyCode != static_cast<int>(engine::KeyCode::Backspace))
         return;
     if (dialogOpen)
-        closeDialog();
+        closeDialog(true);
     else
         openDialog();
 }
 
 bool exitMenu::onTouchBegan(engine::Touch* touch, engine::Event*) {
     engine::Vec2 p = textNode->convertToNodeSpace(touch->getLocation());
-    if (noButton->getBoundingBox().containsPoint(p)) {
-        // The "no" path: like closing by key, but exitVisible only goes after 0.1 s.
-        dialogOpen = false;
-        runAction(engine::Sequence::create(
-            engine::DelayTime::create(kGateBackSeconds),
-            engine::CallFunc::create([] { keys::set(keys::touchState, true); })));
-        playTimeline("exitOut");
-        backgroundNode->setVisible(false);
-        runAction(engine::Sequence::create(
-            engine::DelayTime::create(0.1),
-            engine::CallFunc::create([] { keys::set(keys::exitVisible, false); })));
-        setMenuEnabled(true);
-    }
+    // "no" closes it whatever its state; "exitVisible" then only goes after 0.1 s.
+    if (noButton->getBoundingBox().containsPoint(p)) closeDialog(false);
     if (yesButton->getBoundingBox().containsPoint(p)) {
         keys::set(keys::exitVisible, false);
         engine::Director::getInstance()->end();

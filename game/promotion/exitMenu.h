@@ -27,6 +27,8 @@ public:
     static constexpr const char* kDialogFile = "exitMenu.csb";
     static constexpr int kKeyPriority = 3;
     static constexpr double kGateBackSeconds = 1.5;
+    // A close writes false under "exitVisible" again this long after it.
+    static constexpr double kVisibleClearSeconds = 0.1;
 
     static exitMenu* createExitMenu(engine::Menu* menu, engine::Node* layer);
 
@@ -50,7 +52,8 @@ protected:
 
 private:
     void openDialog();
-    void closeDialog();
+    // The back key and "no" close the same way; the back key also clears "exitVisible" at once.
+    void closeDialog(bool clearVisibleAtOnce);
     void addKeyListener();
     void removeKeyListener();
     void playTimeline(const char* animation);
