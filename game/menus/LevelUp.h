@@ -5,7 +5,7 @@
 // tap plays the click sound, and the popup never claims a touch, so the level below still
 // gets it.
 //
-// Calling order of a level at its end:
+// Calling order of a level at its end (kit::showLevelComplete, game/levels/kit/LevelEnd.h):
 //     playEffect("sounds/star-particles-2.mp3");
 //     LevelUp* popup = LevelUp::createLevelUp(nullptr, this, levelNumber);
 //     addChild(popup, 20);
