@@ -1,5 +1,6 @@
 #include "game/levels/kit/Carry.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/action/Action.h"
@@ -78,8 +79,11 @@ void Carry::pick(int i, const engine::Vec2& point) {
     if (_row.show != CarryShow::AsIs) setShown(slot.thing, true);
     if (_row.placeAtTouch && slot.thing) slot.thing->setPosition(point);
     if (_row.show == CarryShow::WhileCarried) setShown(slot.standIn, false);
-    if (!_row.pauseFrames.empty())
-        screens::pauseAt(_timeline, _row.pauseFrames[_row.pauseFrames.size() == 1 ? 0 : i]);
+    if (!_row.pauseFrames.empty()) {
+        // One entry a slot, or one for all: a short list repeats its last frame.
+        const size_t last = _row.pauseFrames.size() - 1;
+        screens::pauseAt(_timeline, _row.pauseFrames[std::min(static_cast<size_t>(i), last)]);
+    }
     _current = i;
     slot.dragging = true;
     if (_row.hand) _level->showHandAt(*_row.hand);
