@@ -17,6 +17,11 @@ std::unique_ptr<HostActivity>& installedHost() {
     return host;
 }
 
+std::string& installedClassName() {
+    static std::string name = Host::kDefaultClass;
+    return name;
+}
+
 constexpr const char* kStringShape = "()Ljava/lang/String;";
 constexpr const char* kIntShape = "(I)V";
 constexpr const char* kVoidShape = "()V";
@@ -36,11 +41,13 @@ std::string randomHexId() {
 
 }  // namespace
 
-void Host::set(std::unique_ptr<HostActivity> host) {
+void Host::set(std::unique_ptr<HostActivity> host, std::string className) {
     installedHost() = host ? std::move(host) : std::make_unique<RecordingHost>();
+    installedClassName() = std::move(className);
 }
 
 HostActivity& Host::get() { return *installedHost(); }
+const std::string& Host::className() { return installedClassName(); }
 
 std::vector<HostMethod> defaultHostMethods() {
     return {{"getUniqueID", kStringShape},

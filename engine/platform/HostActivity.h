@@ -35,12 +35,15 @@ public:
 
 class Host {
 public:
-    // The class path the built-in hosts answer to; the game's bridge uses it.
+    // The class path the built-in hosts answer to, and the one the game's bridge addresses
+    // unless the host was installed under another.
     static constexpr const char* kDefaultClass = "org/thisgame/app/AppActivity";
 
-    // Takes ownership; null installs a fresh RecordingHost.
-    static void set(std::unique_ptr<HostActivity> host);
+    // Takes ownership; null installs a fresh RecordingHost. `className` is the class path the
+    // game's bridge addresses on this host (a deployment names the phone app's own).
+    static void set(std::unique_ptr<HostActivity> host, std::string className = kDefaultClass);
     static HostActivity& get();
+    static const std::string& className();
 };
 
 // The one host method table both built-in hosts start from.

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/platform/JavaNames.h"
 #include "engine/platform/UrlOpener.h"
 
 namespace {
@@ -41,6 +42,20 @@ void readAddress(const nlohmann::json& doc, const char* key, const std::string& 
     out = value;
 }
 
+// Reads the host activity's class: "a.b.C" or "a/b/C", kept in the JNI form "a/b/C".
+void readClassName(const nlohmann::json& doc, const char* key, const std::string& origin,
+                   std::string& out) {
+    auto it = doc.find(key);
+    if (it == doc.end() || it->is_null()) return;
+    std::string name = it->is_string() ? engine::toJniClassName(it->get<std::string>()) : "";
+    if (!engine::isJniClassName(name)) {
+        ELOG_ERROR("%s: \"%s\" must name a Java class (\"org/example/MainActivity\"); using %s",
+                   origin.c_str(), key, out.c_str());
+        return;
+    }
+    out = name;
+}
+
 }  // namespace
 
 Deployment Deployment::defaults() {
@@ -69,13 +84,14 @@ Deployment Deployment::fromText(const std::string& text, const std::string& orig
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& k = it.key();
         if (k != "format" && k != "feedBase" && k != "privacyUrl" && k != "storeBase" &&
-            k != "comment")
+            k != "hostClass" && k != "comment")
             ELOG_WARN("%s: unknown key \"%s\" ignored", origin.c_str(), k.c_str());
     }
     Deployment d;
     readAddress(doc, "feedBase", origin, d.feedBase);
     readAddress(doc, "privacyUrl", origin, d.privacyUrl);
     readAddress(doc, "storeBase", origin, d.storeBase);
+    readClassName(doc, "hostClass", origin, d.hostClass);
     if (error) error->clear();
     return d;
 }

@@ -5,14 +5,20 @@
 //     { "format": 1,
 //       "feedBase": "https://feeds.example.org/promo",   // null or absent: no feed requests
 //       "privacyUrl": "https://example.org/privacy",     // null or absent: no privacy page
-//       "storeBase": "https://play.google.com" }         // null or absent: no store links
+//       "storeBase": "https://play.google.com",          // null or absent: no store links
+//       "hostClass": "com/studio/game/MainActivity" }    // null or absent: Host::kDefaultClass
 //
 // and the runner's --feed-base, --privacy-url and --store-base flags override them. Every
 // address must be http(s); anything else is dropped with a log line naming the file and key.
+// `hostClass` is the Java class of the phone app's host activity (the one with the static ad
+// methods), in JNI form or dotted; only the Android bridge uses it. A name that is not a Java
+// class name is dropped with a log line and the default is used.
 // A file that is missing or does not parse logs its name (and the parser's position) and the
 // built-in defaults are used. An absent address disables what needs it, each with a log line.
 #include <optional>
 #include <string>
+
+#include "engine/platform/HostActivity.h"
 
 struct Deployment {
     static constexpr const char* kFileName = "deployment.json";
@@ -22,6 +28,8 @@ struct Deployment {
     std::string feedBase;    // "" = disabled
     std::string privacyUrl;  // "" = disabled
     std::string storeBase;   // "" = disabled
+    // In JNI form ("org/thisgame/app/AppActivity").
+    std::string hostClass = engine::Host::kDefaultClass;
 
     static Deployment defaults();
     // Reads `path`; on any error the defaults (and the error in `error`, also logged).

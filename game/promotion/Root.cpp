@@ -21,17 +21,17 @@ void Root::discardForRelaunch() {
 
 Root::Root() : _uniqueId(kPlaceholderId) {
     engine::HostActivity& host = engine::Host::get();
-    if (host.getStaticMethodInfo(engine::Host::kDefaultClass, "getUniqueID", kStringSignature))
-        _uniqueId = host.callStaticStringMethod(engine::Host::kDefaultClass, "getUniqueID",
-                                                kStringSignature);
+    if (host.getStaticMethodInfo(engine::Host::className(), "getUniqueID", kStringSignature))
+        _uniqueId =
+            host.callStaticStringMethod(engine::Host::className(), "getUniqueID", kStringSignature);
 }
 
 // Looked up on every call: the host may gain or lose a method between builds of the app, and
 // a missing one must cost nothing.
 void Root::callIntMethod(const char* method, int kind) {
     engine::HostActivity& host = engine::Host::get();
-    if (!host.getStaticMethodInfo(engine::Host::kDefaultClass, method, kIntSignature)) return;
-    host.callStaticVoidMethod(engine::Host::kDefaultClass, method, kIntSignature, kind);
+    if (!host.getStaticMethodInfo(engine::Host::className(), method, kIntSignature)) return;
+    host.callStaticVoidMethod(engine::Host::className(), method, kIntSignature, kind);
 }
 
 void Root::loadAds(int kind) { callIntMethod("loadAd", kind); }

@@ -76,6 +76,37 @@ TEST(Deployment, NonWebAddressesAreDroppedWithALine) {
     EXPECT_TRUE(log.contains("privacyUrl"));
 }
 
+TEST(Deployment, HostClassIsAJavaClassNameInJniForm) {
+    struct Case {
+        const char* json;  // the value of "hostClass"
+        const char* expected;
+        bool logged;
+    };
+    const std::string fallback = engine::Host::kDefaultClass;
+    const Case cases[] = {
+        {R"("com/studio/game/MainActivity")", "com/studio/game/MainActivity", false},
+        {R"("com.studio.game.Main$Host")", "com/studio/game/Main$Host", false},
+        {R"("Activity")", "Activity", false},
+        {"null", fallback.c_str(), false},
+        {R"("")", fallback.c_str(), true},
+        {R"("com/studio//Main")", fallback.c_str(), true},
+        {R"("com/1studio/Main")", fallback.c_str(), true},
+        {R"("com/studio/Main;")", fallback.c_str(), true},
+        {R"("Lcom/studio/Main;")", fallback.c_str(), true},
+        {R"("com/studio/Main/")", fallback.c_str(), true},
+        {"42", fallback.c_str(), true},
+    };
+    for (const Case& c : cases) {
+        testing_support::LogCapture log;
+        Deployment d =
+            Deployment::fromText(std::string(R"({"hostClass": )") + c.json + "}", "h.json");
+        EXPECT_EQ(d.hostClass, c.expected) << c.json;
+        EXPECT_EQ(log.contains("hostClass"), c.logged) << c.json;
+    }
+    EXPECT_EQ(Deployment::fromText("{}", "e.json").hostClass, fallback);
+    EXPECT_EQ(Deployment::defaults().hostClass, fallback);
+}
+
 TEST(Deployment, OverridesReplaceButMustBeWebAddresses) {
     Deployment d = Deployment::defaults();
     testing_support::LogCapture log;

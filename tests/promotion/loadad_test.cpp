@@ -165,4 +165,16 @@ TEST_F(LoadAdTest, RootTakesTheDeviceIdWhenTheHostHasIt) {
     EXPECT_TRUE(host->wasCalled("showAd", 1, 0));
 }
 
+TEST_F(LoadAdTest, RootAddressesTheClassTheHostWasInstalledUnder) {
+    constexpr const char* kStudioClass = "com/studio/game/MainActivity";
+    auto h = std::make_unique<engine::RecordingHost>(engine::TimeSource{}, kStudioClass);
+    h->setUniqueId("studio-device");
+    engine::RecordingHost* studio = h.get();
+    engine::Host::set(std::move(h), kStudioClass);
+    EXPECT_EQ(Root::getInstance()->uniqueId(), "studio-device");
+    Root::getInstance()->loadAds(2);
+    ASSERT_EQ(studio->calls().size(), 2u);
+    for (const auto& call : studio->calls()) EXPECT_EQ(call.className, kStudioClass);
+}
+
 }  // namespace

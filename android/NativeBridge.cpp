@@ -1,0 +1,256 @@
+// libthisgame.so: the native side an Android activity drives. JNI_OnLoad registers the
+// entry points on org.thisgame.app.ThisGameLib (android/java); each one takes the bridge's
+// lock, so a call from the UI thread waits for a frame in progress on the GL thread rather
+// than racing it. The activity should still post input and lifecycle to its GL thread: the
+// game's main thread is whichever thread calls, and one is easiest to reason about.
+//
+// A run: nativeStartup (the environment, the JNI host, the start-up hook and the context
+// attributes), then nativeViewSize (the first one launches: the launch sequence wants the
+// view's size), then a nativeFrame per drawn frame, input, background and foreground, and
+// nativeEnd. A second nativeStartup in one process ends the running app and starts afresh,
+// as a recreated activity does. Calls that come before a launch (or after the end) do nothing.
+//
+// This layer sits above game/ (like desktop/): it calls the game's start-up hook.
+#include <jni.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/event/Event.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/HostActivity.h"
+#include "engine/platform/ProcessExit.h"
+#include "engine/platform/Services.h"
+#include "engine/platform/jni/JniHost.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/AppEnvironment.h"
+#include "game/app/Deployment.h"
+#include "game/promotion/Root.h"
+
+namespace {
+
+constexpr const char* kLibClass = "org/thisgame/app/ThisGameLib";
+// android.view.KeyEvent codes.
+constexpr int kAndroidKeyBack = 4;
+constexpr int kAndroidKeyDel = 67;
+
+using engine::Director;
+using engine::EventTouch;
+
+struct Run {
+    bool started = false;   // the start-up hook ran
+    bool launched = false;  // the launch sequence ran
+};
+
+std::recursive_mutex& gate() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+Run& run() {
+    static Run r;
+    return r;
+}
+
+engine::Application* app() { return run().launched ? engine::Application::getInstance() : nullptr; }
+
+bool endAsked() {
+    return engine::ProcessExit::exitRequested() || Director::getInstance()->isEndRequested();
+}
+
+void endApp() {
+    if (!run().started) return;
+    Director::getInstance()->reset();
+    AppOwner::destroy();
+    closeAppEnvironment();
+    engine::Services::resetAll();
+    run() = Run{};
+}
+
+// The loader of the class whose natives were called: the app's own, which knows the host
+// activity's class even on threads where FindClass does not.
+jobject classLoaderOf(JNIEnv* env, jclass cls) {
+    jclass classClass = env->GetObjectClass(cls);
+    jmethodID getLoader =
+        env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
+    jobject loader = nullptr;
+    if (!env->ExceptionCheck()) loader = env->CallObjectMethod(cls, getLoader);
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        loader = nullptr;
+    }
+    env->DeleteLocalRef(classClass);
+    return loader;
+}
+
+void JNICALL nativeStartup(JNIEnv* env, jclass lib, jstring assets, jstring data) {
+    std::lock_guard lock(gate());
+    endApp();
+    JavaVM* vm = nullptr;
+    if (env->GetJavaVM(&vm) != JNI_OK) {
+        ELOG_ERROR("thisgame: no Java VM behind this call; the game does not start");
+        return;
+    }
+    AppEnvironment environment;
+    environment.assetsDir = engine::fromJavaString(env, assets);
+    environment.dataDir = engine::fromJavaString(env, data);
+    environment.deployment = Deployment::fromFile(
+        (std::filesystem::path(environment.assetsDir) / Deployment::kFileName).string());
+    engine::Services::resetAll();
+    prepareAppEnvironment(environment);
+    jobject loader = classLoaderOf(env, lib);
+    engine::Host::set(std::make_unique<engine::JniHost>(vm, loader),
+                      environment.deployment.hostClass);
+    if (loader) env->DeleteLocalRef(loader);
+
+    appNativeStartup(env);
+    engine::Application::getInstance()->initGLContextAttrs();
+    run().started = true;
+}
+
+void JNICALL nativeViewSize(JNIEnv*, jclass, jint width, jint height) {
+    std::lock_guard lock(gate());
+    if (width <= 0 || height <= 0) {
+        ELOG_WARN("thisgame: view size %d x %d ignored", width, height);
+        return;
+    }
+    Director::getInstance()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    if (run().started && !run().launched) {
+        run().launched = true;
+        engine::Application::getInstance()->applicationDidFinishLaunching();
+    }
+}
+
+// One frame when the frame loop runs; false once the game asked to end (finish the activity).
+jboolean JNICALL nativeFrame(JNIEnv*, jclass) {
+    std::lock_guard lock(gate());
+    if (!app()) return JNI_TRUE;
+    Director* director = Director::getInstance();
+    if (!endAsked() && director->isAnimating()) director->tick();
+    return endAsked() ? JNI_FALSE : JNI_TRUE;
+}
+
+void JNICALL nativeBackground(JNIEnv*, jclass) {
+    std::lock_guard lock(gate());
+    if (engine::Application* a = app()) a->applicationDidEnterBackground();
+}
+
+void JNICALL nativeForeground(JNIEnv*, jclass) {
+    std::lock_guard lock(gate());
+    if (engine::Application* a = app()) a->applicationWillEnterForeground();
+}
+
+void touch(EventTouch::Code code, jint id, jfloat x, jfloat y) {
+    if (!app() || !std::isfinite(x) || !std::isfinite(y)) return;
+    Director::getInstance()->handleTouch(code, id, {x, y});
+}
+
+// The pointers of one motion event; arrays of unequal length are read up to the shortest.
+void touches(JNIEnv* env, EventTouch::Code code, jintArray ids, jfloatArray xs, jfloatArray ys) {
+    if (!ids || !xs || !ys) return;
+    jsize n =
+        std::min({env->GetArrayLength(ids), env->GetArrayLength(xs), env->GetArrayLength(ys)});
+    std::vector<jint> id(static_cast<std::size_t>(n));
+    std::vector<jfloat> x(id.size()), y(id.size());
+    env->GetIntArrayRegion(ids, 0, n, id.data());
+    env->GetFloatArrayRegion(xs, 0, n, x.data());
+    env->GetFloatArrayRegion(ys, 0, n, y.data());
+    for (std::size_t i = 0; i < id.size(); ++i) touch(code, id[i], x[i], y[i]);
+}
+
+void JNICALL nativeTouchBegan(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    std::lock_guard lock(gate());
+    touch(EventTouch::Code::Began, id, x, y);
+}
+
+void JNICALL nativeTouchesMoved(JNIEnv* env, jclass, jintArray ids, jfloatArray xs,
+                                jfloatArray ys) {
+    std::lock_guard lock(gate());
+    touches(env, EventTouch::Code::Moved, ids, xs, ys);
+}
+
+void JNICALL nativeTouchEnded(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    std::lock_guard lock(gate());
+    touch(EventTouch::Code::Ended, id, x, y);
+}
+
+void JNICALL nativeTouchesCancelled(JNIEnv* env, jclass, jintArray ids, jfloatArray xs,
+                                    jfloatArray ys) {
+    std::lock_guard lock(gate());
+    touches(env, EventTouch::Code::Cancelled, ids, xs, ys);
+}
+
+// True when the game takes the key (back and delete); the activity handles the others.
+jboolean JNICALL nativeKey(JNIEnv*, jclass, jint androidKeyCode, jboolean pressed) {
+    std::lock_guard lock(gate());
+    engine::KeyCode code = androidKeyCode == kAndroidKeyBack  ? engine::KeyCode::Back
+                           : androidKeyCode == kAndroidKeyDel ? engine::KeyCode::Backspace
+                                                              : engine::KeyCode::None;
+    if (code == engine::KeyCode::None || !app()) return JNI_FALSE;
+    Director::getInstance()->handleKey(static_cast<int>(code), pressed == JNI_TRUE);
+    return JNI_TRUE;
+}
+
+// The device id the ads bridge holds (what getUniqueID gave, or the placeholder); null
+// before the bridge exists.
+jstring JNICALL nativeDeviceId(JNIEnv* env, jclass) {
+    std::lock_guard lock(gate());
+    return Root::RootObject ? engine::toJavaString(env, Root::RootObject->uniqueId()) : nullptr;
+}
+
+void JNICALL nativeEnd(JNIEnv*, jclass) {
+    std::lock_guard lock(gate());
+    endApp();
+}
+
+// The JNI table wants mutable strings; RegisterNatives only reads them.
+template <typename Fn>
+JNINativeMethod entry(const char* name, const char* signature, Fn* fn) {
+    return {const_cast<char*>(name), const_cast<char*>(signature), reinterpret_cast<void*>(fn)};
+}
+
+const std::vector<JNINativeMethod>& natives() {
+    static const std::vector<JNINativeMethod> table = {
+        entry("nativeStartup", "(Ljava/lang/String;Ljava/lang/String;)V", nativeStartup),
+        entry("nativeViewSize", "(II)V", nativeViewSize),
+        entry("nativeFrame", "()Z", nativeFrame),
+        entry("nativeBackground", "()V", nativeBackground),
+        entry("nativeForeground", "()V", nativeForeground),
+        entry("nativeTouchBegan", "(IFF)V", nativeTouchBegan),
+        entry("nativeTouchesMoved", "([I[F[F)V", nativeTouchesMoved),
+        entry("nativeTouchEnded", "(IFF)V", nativeTouchEnded),
+        entry("nativeTouchesCancelled", "([I[F[F)V", nativeTouchesCancelled),
+        entry("nativeKey", "(IZ)Z", nativeKey),
+        entry("nativeDeviceId", "()Ljava/lang/String;", nativeDeviceId),
+        entry("nativeEnd", "()V", nativeEnd),
+    };
+    return table;
+}
+
+}  // namespace
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+    jclass lib = env->FindClass(kLibClass);
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        ELOG_ERROR("thisgame: no class %s to register the game's natives on", kLibClass);
+        return JNI_ERR;
+    }
+    jint status = env->RegisterNatives(lib, natives().data(), static_cast<jint>(natives().size()));
+    if (env->ExceptionCheck()) env->ExceptionClear();
+    env->DeleteLocalRef(lib);
+    if (status != JNI_OK) {
+        ELOG_ERROR("thisgame: %s does not declare the game's natives as this library has them",
+                   kLibClass);
+        return JNI_ERR;
+    }
+    return JNI_VERSION_1_6;
+}
