@@ -1,8 +1,8 @@
 // libthisgame.so: the native side an Android activity drives. JNI_OnLoad registers the
-// entry points on org.thisgame.app.ThisGameLib (android/java); each one takes the bridge's
-// lock, so a call from the UI thread waits for a frame in progress on the GL thread rather
-// than racing it. The activity should still post input and lifecycle to its GL thread: the
-// game's main thread is whichever thread calls, and one is easiest to reason about.
+// entry points on org.thisgame.app.ThisGameLib (android/java). Each one holds the bridge's
+// lock while it runs, so a call from the UI thread waits for a frame in progress on the GL
+// thread instead of racing it; the activity should still post input and lifecycle to the GL
+// thread, which keeps the game's main thread one thread.
 //
 // A run: nativeStartup (the environment, the JNI host, the start-up hook and the context
 // attributes), then nativeViewSize (the first one launches: the launch sequence wants the
@@ -13,11 +13,13 @@
 // This layer sits above game/ (like desktop/): it calls the game's start-up hook.
 #include <jni.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -48,10 +50,39 @@ struct Run {
     bool launched = false;  // the launch sequence ran
 };
 
-std::recursive_mutex& gate() {
-    static std::recursive_mutex m;
-    return m;
-}
+// Held by the entry point that runs. A call that comes from inside another one on the same
+// thread (a host method calling back into the game in the middle of a frame) is refused with
+// a log line: the game is not in a state to take it, and waiting would never end.
+class Entry {
+public:
+    explicit Entry(const char* name) {
+        if (holder().load() == std::this_thread::get_id()) {
+            ELOG_ERROR("thisgame: %s called from inside the game (a host method?); ignored", name);
+            return;
+        }
+        _lock = std::unique_lock(mutex());
+        holder() = std::this_thread::get_id();
+    }
+    ~Entry() {
+        if (_lock) holder() = std::thread::id();
+    }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+
+    explicit operator bool() const { return _lock.owns_lock(); }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::atomic<std::thread::id>& holder() {
+        static std::atomic<std::thread::id> id;
+        return id;
+    }
+
+    std::unique_lock<std::mutex> _lock;
+};
 
 Run& run() {
     static Run r;
@@ -90,7 +121,8 @@ jobject classLoaderOf(JNIEnv* env, jclass cls) {
 }
 
 void JNICALL nativeStartup(JNIEnv* env, jclass lib, jstring assets, jstring data) {
-    std::lock_guard lock(gate());
+    Entry entry("nativeStartup");
+    if (!entry) return;
     endApp();
     JavaVM* vm = nullptr;
     if (env->GetJavaVM(&vm) != JNI_OK) {
@@ -115,7 +147,8 @@ void JNICALL nativeStartup(JNIEnv* env, jclass lib, jstring assets, jstring data
 }
 
 void JNICALL nativeViewSize(JNIEnv*, jclass, jint width, jint height) {
-    std::lock_guard lock(gate());
+    Entry entry("nativeViewSize");
+    if (!entry) return;
     if (width <= 0 || height <= 0) {
         ELOG_WARN("thisgame: view size %d x %d ignored", width, height);
         return;
@@ -129,7 +162,8 @@ void JNICALL nativeViewSize(JNIEnv*, jclass, jint width, jint height) {
 
 // One frame when the frame loop runs; false once the game asked to end (finish the activity).
 jboolean JNICALL nativeFrame(JNIEnv*, jclass) {
-    std::lock_guard lock(gate());
+    Entry entry("nativeFrame");
+    if (!entry) return JNI_TRUE;
     if (!app()) return JNI_TRUE;
     Director* director = Director::getInstance();
     if (!endAsked() && director->isAnimating()) director->tick();
@@ -137,12 +171,14 @@ jboolean JNICALL nativeFrame(JNIEnv*, jclass) {
 }
 
 void JNICALL nativeBackground(JNIEnv*, jclass) {
-    std::lock_guard lock(gate());
+    Entry entry("nativeBackground");
+    if (!entry) return;
     if (engine::Application* a = app()) a->applicationDidEnterBackground();
 }
 
 void JNICALL nativeForeground(JNIEnv*, jclass) {
-    std::lock_guard lock(gate());
+    Entry entry("nativeForeground");
+    if (!entry) return;
     if (engine::Application* a = app()) a->applicationWillEnterForeground();
 }
 
@@ -165,30 +201,35 @@ void touches(JNIEnv* env, EventTouch::Code code, jintArray ids, jfloatArray xs, 
 }
 
 void JNICALL nativeTouchBegan(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
-    std::lock_guard lock(gate());
+    Entry entry("nativeTouchBegan");
+    if (!entry) return;
     touch(EventTouch::Code::Began, id, x, y);
 }
 
 void JNICALL nativeTouchesMoved(JNIEnv* env, jclass, jintArray ids, jfloatArray xs,
                                 jfloatArray ys) {
-    std::lock_guard lock(gate());
+    Entry entry("nativeTouchesMoved");
+    if (!entry) return;
     touches(env, EventTouch::Code::Moved, ids, xs, ys);
 }
 
 void JNICALL nativeTouchEnded(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
-    std::lock_guard lock(gate());
+    Entry entry("nativeTouchEnded");
+    if (!entry) return;
     touch(EventTouch::Code::Ended, id, x, y);
 }
 
 void JNICALL nativeTouchesCancelled(JNIEnv* env, jclass, jintArray ids, jfloatArray xs,
                                     jfloatArray ys) {
-    std::lock_guard lock(gate());
+    Entry entry("nativeTouchesCancelled");
+    if (!entry) return;
     touches(env, EventTouch::Code::Cancelled, ids, xs, ys);
 }
 
 // True when the game takes the key (back and delete); the activity handles the others.
 jboolean JNICALL nativeKey(JNIEnv*, jclass, jint androidKeyCode, jboolean pressed) {
-    std::lock_guard lock(gate());
+    Entry entry("nativeKey");
+    if (!entry) return JNI_FALSE;
     engine::KeyCode code = androidKeyCode == kAndroidKeyBack  ? engine::KeyCode::Back
                            : androidKeyCode == kAndroidKeyDel ? engine::KeyCode::Backspace
                                                               : engine::KeyCode::None;
@@ -200,12 +241,14 @@ jboolean JNICALL nativeKey(JNIEnv*, jclass, jint androidKeyCode, jboolean presse
 // The device id the ads bridge holds (what getUniqueID gave, or the placeholder); null
 // before the bridge exists.
 jstring JNICALL nativeDeviceId(JNIEnv* env, jclass) {
-    std::lock_guard lock(gate());
+    Entry entry("nativeDeviceId");
+    if (!entry) return nullptr;
     return Root::RootObject ? engine::toJavaString(env, Root::RootObject->uniqueId()) : nullptr;
 }
 
 void JNICALL nativeEnd(JNIEnv*, jclass) {
-    std::lock_guard lock(gate());
+    Entry entry("nativeEnd");
+    if (!entry) return;
     endApp();
 }
 

@@ -2,6 +2,7 @@ package org.thisgame.test;
 
 import java.util.ArrayList;
 import java.util.List;
+import org.thisgame.app.ThisGameLib;
 
 /** The host activity the driver names in its deployment: it notes each call and its frame. */
 public final class DriverHost {
@@ -10,6 +11,7 @@ public final class DriverHost {
 
     private static final List<Call> calls = new ArrayList<>();
     private static String uniqueId = "";
+    private static boolean callBack;
 
     private DriverHost() {}
 
@@ -20,6 +22,13 @@ public final class DriverHost {
 
     public static void loadAd(int kind) {
         note("loadAd", kind);
+        if (callBack) {
+            // A careless host: straight back into the game, in the middle of its frame.
+            callBack = false;
+            ThisGameLib.nativeEnd();
+            ThisGameLib.nativeFrame();
+            ThisGameLib.nativeTouchBegan(0, 1, 1);
+        }
     }
 
     public static void showAd(int kind) {
@@ -32,6 +41,11 @@ public final class DriverHost {
 
     static void setUniqueId(String id) {
         uniqueId = id;
+    }
+
+    /** The next loadAd calls back into the game before it returns. */
+    static void callBackOnNextLoad() {
+        callBack = true;
     }
 
     static List<Call> calls() {

@@ -69,8 +69,10 @@ public final class GameDriver {
         String held = ThisGameLib.nativeDeviceId();
         check(DEVICE_ID.equals(held), "the game holds the host's device id (holds " + held + ")");
 
-        // Play: the selection opens under a loading screen that asks for an interstitial.
+        // Play: the selection opens under a loading screen that asks for an interstitial. The
+        // host calls back into the game from that loadAd; the game refuses and plays on.
         int beforePlay = DriverHost.calls().size();
+        DriverHost.callBackOnNextLoad();
         tap(0, 480, 250);
         DriverHost.Call load = runUntil(() -> DriverHost.first("loadAd", 2, beforePlay), 3);
         check(load != null, "the selection asks the host to load an interstitial (loadAd 2)");
