@@ -32,7 +32,7 @@
 #include "engine/platform/jni/JniHost.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/AppEnvironment.h"
-#include "game/app/Deployment.h"
+#include "game/base/Deployment.h"
 #include "game/promotion/Root.h"
 
 namespace {
