@@ -1,0 +1,174 @@
+#include "tools/assetgen/Pictures.h"
+
+#include <map>
+
+#include "tools/assetgen/Shapes.h"
+
+namespace assetgen {
+
+const std::set<std::string> kPictureStyleKeys = {
+    "size",     "shape",     "fill",   "outline", "outlineWidth", "gradient",  "label",
+    "fontSize", "textColor", "shadow", "radius",  "points",       "direction", "comment"};
+
+namespace {
+
+// Bump when the rasteriser (shading, shadow, text) changes, so every picture is redrawn; a
+// shape's own version covers changes to one shape.
+constexpr const char* kDrawVersion = "3";
+constexpr int kMaxSide = 4096;
+
+const std::map<std::string, Direction> kDirections = {{"up", Direction::Up},
+                                                      {"right", Direction::Right},
+                                                      {"down", Direction::Down},
+                                                      {"left", Direction::Left}};
+
+const std::set<std::string> kPictureKeys = [] {
+    std::set<std::string> keys = kPictureStyleKeys;
+    keys.insert({"path", "pattern", "from", "to", "frames", "first", "labels"});
+    return keys;
+}();
+
+// Reads the style of one (defaults-merged) entry; "path", "fill" and the label are finalised by
+// the caller's expansion.
+PictureSpec parseStyle(const json& e) {
+    PictureSpec s;
+    const json& size = require(e, "size");
+    if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() ||
+        !size[1].is_number_integer() || size[0].get<long long>() < 1 ||
+        size[1].get<long long>() < 1 || size[0].get<long long>() > kMaxSide ||
+        size[1].get<long long>() > kMaxSide)
+        fail("\"size\" must be [width, height], integers from 1 to " + std::to_string(kMaxSide));
+    s.w = size[0].get<int>();
+    s.h = size[1].get<int>();
+    const std::string shapeName = requireString(e, "shape");
+    s.shape = findShape(shapeName);
+    if (!s.shape) fail("unknown shape \"" + shapeName + "\" (" + shapeNames() + ")");
+    if (auto fill = getColour(e, "fill")) s.fill = *fill;
+    if (auto it = e.find("outline"); it != e.end()) {
+        s.outlineAuto = false;
+        if (!it->is_boolean() || it->get<bool>()) s.outline = colourValue(*it, "outline");
+    } else if (s.shape->backdrop) {
+        s.outlineAuto = false;  // backdrops are mostly full-bleed backgrounds
+    }
+    s.gradient = getColour(e, "gradient");
+    s.textColour = getColour(e, "textColor");
+    s.label = getString(e, "label", "");
+    s.fontSize = getInt(e, "fontSize", 0, 4, 512);
+    s.shadow = getBool(e, "shadow", !s.shape->backdrop);
+    s.radius = static_cast<float>(getNumber(e, "radius", -1, 0, kMaxSide));
+    s.outlineWidth = static_cast<float>(getNumber(e, "outlineWidth", -1, 0, 256));
+    s.points = getInt(e, "points", 5, 3, 24);
+    const std::string direction = getString(e, "direction", "");
+    if (direction.empty()) {
+        s.direction = s.shape->defaultDirection;
+    } else {
+        auto dir = kDirections.find(direction);
+        if (dir == kDirections.end()) fail("\"direction\" must be up, right, down or left");
+        s.direction = dir->second;
+    }
+    return s;
+}
+
+// Finalises derived colours and the hash that decides whether the file must be redrawn.
+void finalise(PictureSpec& s) {
+    if (s.outlineAuto) s.outline = darken(s.fill, 0.35f);
+    json key = {{"v", std::string(kDrawVersion) + "/" + s.shape->version},
+                {"path", s.path},
+                {"size", {s.w, s.h}},
+                {"shape", s.shape->name},
+                {"fill", toHex(s.fill)},
+                {"outline", s.outline ? toHex(*s.outline) : "none"},
+                {"gradient", s.gradient ? toHex(*s.gradient) : "none"},
+                {"text", s.textColour ? toHex(*s.textColour) : "auto"},
+                {"label", s.label},
+                {"fontSize", s.fontSize},
+                {"shadow", s.shadow},
+                {"radius", s.radius},
+                {"outlineWidth", s.outlineWidth},
+                {"points", s.points},
+                {"direction", static_cast<int>(s.direction)}};
+    s.hash = hexHash(key.dump());
+}
+
+// A soft pastel chosen from the name, so unstyled entries still differ from each other.
+Rgba pastelFor(const std::string& name) {
+    return fromHsl(static_cast<float>(fnv1a(name) % 360), 0.55f, 0.72f, 1);
+}
+
+}  // namespace
+
+void expandPictureEntry(const json& raw, const json& defaults, std::vector<PictureSpec>& out,
+                        const std::string& origin) {
+    const json e = mergeEntry(raw, defaults, kPictureKeys);
+    const bool isSeries = e.contains("pattern");
+    PictureSpec base = parseStyle(e);
+    base.origin = origin;
+    const bool fillGiven = e.contains("fill");
+
+    auto emit = [&](PictureSpec s) {
+        checkOutputPath(s.path);
+        if (s.path.size() < 5 || s.path.compare(s.path.size() - 4, 4, ".png") != 0)
+            fail("picture path \"" + s.path + "\" must end in .png");
+        finalise(s);
+        out.push_back(std::move(s));
+    };
+
+    if (isSeries) {
+        if (e.contains("frames") || e.contains("first"))
+            fail("\"frames\" belongs to \"path\" entries, a series uses \"from\" and \"to\"");
+        const std::string pattern = requireString(e, "pattern");
+        const Series series = parseSeries(e, pattern);
+        std::vector<std::string> labels;
+        if (auto it = e.find("labels"); it != e.end()) {
+            if (!it->is_array() || it->size() != series.count())
+                fail("\"labels\" must be a list of " + std::to_string(series.count()) +
+                     " strings, one per file");
+            for (const auto& l : *it) {
+                if (!l.is_string()) fail("\"labels\" must hold strings");
+                labels.push_back(l.get<std::string>());
+            }
+        }
+        const Rgba fill = fillGiven ? base.fill : pastelFor(pattern);
+        for (size_t k = 0; k < series.count(); ++k) {
+            const std::vector<int> values = series.values(k);
+            PictureSpec s = base;
+            s.path = formatPattern(pattern, values);
+            // The golden angle keeps neighbouring indices far apart in hue.
+            const float turn = static_cast<float>(k) * 137.508f;
+            s.fill = shiftHue(fill, turn);
+            if (s.gradient) s.gradient = shiftHue(*s.gradient, turn);
+            s.label = formatPattern(labels.empty() ? base.label : labels[k], values);
+            emit(std::move(s));
+        }
+        return;
+    }
+
+    if (e.contains("labels")) fail("\"labels\" belongs to series entries (\"pattern\")");
+    const std::string path = requireString(e, "path");
+    const Rgba fill = fillGiven ? base.fill : pastelFor(path);
+    if (!e.contains("frames")) {
+        if (e.contains("first")) fail("\"first\" needs \"frames\"");
+        if (countPlaceholders(path) != 0)
+            fail("\"path\" has a %d placeholder; add \"frames\" or use \"pattern\"");
+        PictureSpec s = base;
+        s.path = path;
+        s.fill = fill;
+        emit(std::move(s));
+        return;
+    }
+    const int frames = getInt(e, "frames", 1, 1, kMaxSeries);
+    const int first = getInt(e, "first", 1, -1000000, 1000000);
+    if (countPlaceholders(path) != 1) fail("a \"frames\" path needs exactly one %d placeholder");
+    for (int i = 0; i < frames; ++i) {
+        PictureSpec s = base;
+        s.path = formatPattern(path, {first + i});
+        // Frames of one animation stay recognisably the same thing: a small hue step each.
+        const float turn = static_cast<float>(i) * 9.0f;
+        s.fill = shiftHue(fill, turn);
+        if (s.gradient) s.gradient = shiftHue(*s.gradient, turn);
+        s.label = formatPattern(base.label, {first + i});
+        emit(std::move(s));
+    }
+}
+
+}  // namespace assetgen

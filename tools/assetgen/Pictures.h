@@ -1,0 +1,49 @@
+#pragma once
+// Picture entries: the style keys of `pictures.manifest.json`, their expansion into one spec
+// per file (single pictures, animation frames, series), and drawing a spec to a PNG file.
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/assetgen/Colour.h"
+#include "tools/assetgen/Geometry.h"
+#include "tools/assetgen/Manifest.h"
+
+namespace assetgen {
+
+struct ShapeDef;
+
+// Keys that style a picture (allowed in "defaults" too).
+extern const std::set<std::string> kPictureStyleKeys;
+
+struct PictureSpec {
+    std::string path;
+    int w = 0, h = 0;
+    const ShapeDef* shape = nullptr;
+    Rgba fill;
+    bool outlineAuto = true;  // darker shade of the fill, following hue variation
+    std::optional<Rgba> outline;
+    std::optional<Rgba> gradient;
+    std::optional<Rgba> textColour;
+    std::string label;
+    int fontSize = 0;  // 0: fit the label into the shape
+    bool shadow = true;
+    float radius = -1;  // negative: the shape's default
+    float outlineWidth = -1;
+    int points = 5;
+    Direction direction = Direction::Up;
+    std::string hash;
+    std::string origin;  // manifest and entry, for messages
+};
+
+// Expands one raw manifest entry (with the file's defaults) into `out`.
+void expandPictureEntry(const json& raw, const json& defaults, std::vector<PictureSpec>& out,
+                        const std::string& origin);
+
+// Draws the picture and writes it as PNG. Returns an error message, empty on success; the font
+// size the label was drawn at (0 without a label) goes to `textSize`.
+std::string drawPicture(const PictureSpec& s, const std::filesystem::path& file, int& textSize);
+
+}  // namespace assetgen
