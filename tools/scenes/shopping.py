@@ -1,16 +1,10 @@
-#!/usr/bin/env python3
-"""Writes the shopping level's placeholder scene files and picture/sound manifests.
+"""Level 1, shopping: "level1.csb" and its parts, with the level's pictures and sounds.
 
-Run from the repository root:  python3 assets/levels/shopping/.make_scenes.py
-(hidden, so the asset generator does not copy it into the game's asset folder)
+The story's frames below are the ones the level's tables pause at and play; see
+assets/levels/shopping/README.md for the timeline told as a story.
 """
-import json
-import math
-import os
-
-ROOT = os.getcwd()
-SCENES = os.path.join(ROOT, "assets")
-LEVEL = os.path.join(ROOT, "assets/levels/shopping")
+from scenekit import (BACK_OUT, SINE_IN, SINE_IN_OUT, SINE_OUT, Figure, anim, instance, key, keys,
+                      manifest, node, offset, picture, scene, sprite, timeline, track)
 
 # ---------------------------------------------------------------- the story's frames (60 fps)
 BLOCK = [100, 200, 300, 400, 500, 800, 900, 1000, 1100, 1400, 1500, 1600]
@@ -80,27 +74,7 @@ SLIDE = 960  # the checkout things wait one screen to the right until the backgr
 
 
 def off(p, dx=SLIDE):
-    return [p[0] + dx, p[1]]
-
-
-def key(frame, value, ease=None):
-    k = [frame, value]
-    if ease:
-        k.append(ease)
-    return k
-
-
-def track(node, prop, keys):
-    keys = sorted(keys, key=lambda k: k[0])
-    frames = [k[0] for k in keys]
-    assert len(frames) == len(set(frames)), (node, prop, frames)
-    return {"node": node, "property": prop, "keys": keys}
-
-
-def sprite(name, picture, pos, z=0, **extra):
-    n = {"name": name, "type": "sprite", "picture": picture, "position": list(pos), "z": z}
-    n.update(extra)
-    return n
+    return offset(p, dx)
 
 
 # ---------------------------------------------------------------- level1.csb
@@ -114,17 +88,14 @@ def level1():
     # shelf boards under the two rows of products
     for s in range(3):
         ox = SLIDE * s
-        if s == 0:
-            for row, y in (("a", SHELF_LOW - 55), ("b", SHELF_HIGH - 55)):
-                bg_children.append(sprite("shelf0" + row, "level1/shelf.png", (ox + 235, y), -1,
-                                          scale=[2, 1]))
-        else:
-            for row, y in (("a", SHELF_LOW - 55), ("b", SHELF_HIGH - 55)):
+        for row, y in (("a", SHELF_LOW - 55), ("b", SHELF_HIGH - 55)):
+            if s == 0:
+                bg_children.append(sprite("shelf0" + row, "level1/shelf.png", (ox + 235, y), -1, scale=[2, 1]))
+            else:
                 bg_children.append(sprite("shelf%d%s" % (s, row), "level1/shelf.png", (ox + 470, y), -1,
                                           scale=[4, 1]))
     bg_children.append(sprite("window", "level1/window.png", (720, 500), -1, scale=2))
-    bg_children.append({"name": "car", "type": "file", "file": "level1_car.csb", "position": [720, 420],
-                        "z": 0})
+    bg_children.append(instance("car", "level1_car.csb", (720, 420), 0))
     ox = SLIDE * 3
     bg_children.append(sprite("counter", "level1/counter.png", (ox + 480, 115), -1, scale=4))
     bg_children.append(sprite("pricePole", "level1/pole.png", (ox + PRICE[0], 345), -1))
@@ -133,12 +104,9 @@ def level1():
         bg_children.append(sprite("item%d" % (k + 1), "level1/item%d.png" % (k + 1),
                                   (SLIDE * SECTION[k] + hx, hy), 1))
 
-    children = [{"name": "bg", "type": "node", "position": [0, 0], "size": [SLIDE * 4, 640], "z": 0,
-                 "children": bg_children}]
-    children.append({"name": "char1", "type": "file", "file": "level1_char1.csb",
-                     "position": [-120, CHAR1[1]], "z": 1})
-    children.append({"name": "char2", "type": "file", "file": "level1_char2.csb",
-                     "position": [1100, CHAR2[1]], "z": 1})
+    children = [node("bg", (0, 0), 0, bg_children, size=[SLIDE * 4, 640])]
+    children.append(instance("char1", "level1_char1.csb", (-120, CHAR1[1]), 1))
+    children.append(instance("char2", "level1_char2.csb", (1100, CHAR2[1]), 1))
     children.append(sprite("trali", "level1/trolley.png", TROLLEY, 2, scale=TROLLEY_SCALE))
     for k in range(12):
         children.append(sprite("itemT%d" % (k + 1), "level1/item%d.png" % (k + 1), HOME[k], 4, visible=False))
@@ -152,7 +120,7 @@ def level1():
     children.append(sprite("tag", "level1/tag.png", SCANNER, 6, scale=0, children=[
         sprite("price_0", "price/price1.png", (62, 32), 1, scale=0.5)]))
     children.append(sprite("money", "level1/money.png", MONEY_HOME, 12, visible=False))
-    children.append({"name": "popUp", "type": "file", "file": "popUp.csb", "position": [480, 350], "z": 15})
+    children.append(instance("popUp", "popUp.csb", (480, 350), 15))
     children.append(sprite("moreGames", "level1/moreGames.png", (80, 40), 5))
 
     anims = [("charCome", CHAR_COME)]
@@ -166,12 +134,12 @@ def level1():
               ("moneyMove", MONEY_MOVE)]
 
     t = []
-    ease = "sineInOut"
+    ease = SINE_IN_OUT
     # the characters walk in; at the checkout the child steps aside for the bag
-    t.append(track("char1", "position", [key(0, [-120, CHAR1[1]], "sineOut"), key(CHAR_COME[1], list(CHAR1)),
+    t.append(track("char1", "position", [key(0, [-120, CHAR1[1]], SINE_OUT), key(CHAR_COME[1], list(CHAR1)),
                                          key(BG_CHANGE[0], list(CHAR1), ease),
                                          key(BG_CHANGE[0] + 120, list(CHAR1_CHECKOUT))]))
-    t.append(track("char2", "position", [key(0, [1100, CHAR2[1]], "sineOut"), key(CHAR_COME[1], list(CHAR2))]))
+    t.append(track("char2", "position", [key(0, [1100, CHAR2[1]], SINE_OUT), key(CHAR_COME[1], list(CHAR2))]))
     # the store scrolls: shelves of section 2 and 3, then the checkout
     t.append(track("bg", "position", [
         key(0, [0, 0]), key(BG_MOVE1[0], [0, 0], ease), key(BG_MOVE1[1], [-SLIDE, 0]),
@@ -189,68 +157,60 @@ def level1():
         spot = list(SPOTS[k])
         above = [spot[0], 365]
         # the product on the shelf bounces while it waits
-        t.append(track("bg/item%d" % (k + 1), "scale", [
-            key(s, 1, ease), key(s + 11, 1.18, ease), key(s + 22, 1, ease), key(s + 33, 1.08, ease),
-            key(s + 45, 1)]))
+        t.append(track("bg/item%d" % (k + 1), "scale", keys([s, s + 11, s + 22, s + 33, s + 45],
+                                                            [1, 1.18, 1, 1.08, 1])))
         # the carried copy: at home until it is dropped, then into its spot in the trolley,
         # and away with the trolley at the checkout
         t.append(track("itemT%d" % (k + 1), "position", [
-            key(0, home), key(s + 49, home), key(s + 50, above, "sineIn"), key(s + 80, spot),
+            key(0, home), key(s + 49, home), key(s + 50, above, SINE_IN), key(s + 80, spot),
             key(BG_CHANGE[0], spot, ease), key(BG_CHANGE[1], off(spot, -SLIDE))]))
-        t.append(track("itemT%d" % (k + 1), "scale", [key(0, 1), key(s + 50, 1, "sineIn"), key(s + 80, 0.5)]))
+        t.append(track("itemT%d" % (k + 1), "scale", [key(0, 1), key(s + 50, 1, SINE_IN), key(s + 80, 0.5)]))
         t.append(track("itemT%d" % (k + 1), "visible", [key(0, False), key(s + 49, True)]))
         trolley_scale += [key(s + 80, TROLLEY_SCALE, ease), key(s + 86, TROLLEY_SCALE * 1.06, ease),
                           key(s + 95, TROLLEY_SCALE)]
     t.append(track("trali", "scale", trolley_scale))
 
     # checkout: the bag comes with the product, the scanner beams, the tag pops out
-    t.append(track("bag", "position", [key(0, list(BAG_AWAY)), key(BAG_COME[0], list(BAG_AWAY), "backOut"),
-                                       key(BAG_COME[1], list(BAG)), key(BAG_GO[0], list(BAG), "sineIn"),
+    t.append(track("bag", "position", [key(0, list(BAG_AWAY)), key(BAG_COME[0], list(BAG_AWAY), BACK_OUT),
+                                       key(BAG_COME[1], list(BAG)), key(BAG_GO[0], list(BAG), SINE_IN),
                                        key(BAG_GO[1], list(BAG_AWAY))]))
+    on = SCANNER_ON[0]
     t.append(track("scanner/beam", "opacity", [
-        key(SCANNER_ON[0], 0), key(SCANNER_ON[0] + 6, 255), key(SCANNER_ON[0] + 16, 60),
-        key(SCANNER_ON[0] + 26, 255), key(SCANNER_ON[0] + 36, 60), key(SCANNER_ON[0] + 46, 255),
+        key(on, 0), key(on + 6, 255), key(on + 16, 60), key(on + 26, 255), key(on + 36, 60), key(on + 46, 255),
         key(SCANNER_ON[1], 0)]))
-    t.append(track("scanner", "scale", [key(SCANNER_ON[0], 1, ease), key(SCANNER_ON[0] + 8, 0.92, ease),
-                                        key(SCANNER_ON[0] + 16, 1)]))
+    t.append(track("scanner", "scale", keys([on, on + 8, on + 16], [1, 0.92, 1])))
     t.append(track("tag", "position", [
-        key(0, list(SCANNER)), key(TAG_COME[0], list(SCANNER), "sineOut"), key(TAG_COME[1], list(TAG_REST)),
-        key(TAG_MOVE[0] - 1, list(TAG_REST)), key(TAG_MOVE[0], [BAG[0], BAG[1] + 95], "sineIn"),
+        key(0, list(SCANNER)), key(TAG_COME[0], list(SCANNER), SINE_OUT), key(TAG_COME[1], list(TAG_REST)),
+        key(TAG_MOVE[0] - 1, list(TAG_REST)), key(TAG_MOVE[0], [BAG[0], BAG[1] + 95], SINE_IN),
         key(TAG_MOVE[1], [BAG[0], BAG[1] + 20])]))
-    t.append(track("tag", "scale", [key(0, 0), key(TAG_COME[0], 0, "backOut"), key(TAG_COME[1], 1),
-                                    key(TAG_MOVE[0], 1, "sineIn"), key(TAG_MOVE[1], 0)]))
-    t.append(track("tag", "rotation", [key(TAG_ANI[0], 0, ease), key(TAG_ANI[0] + 9, 7, ease),
-                                       key(TAG_ANI[0] + 18, 0, ease), key(TAG_ANI[0] + 27, -7, ease),
-                                       key(TAG_ANI[1], 0)]))
-    t.append(track("bag", "scale", [key(TAG_MOVE[1] - 6, 1, ease), key(TAG_MOVE[1], 1.08, ease),
-                                    key(TAG_MOVE[1] + 8, 1)]))
+    t.append(track("tag", "scale", [key(0, 0), key(TAG_COME[0], 0, BACK_OUT), key(TAG_COME[1], 1),
+                                    key(TAG_MOVE[0], 1, SINE_IN), key(TAG_MOVE[1], 0)]))
+    a = TAG_ANI[0]
+    t.append(track("tag", "rotation", keys([a, a + 9, a + 18, a + 27, TAG_ANI[1]], [0, 7, 0, -7, 0])))
+    t.append(track("bag", "scale", keys([TAG_MOVE[1] - 6, TAG_MOVE[1], TAG_MOVE[1] + 8], [1, 1.08, 1])))
     # payment: the drawer opens, the money waves in the hand, then slides into the machine
-    t.append(track("dummyMachine/drawer", "position", [key(MACHINE_OPEN[0], [75, 14], "backOut"),
+    t.append(track("dummyMachine/drawer", "position", [key(MACHINE_OPEN[0], [75, 14], BACK_OUT),
                                                         key(MACHINE_OPEN[1], [75, -12])]))
     bone = "char2/centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone"
-    t.append(track(bone, "scale", [key(MONEY_ANI[0], 1, ease), key(MONEY_ANI[0] + 15, 1.15, ease),
-                                   key(MONEY_ANI[0] + 30, 1, ease), key(MONEY_ANI[0] + 45, 1.15, ease),
-                                   key(MONEY_ANI[1], 1)]))
+    m = MONEY_ANI[0]
+    t.append(track(bone, "scale", keys([m, m + 15, m + 30, m + 45, MONEY_ANI[1]], [1, 1.15, 1, 1.15, 1])))
     t.append(track("money", "position", [key(0, list(MONEY_HOME)), key(MONEY_PAUSE, list(MONEY_HOME)),
-                                         key(MONEY_MOVE[0], [MACHINE[0], MACHINE[1] + 90], "sineIn"),
+                                         key(MONEY_MOVE[0], [MACHINE[0], MACHINE[1] + 90], SINE_IN),
                                          key(MONEY_MOVE[1], [MACHINE[0], MACHINE[1] + 30])]))
     t.append(track("money", "scale", [key(0, 1), key(MONEY_MOVE[0], 1), key(MONEY_MOVE[1], 0.4)]))
     t.append(track("money", "opacity", [key(0, 255), key(MONEY_MOVE[0] + 30, 255), key(MONEY_MOVE[1], 0)]))
-    t.append(track("dummyMachine", "scale", [key(MONEY_MOVE[1] - 10, 1, ease), key(MONEY_MOVE[1], 1.06, ease),
-                                             key(MONEY_MOVE[1] + 8, 1)]))
+    t.append(track("dummyMachine", "scale", keys([MONEY_MOVE[1] - 10, MONEY_MOVE[1], MONEY_MOVE[1] + 8],
+                                                 [1, 1.06, 1])))
 
-    return {
-        "format": 1,
-        "root": {"name": "level1", "size": [960, 640], "children": children},
-        "timeline": {"fps": 60, "duration": DURATION,
-                     "animations": [{"name": n, "from": a, "to": b} for n, (a, b) in anims],
-                     "tracks": t},
-    }
+    return scene("level1", (960, 640), children,
+                 timeline(DURATION, [anim(n, a, b) for n, (a, b) in anims], t))
 
 
 # ---------------------------------------------------------------- the characters
+import math  # noqa: E402
+
+
 def arm_rotation(dx, dy):
-    """Clockwise degrees that turn a limb hanging straight down towards (dx, dy)."""
     return round(math.degrees(math.atan2(-dx, -dy)), 1)
 
 
@@ -259,37 +219,34 @@ def character(n):
         legs, body, head, arm = (54, 80), (72, 90), (70, 70), (16, 62)
         hip = 80
         right = [sprite("rightArm", "level1/char1_arm.png", (0, 0), 0, anchor=[0.5, 1], rotation=-70)]
-        right_bone = {"name": "rightArmBone", "type": "node", "position": [38, 78], "z": 2, "children": right}
+        right_bone = node("rightArmBone", [38, 78], 2, right)
         neck = 88
     else:
         legs, body, head, arm = (64, 100), (84, 110), (72, 72), (18, 80)
         hip = 100
         neck = 108
-        # shoulder (40, 192), elbow (52, 148), hand (20, 192) in the character's space: with the
-        # character at (860, 110) the money in the hand is at (880, 302)
         upper = (12, -44)
         fore = (-32, 44)
-        hand_bone = {"name": "rightHandBone", "type": "node", "position": list(fore), "z": 1, "children": [
+        hand_bone = node("rightHandBone", list(fore), 1, [
             sprite("rightHand", "level1/char2_hand.png", (0, 0), 0),
-            sprite("moneyBone", "level1/money.png", (0, 0), 1, visible=False)]}
-        elbow = {"name": "rightArmBone1", "type": "node", "position": list(upper), "z": 1, "children": [
+            sprite("moneyBone", "level1/money.png", (0, 0), 1, visible=False)])
+        elbow = node("rightArmBone1", list(upper), 1, [
             sprite("rightForearm", "level1/char2_arm.png", (0, 0), 0, anchor=[0.5, 1],
                    scale=[1, round(math.hypot(*fore) / arm[1], 3)], rotation=arm_rotation(*fore)),
-            hand_bone]}
-        right_bone = {"name": "rightArmBone", "type": "node", "position": [40, 92], "z": 2, "children": [
+            hand_bone])
+        right_bone = node("rightArmBone", [40, 92], 2, [
             sprite("rightArm", "level1/char2_arm.png", (0, 0), 0, anchor=[0.5, 1],
                    scale=[1, round(math.hypot(*upper) / arm[1], 3)], rotation=arm_rotation(*upper)),
-            elbow]}
+            elbow])
     p = "level1/char%d_" % n
-    centre = {"name": "centreBone", "type": "node", "position": [0, hip], "z": 1, "children": [
+    centre = node("centreBone", [0, hip], 1, [
         sprite("body", p + "body.png", (0, body[1] / 2 - 5), 0),
-        {"name": "headBone", "type": "node", "position": [0, neck], "z": 1, "children": [
-            sprite("head", p + "head.png", (0, head[1] / 2 - 8), 0)]},
-        {"name": "leftArmBone", "type": "node", "position": [-(body[0] // 2 + 4), neck - 12], "z": -1,
-         "children": [sprite("leftArm", p + "arm.png", (0, 0), 0, anchor=[0.5, 1], rotation=10)]},
-        right_bone]}
+        node("headBone", [0, neck], 1, [sprite("head", p + "head.png", (0, head[1] / 2 - 8), 0)]),
+        node("leftArmBone", [-(body[0] // 2 + 4), neck - 12], -1,
+             [sprite("leftArm", p + "arm.png", (0, 0), 0, anchor=[0.5, 1], rotation=10)]),
+        right_bone])
     children = [sprite("legs", p + "legs.png", (0, legs[1] / 2), 0), centre]
-    e = "sineInOut"
+    e = SINE_IN_OUT
     tracks = [
         # ani1: looks around and waves
         track("centreBone/headBone", "rotation", [
@@ -302,22 +259,16 @@ def character(n):
         # breathing: the chest rises and falls
         track("centreBone/body", "scale", [key(200, [1, 1], e), key(245, [1.03, 1.04], e), key(290, [1, 1])]),
     ]
-    return {
-        "format": 1,
-        "root": {"name": "root", "size": [0, 0], "children": children},
-        "timeline": {"fps": 60, "duration": 290,
-                     "animations": [{"name": "ani1", "from": 0, "to": 100}, {"name": "ani2", "from": 110, "to": 190},
-                                    {"name": "breathing", "from": 200, "to": 290}],
-                     "tracks": tracks},
-    }
+    return scene("root", (0, 0), children,
+                 timeline(290, [anim("ani1", 0, 100), anim("ani2", 110, 190), anim("breathing", 200, 290)], tracks))
 
 
 def car():
-    e = "sineInOut"
-    children = [{"name": "vehicle", "type": "node", "position": [-80, 0], "children": [
+    e = SINE_IN_OUT
+    children = [node("vehicle", (-80, 0), None, [
         sprite("body", "level1/carBody.png", (0, 44), 1),
         sprite("wheelB", "level1/carWheel.png", (-52, 18), 2),
-        sprite("wheelF", "level1/carWheel.png", (52, 18), 2)]}]
+        sprite("wheelF", "level1/carWheel.png", (52, 18), 2)])]
     bob = []
     for i in range(9):
         bob.append(key(i * 30, [0, 44], e))
@@ -329,21 +280,16 @@ def car():
         track("vehicle/wheelF", "rotation", [key(0, 0, e), key(120, 540, e), key(240, 0)]),
         track("vehicle/body", "position", bob),
     ]
-    return {"format": 1, "root": {"name": "root", "size": [0, 0], "children": children},
-            "timeline": {"fps": 60, "duration": 240, "animations": [{"name": "carAni", "from": 0, "to": 240}],
-                         "tracks": tracks}}
+    return scene("root", (0, 0), children, timeline(240, [anim("carAni", 0, 240)], tracks))
 
 
 def popup():
     # drawn at half size and shown at 440 x 250
     children = [sprite("panel", "level1/pricePopUp.png", (0, 0), 0, scale=0, children=[
         sprite("coins", "level1/coins.png", (110, 35), 1)])]
-    tracks = [track("panel", "scale", [key(0, 0, "sineOut"), key(30, 2.16, "sineInOut"), key(40, 2),
-                                       key(50, 2, "sineIn"), key(70, 0)])]
-    return {"format": 1, "root": {"name": "root", "size": [0, 0], "children": children},
-            "timeline": {"fps": 60, "duration": 70,
-                         "animations": [{"name": "in", "from": 0, "to": 40}, {"name": "out", "from": 50, "to": 70}],
-                         "tracks": tracks}}
+    tracks = [track("panel", "scale", [key(0, 0, SINE_OUT), key(30, 2.16, SINE_IN_OUT), key(40, 2),
+                                       key(50, 2, SINE_IN), key(70, 0)])]
+    return scene("root", (0, 0), children, timeline(70, [anim("in", 0, 40), anim("out", 50, 70)], tracks))
 
 
 # ---------------------------------------------------------------- pictures and sounds
@@ -426,43 +372,13 @@ def sounds():
     ]}
 
 
-def dumps(v, indent=0):
-    """JSON with one line per leaf object (a sprite, a track, a picture) and nesting otherwise."""
-    pad = " " * indent
-    def flat(x):
-        return json.dumps(x, separators=(", ", ": "))
-    def nested(x):
-        if isinstance(x, dict):
-            return any(isinstance(y, (dict, list)) and nested_or_list_of_dicts(y) for y in x.values())
-        return False
-    def nested_or_list_of_dicts(y):
-        if isinstance(y, dict):
-            return True
-        return any(isinstance(z, dict) for z in y)
-    if isinstance(v, dict):
-        if not nested(v) and len(flat(v)) < 400:
-            return flat(v)
-        items = [pad + " " + json.dumps(k) + ": " + dumps(x, indent + 1).lstrip() for k, x in v.items()]
-        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-    if isinstance(v, list) and any(isinstance(x, dict) for x in v):
-        items = [pad + " " + dumps(x, indent + 1).lstrip() for x in v]
-        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
-    return flat(v)
-
-
-def write(path, doc):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    text = dumps(doc)
-    assert json.loads(text) == doc
-    with open(path, "w") as f:
-        f.write(text + "\n")
-
-
-write(os.path.join(SCENES, "level1.csb"), level1())
-write(os.path.join(SCENES, "level1_char1.csb"), character(1))
-write(os.path.join(SCENES, "level1_char2.csb"), character(2))
-write(os.path.join(SCENES, "level1_car.csb"), car())
-write(os.path.join(SCENES, "popUp.csb"), popup())
-write(os.path.join(LEVEL, "pictures.manifest.json"), pictures())
-write(os.path.join(LEVEL, "sounds.manifest.json"), sounds())
-print("ok, total price", TOTAL)
+def files():
+    return {
+        "assets/level1.csb": level1(),
+        "assets/level1_char1.csb": character(1),
+        "assets/level1_char2.csb": character(2),
+        "assets/level1_car.csb": car(),
+        "assets/popUp.csb": popup(),
+        "assets/levels/shopping/pictures.manifest.json": pictures(),
+        "assets/levels/shopping/sounds.manifest.json": sounds(),
+    }

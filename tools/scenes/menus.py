@@ -1,0 +1,201 @@
+"""The menus: the main menu and its parts, the rate-us popup, the level selection and the
+level-complete popup. Their pictures are in assets/menus/pictures.manifest.json.
+"""
+from scenekit import (BACK_IN, BACK_OUT, SINE_IN, SINE_IN_OUT, anim, every, instance, key, keys, label, node,
+                      particle, pop_in, pop_out, scene, shade, sprite, timeline, track)
+
+E = SINE_IN_OUT
+
+
+# ---------------------------------------------------------------- main menu
+def main_menu():
+    children = [
+        sprite("bg", "menus/main/bg.png", (480, 320), scale=[120, 4]),
+        sprite("counter", "menus/main/counter.png", (480, 75), scale=[120, 2]),
+        sprite("candy1", "menus/main/candy1.png", (70, 390)),
+        sprite("candy2", "menus/main/candy2.png", (890, 390)),
+        sprite("candy3", "menus/main/candy3.png", (600, 95)),
+        instance("title", "Maintitle.csb", (480, 530), anchor=[0.5, 0.5]),
+        instance("char1", "main_char1.csb", (235, 110), anchor=[0.5, 0]),
+        instance("char2", "main_char2.csb", (730, 110), anchor=[0.5, 0]),
+        instance("playBtn", "MainplayBtn.csb", (480, 250), anchor=[0.5, 0.5]),
+        particle("playParticle", "particles/tinyExp.plist", (480, 250)),
+        instance("moreFun", "MainmoreFun.csb", (90, 560), anchor=[0.5, 0.5]),
+        sprite("privacybtn", "menus/main/privacy.png", (870, 40)),
+        sprite("rateusbtn", "menus/main/rateus.png", (885, 565)),
+    ]
+    tracks = [
+        track("candy1", "rotation", keys([10, 130, 250], [0, 18, 0])),
+        track("candy2", "rotation", keys([10, 130, 250], [0, -18, 0])),
+        track("candy3", "scale", keys([10, 130, 250], [1, 1.15, 1])),
+        track("privacybtn", "scale", [key(0, 0), key(10, 1)]),
+        track("privacybtn", "visible", [key(0, False), key(10, True)]),
+        track("privacybtn", "opacity", [key(0, 0), key(10, 255)]),
+    ]
+    return scene("root", (960, 640), children, timeline(250, [anim("candyAni", 10, 250)], tracks))
+
+
+def title():
+    tracks = [
+        track("logo", "scale", [key(0, 0, BACK_OUT)] + keys([40, 100, 160], [1, 1.05, 1])),
+        track("logo", "rotation", every(160, 15, [0, -6, 6, -3, 0])),
+    ]
+    return scene("root", (600, 150), [sprite("logo", "menus/main/title.png", (300, 75))],
+                 timeline(220, [anim("inComing", 0, 40), anim("ani", 40, 160), anim("touchani", 160, 220)],
+                          tracks))
+
+
+def play_button():
+    tracks = [track("btn", "scale", [key(0, 0, BACK_OUT), key(40, 1, E), key(70, 1.08, E), key(100, 1, SINE_IN),
+                                     key(112, 1.2, SINE_IN), key(130, 0)])]
+    return scene("root", (220, 220), [sprite("btn", "menus/main/play.png", (110, 110))],
+                 timeline(130, [anim("inComing", 0, 40), anim("ani", 40, 100), anim("outGoing", 100, 130)],
+                          tracks))
+
+
+def more_fun_button():
+    tracks = [
+        track("", "scale", pop_in(0, 40)),
+        track("", "visible", [key(0, False), key(1, True)]),
+        track("btn", "rotation", keys([40, 55, 85, 100], [0, -8, 8, 0])),
+    ]
+    return scene("root", (150, 150), [sprite("btn", "menus/main/moreFun.png", (75, 75))],
+                 timeline(100, [anim("inComing", 0, 40), anim("ani", 40, 100)], tracks))
+
+
+def menu_character(n, waving):
+    """A menu character: arms behind the body, head with its hair on top. `waving` is the arm
+    that waves in "ani1" ("armL" or "armR"); the other one swings in "ani2"."""
+    arm = "menus/char/arm%d.png" % n
+    children = [
+        sprite("armL", arm, (30, 150), anchor=[0.5, 0.9]),
+        sprite("armR", arm, (170, 150), anchor=[0.5, 0.9]),
+        sprite("body", "menus/char/body%d.png" % n, (100, 100)),
+        sprite("head", "menus/char/head%d.png" % n, (100, 250), children=[
+            sprite("hair", "menus/char/hair%d.png" % n, (65, 118))]),
+    ]
+    out = 1 if waving == "armL" else -1  # rotation sign that lifts the waving arm outwards
+    other = "armR" if waving == "armL" else "armL"
+    tracks = [
+        track(waving, "rotation", [key(0, 0, E), key(30, 140 * out, E), key(50, 105.0 * out, E),
+                                   key(70, 140 * out, E), key(90, 105.0 * out, E), key(120, 0), key(200, 0)]),
+        track("head", "rotation", keys([200, 230, 270, 300], [0, 10, -10, 0]) + [key(340, 0)]),
+        track(other, "rotation", keys([200, 240, 300], [0, -84.0 * out, 0]) + [key(340, 0)]),
+        track("body", "scale", keys([400, 460, 520], [[1, 1], [1.03, 0.97], [1, 1]])),
+        track("head", "position", keys([400, 460, 520], [[100, 250], [100, 244], [100, 250]])),
+    ]
+    return scene("root", (200, 330), children,
+                 timeline(520, [anim("ani1", 0, 200), anim("ani2", 200, 340), anim("breathing", 400, 520)],
+                          tracks))
+
+
+# ---------------------------------------------------------------- rate-us popup
+def rate_us():
+    children = [
+        shade(),
+        sprite("board", "menus/rateus/board.png", (480, 330)),
+        sprite("question", "menus/rateus/question.png", (480, 410)),
+        sprite("yes", "menus/rateus/yes.png", (380, 250)),
+        sprite("no", "menus/rateus/no.png", (580, 250)),
+    ]
+    tracks = [
+        track("shade", "visible", [key(0, False), key(1, True), key(60, False)]),
+        track("shade", "opacity", [key(0, 0), key(20, 255), key(40, 255), key(60, 0)]),
+    ]
+    for name in ("board", "question", "yes", "no"):
+        tracks.append(track(name, "scale", pop_in(0, 24) + pop_out(30, 54)))
+    return scene("rateusPopup", (960, 640), children,
+                 timeline(60, [anim("rateusShow", 0, 30), anim("rateusout", 30, 60)], tracks))
+
+
+# ---------------------------------------------------------------- level selection
+def selection():
+    children = [
+        sprite("bg", "menus/selection/bg.png", (480, 320), scale=[120, 4]),
+        sprite("cloud1", "menus/selection/cloud.png", (200, 520)),
+        sprite("cloud2", "menus/selection/cloud.png", (720, 590)),
+        sprite("bird", "menus/selection/bird.png", (-60, 470)),
+        sprite("ground", "menus/selection/ground.png", (480, 75), scale=[120, 2]),
+        sprite("banner", "menus/selection/banner.png", (480, 555)),
+        instance("btns", "selectionBtns.csb", (0, 0)),
+        instance("char1", "selec_char1.csb", (95, 40), anchor=[0.5, 0], scale=0.7),
+        instance("char2", "selec_char2.csb", (865, 40), anchor=[0.5, 0], scale=0.7),
+        sprite("moreGames", "menus/moreGames.png", (900, 590)),
+    ]
+    tracks = [
+        track("bird", "position", every(0, 120, [[-60, 470], [250, 500], [480, 470], [750, 500], [1020, 470]])),
+        track("cloud1", "position", every(500, 120, [[200, 520], [250, 520], [200, 520]])),
+        track("cloud2", "position", every(500, 120, [[720, 590], [670, 590], [720, 590]])),
+    ]
+    return scene("selectionRoot", (960, 640), children,
+                 timeline(740, [anim("BirdAni", 0, 480), anim("selectionAni", 500, 740)], tracks))
+
+
+SELECTION_BUTTONS = [(195, 360), (385, 360), (575, 360), (765, 360)]
+
+
+def selection_buttons():
+    children = [sprite("btn%d" % (i + 1), "menus/selection/level%d.png" % (i + 1), p)
+                for i, p in enumerate(SELECTION_BUTTONS)]
+    tracks = []
+    for i in range(4):
+        # each button pops in 10 frames after the one before, then bounces in turn
+        come = [key(0, 0)] if i else []
+        come += [key(10 * i, 0, BACK_OUT), key(10 * i + 30, 1)]
+        if 10 * i + 30 < 60:
+            come.append(key(60, 1))
+        b = 75 + 25 * i
+        bounce = keys([b, b + 15, b + 30], [1, 1.08, 1])
+        if b + 30 < 180:
+            bounce.append(key(180, 1))
+        tracks.append(track("btn%d" % (i + 1), "scale", come + bounce))
+    return scene("root", (960, 640), children,
+                 timeline(180, [anim("incoming", 0, 60), anim("btnsAni", 60, 180)], tracks))
+
+
+# ---------------------------------------------------------------- level-complete popup
+def level_up():
+    pink = [217, 79, 122]
+    children = [
+        shade(),
+        node("popup", (480, 360), None, size=[560, 340], anchor=[0.5, 0.5], children=[
+            sprite("board", "menus/levelup/board.png", (280, 170)),
+            sprite("toy", "menus/levelup/toy.png", (280, 300)),
+            label("Text", "Well done!", (280, 170), 64, pink),
+            label("Text1", "You finished every level!", (280, 170), 36, pink, visible=False),
+        ]),
+        sprite("home", "menus/levelup/home.png", (330, 175)),
+        sprite("replay", "menus/levelup/replay.png", (480, 175)),
+        sprite("next", "menus/levelup/next.png", (630, 175)),
+        particle("heart0", "particles/levelUpHeart.plist", (300, 430)),
+        particle("heart1", "particles/levelUpHeart.plist", (660, 430)),
+        particle("star", "particles/levelUpStar.plist", (480, 480)),
+    ]
+    tracks = [
+        track("shade", "opacity", [key(0, 0), key(20, 255)]),
+        track("popup", "scale", pop_in(0, 30)),
+        track("popup/toy", "rotation", keys([30, 50, 70, 88], [0, -12, 12, 0])),
+        track("home", "scale", [key(0, 0)] + pop_in(40, 60)),
+        track("replay", "scale", [key(0, 0)] + pop_in(50, 70)),
+        track("next", "scale", [key(0, 0)] + pop_in(60, 80)),
+        track("popup/Text", "scale", keys([90, 120, 150], [1, 1.1, 1])),
+    ]
+    return scene("levelUpRoot", (960, 640), children,
+                 timeline(150, [anim("ToyRewardGiven", 0, 88), anim("TextAni", 90, 150)], tracks))
+
+
+def files():
+    return {
+        "assets/mainMenu.csb": main_menu(),
+        "assets/Maintitle.csb": title(),
+        "assets/MainplayBtn.csb": play_button(),
+        "assets/MainmoreFun.csb": more_fun_button(),
+        "assets/main_char1.csb": menu_character(1, "armR"),
+        "assets/main_char2.csb": menu_character(2, "armL"),
+        "assets/selec_char1.csb": menu_character(1, "armR"),
+        "assets/selec_char2.csb": menu_character(2, "armL"),
+        "assets/rateusland.csb": rate_us(),
+        "assets/Selection.csb": selection(),
+        "assets/selectionBtns.csb": selection_buttons(),
+        "assets/levelUpMenu.csb": level_up(),
+    }

@@ -1,0 +1,269 @@
+"""Shared helpers for the scene-file generators in this folder.
+
+A generator is a module here (one per screen or level) with a function ``files()`` that returns
+``{path: document}``, paths relative to the repository root: scene files (``assets/*.csb``) and,
+where a level's pictures share its numbers, manifests. ``regenerate.py`` runs them all.
+
+Coordinates follow the scene files: pixels, y up, a node's position is its anchor point in its
+parent. Frames are timeline frames, 60 a second.
+"""
+import json
+import math
+
+FPS = 60
+SCREEN = (960, 640)
+BOLD_FONT = "fonts/DejaVuSans-Bold.ttf"
+
+# ---------------------------------------------------------------- eases (None: linear)
+LINEAR = None
+SINE_IN = "sineIn"
+SINE_OUT = "sineOut"
+SINE_IN_OUT = "sineInOut"
+BACK_IN = "backIn"
+BACK_OUT = "backOut"
+
+
+# ---------------------------------------------------------------- nodes
+def _node(name, kind, pos, z, children, extra):
+    n = {"name": name, "type": kind}
+    n.update(extra.pop("_head", {}))
+    if pos is not None:
+        n["position"] = list(pos)
+    if z is not None:
+        n["z"] = z
+    n.update(extra)
+    if children:
+        n["children"] = list(children)
+    return n
+
+
+def node(name, pos=(0, 0), z=None, children=None, **extra):
+    """A plain node: a bone, a group, a moving layer."""
+    return _node(name, "node", pos, z, children, extra)
+
+
+def sprite(name, picture, pos, z=None, children=None, **extra):
+    """A picture; extra keys: scale, rotation, anchor, opacity, visible, ..."""
+    return _node(name, "sprite", pos, z, children, dict(extra, _head={"picture": picture}))
+
+
+def label(name, text, pos, font_size, color, font=BOLD_FONT, z=None, **extra):
+    head = {"text": text, "font": font, "fontSize": font_size}
+    return _node(name, "label", pos, z, None, dict(extra, _head=head, color=list(color)))
+
+
+def particle(name, file, pos, z=None, **extra):
+    return _node(name, "particle", pos, z, None, dict(extra, _head={"file": file}))
+
+
+def instance(name, file, pos, z=None, **extra):
+    """Another scene file's tree as this node's children (its timeline is run by the game)."""
+    return _node(name, "file", pos, z, None, dict(extra, _head={"file": file}))
+
+
+def shade(name="shade", picture="menus/shade.png", **extra):
+    """A 4 x 4 translucent picture stretched over the whole screen."""
+    return sprite(name, picture, (SCREEN[0] / 2, SCREEN[1] / 2), scale=[240, 160], **extra)
+
+
+def offset(p, dx=0, dy=0):
+    return [p[0] + dx, p[1] + dy]
+
+
+# ---------------------------------------------------------------- timelines
+def key(frame, value, ease=LINEAR):
+    k = [frame, value]
+    if ease:
+        k.append(ease)
+    return k
+
+
+def keys(frames, values, ease=SINE_IN_OUT):
+    """Keys at `frames` with `values`, eased between them (the last key has no ease)."""
+    assert len(frames) == len(values), (frames, values)
+    n = len(frames)
+    return [key(f, v, ease if i + 1 < n else LINEAR) for i, (f, v) in enumerate(zip(frames, values))]
+
+
+def every(start, step, values, ease=SINE_IN_OUT):
+    """Keys `step` frames apart from `start`."""
+    return keys([start + i * step for i in range(len(values))], values, ease)
+
+
+def track(node_path, prop, track_keys):
+    """A property track; keys are sorted by frame and no frame may appear twice."""
+    track_keys = sorted(track_keys, key=lambda k: k[0])
+    frames = [k[0] for k in track_keys]
+    assert len(frames) == len(set(frames)), (node_path, prop, frames)
+    return {"node": node_path, "property": prop, "keys": track_keys}
+
+
+def anim(name, start, end):
+    return {"name": name, "from": start, "to": end}
+
+
+def timeline(duration, animations, tracks, fps=FPS):
+    for a in animations:
+        assert 0 <= a["from"] <= a["to"] <= duration, a
+    return {"fps": fps, "duration": duration, "animations": list(animations), "tracks": list(tracks)}
+
+
+def scene(root_name, size, children, tl=None):
+    doc = {"format": 1, "root": {"name": root_name, "size": list(size), "children": list(children)}}
+    if tl is not None:
+        doc["timeline"] = tl
+    return doc
+
+
+def pop_in(start, end, to=1, ease=BACK_OUT):
+    """Scale keys growing from nothing."""
+    return [key(start, 0, ease), key(end, to)]
+
+
+def pop_out(start, end, frm=1, ease=BACK_IN):
+    return [key(start, frm, ease), key(end, 0)]
+
+
+def limb_rotation(dx, dy):
+    """Clockwise degrees that turn a limb hanging straight down towards (dx, dy)."""
+    return round(math.degrees(math.atan2(-dx, -dy)), 1)
+
+
+# ---------------------------------------------------------------- pictures
+def picture(path, size, shape, fill=None, **style):
+    p = {"path": path, "size": list(size), "shape": shape}
+    if fill:
+        p["fill"] = fill
+    p.update(style)
+    return p
+
+
+def manifest(pictures=None, sounds=None, comment=None, defaults=None):
+    doc = {}
+    if comment:
+        doc["comment"] = comment
+    if defaults is not None:
+        doc["defaults"] = defaults
+    if pictures is not None:
+        doc["pictures"] = list(pictures)
+    if sounds is not None:
+        doc["sounds"] = list(sounds)
+    return doc
+
+
+# ---------------------------------------------------------------- characters
+class Figure:
+    """A standing character with a bone chain, as the levels use them.
+
+    Bones (plain nodes) and parts (sprites), all named as the game looks them up:
+
+        legs
+        centreBone (at the hips)
+          body, headBone > head, leftArmBone > leftArm,
+          rightArmBone > rightArm [> rightArmBone1 > rightForearm, rightHandBone > rightHand, ...]
+
+    The shoulders sit inside the body's outline and the limbs are capsules pivoting at the
+    centre of their round top, so a raised or swinging arm stays joined to the body. The head
+    and the legs overlap the body for the same reason.
+    """
+
+    OVERLAP = 12  # how far the head and the legs reach under the body
+
+    def __init__(self, prefix, legs, body, head, arm):
+        self.prefix = prefix  # picture path prefix, e.g. "level1/char1_"
+        self.legs, self.body, self.head, self.arm = legs, body, head, arm
+        self.hip = legs[1] - self.OVERLAP
+        self.body_bottom = -self.OVERLAP // 2  # below the hips, over the top of the legs
+        self.body_top = self.body_bottom + body[1]
+        self.neck = self.body_top - self.OVERLAP
+        # shoulder joints: half an arm's width inside the body's side, a little below its top
+        self.shoulder_x = body[0] / 2 - arm[0] / 2 - 2
+        self.shoulder_y = self.body_top - arm[0] / 2 - 6
+
+    def picture(self, part):
+        return self.prefix + part + ".png"
+
+    def shoulder(self, side):
+        return [-self.shoulder_x if side == "left" else self.shoulder_x, self.shoulder_y]
+
+    def limb(self, name, picture, length, rotation=0, z=0):
+        """A capsule limb hanging from its bone, pivoting at the centre of its top cap."""
+        w = self.arm[0]
+        extra = {"anchor": [0.5, round(1 - (w / 2) / length, 3)]}
+        if rotation:
+            extra["rotation"] = rotation
+        return sprite(name, picture, (0, 0), z, **extra)
+
+    def straight_arm(self, side, rotation, z, children=()):
+        name = side + "Arm"
+        return node(name + "Bone", self.shoulder(side), z,
+                    [self.limb(name, self.picture("arm"), self.arm[1], rotation)] + list(children))
+
+    def bent_arm(self, side, elbow, hand, hand_picture, hand_items=(), z=2):
+        """An arm bent at the elbow: the shoulder to `elbow`, then to `hand` (points relative to
+        the hips). The hand bone holds the hand and `hand_items`, so whatever the hand carries
+        follows every bone of the chain."""
+        shoulder = self.shoulder(side)
+        upper = [elbow[0] - shoulder[0], elbow[1] - shoulder[1]]
+        fore = [hand[0] - elbow[0], hand[1] - elbow[1]]
+        name = side + "Arm"
+        w = self.arm[0]
+
+        def segment(part, vector):
+            span = math.hypot(*vector) + w / 2
+            return sprite(part, self.picture("arm"), (0, 0), 0, anchor=[0.5, round(1 - (w / 2) / self.arm[1], 3)],
+                          scale=[1, round(span / self.arm[1], 3)], rotation=limb_rotation(*vector))
+
+        hand_bone = node(name.replace("Arm", "Hand") + "Bone", fore, 1,
+                         [sprite(side + "Hand", hand_picture, (0, 0), 0)] + list(hand_items))
+        elbow_bone = node(name + "Bone1", upper, 1, [segment(side + "Forearm", fore), hand_bone])
+        return node(name + "Bone", shoulder, z, [segment(name, upper), elbow_bone])
+
+    def tree(self, left_arm, right_arm):
+        """The whole figure, feet at (0, 0)."""
+        centre = node("centreBone", (0, self.hip), 1, [
+            sprite("body", self.picture("body"), (0, (self.body_bottom + self.body_top) / 2), 0),
+            node("headBone", (0, self.neck), 1, [
+                sprite("head", self.picture("head"), (0, self.head[1] / 2 - self.OVERLAP + 4), 0)]),
+            left_arm,
+            right_arm,
+        ])
+        return [sprite("legs", self.picture("legs"), (0, self.legs[1] / 2), 0), centre]
+
+    def pictures(self, skin, shirt, trousers, name):
+        """The parts' pictures: soft shapes without shadows, which would show between parts."""
+        limb = {"shadow": False, "radius": self.arm[0] / 2}
+        return [
+            picture(self.picture("legs"), self.legs, "roundrect", trousers, shadow=False),
+            picture(self.picture("body"), self.body, "roundrect", shirt, shadow=False),
+            picture(self.picture("head"), self.head, "circle", skin, label=name, shadow=False),
+            picture(self.picture("arm"), self.arm, "roundrect", skin, **limb),
+        ]
+
+
+# ---------------------------------------------------------------- writing
+def dumps(v, indent=0):
+    """JSON with one line per leaf object (a sprite, a track, a picture) and nesting otherwise."""
+    pad = " " * indent
+
+    def flat(x):
+        return json.dumps(x, separators=(", ", ": "))
+
+    def holds_objects(y):
+        return isinstance(y, dict) or (isinstance(y, list) and any(isinstance(z, dict) for z in y))
+
+    if isinstance(v, dict):
+        if not any(holds_objects(y) for y in v.values()) and len(flat(v)) < 400:
+            return flat(v)
+        items = [pad + " " + json.dumps(k) + ": " + dumps(x, indent + 1).lstrip() for k, x in v.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(v, list) and any(isinstance(x, dict) for x in v):
+        items = [pad + " " + dumps(x, indent + 1).lstrip() for x in v]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    return flat(v)
+
+
+def text_of(doc):
+    text = dumps(doc)
+    assert json.loads(text) == doc
+    return text + "\n"
