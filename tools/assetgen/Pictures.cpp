@@ -7,8 +7,9 @@
 namespace assetgen {
 
 const std::set<std::string> kPictureStyleKeys = {
-    "size",     "shape",     "fill",   "outline", "outlineWidth", "gradient",  "label",
-    "fontSize", "textColor", "shadow", "radius",  "points",       "direction", "comment"};
+    "size",      "shape",      "fill",   "outline", "outlineWidth", "gradient",
+    "label",     "fontSize",   "shadow", "radius",  "points",       "direction",
+    "textColor", "labelPlate", "comment"};
 
 namespace {
 
@@ -52,6 +53,7 @@ PictureSpec parseStyle(const json& e) {
     }
     s.gradient = getColour(e, "gradient");
     s.textColour = getColour(e, "textColor");
+    s.labelPlate = getColour(e, "labelPlate");
     s.label = getString(e, "label", "");
     s.fontSize = getInt(e, "fontSize", 0, 4, 512);
     s.shadow = getBool(e, "shadow", !s.shape->backdrop);
@@ -80,6 +82,7 @@ void finalise(PictureSpec& s) {
                 {"outline", s.outline ? toHex(*s.outline) : "none"},
                 {"gradient", s.gradient ? toHex(*s.gradient) : "none"},
                 {"text", s.textColour ? toHex(*s.textColour) : "auto"},
+                {"plate", s.labelPlate ? toHex(*s.labelPlate) : "none"},
                 {"label", s.label},
                 {"fontSize", s.fontSize},
                 {"shadow", s.shadow},

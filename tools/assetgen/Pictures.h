@@ -27,6 +27,7 @@ struct PictureSpec {
     std::optional<Rgba> outline;
     std::optional<Rgba> gradient;
     std::optional<Rgba> textColour;
+    std::optional<Rgba> labelPlate;  // a rounded plate behind the label, as wide as it needs
     std::string label;
     int fontSize = 0;  // 0: fit the label into the shape
     bool shadow = true;

@@ -92,15 +92,40 @@ void paintShadow(const Drawing& d, int w, int h, std::vector<float>& acc,
     }
 }
 
-// Dark text on light fills, white text on dark ones, each with a soft drop line.
+// A rounded plate with a thin rim, painted straight onto the picture.
+void paintPlate(std::vector<float>& acc, int w, int h, V2 centre, V2 half, const Rgba& colour) {
+    const float r = half.y * 0.7f;
+    const Rgba rim = darken(colour, 0.3f);
+    const int x0 = std::max(0, static_cast<int>(centre.x - half.x - 1));
+    const int x1 = std::min(w, static_cast<int>(centre.x + half.x + 2));
+    const int y0 = std::max(0, static_cast<int>(centre.y - half.y - 1));
+    const int y1 = std::min(h, static_cast<int>(centre.y + half.y + 2));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const float dist = sdRoundBox(V2{x + 0.5f, y + 0.5f} - centre, half, r);
+            float* a = &acc[(static_cast<size_t>(y) * w + x) * 4];
+            over(a, rim, coverage(dist));
+            over(a, colour, coverage(dist + 1.5f));
+        }
+}
+
+// Dark text on light fills, white text on dark ones, each with a soft drop line. With a plate
+// the label may use the whole width of the shape, and its ink suits the plate.
 int paintLabel(const PictureSpec& s, const Drawing& d, std::vector<float>& acc) {
-    const TextMask mask = renderText(s.label, s.fontSize, d.textRoom);
+    V2 room = d.textRoom;
+    if (s.labelPlate) room.x = std::max(room.x, (d.bx1 - d.bx0) * 0.86f - 6);
+    const TextMask mask = renderText(s.label, s.fontSize, room);
     if (mask.w <= 0) return 0;
-    const bool light = luminance(s.fill) > 0.62f;
+    const Rgba ground = s.labelPlate ? *s.labelPlate : s.fill;
+    const bool light = luminance(ground) > 0.62f;
     const Rgba ink =
         s.textColour ? *s.textColour : (light ? darken(s.fill, 0.72f) : Rgba{1, 1, 1, 1});
-    const Rgba drop = luminance(ink) > 0.5f ? withAlpha(darken(s.fill, 0.6f), 0.55f)
-                                            : withAlpha(lighten(s.fill, 0.6f), 0.5f);
+    const Rgba drop = luminance(ink) > 0.5f ? withAlpha(darken(ground, 0.6f), 0.55f)
+                                            : withAlpha(lighten(ground, 0.6f), 0.5f);
+    if (s.labelPlate) {
+        const float pad = std::max(3.0f, mask.h * 0.18f);
+        paintPlate(acc, s.w, s.h, d.textCentre, {mask.w / 2.0f + pad, mask.h / 2.0f}, *s.labelPlate);
+    }
     const int x0 = static_cast<int>(std::lround(d.textCentre.x - mask.w / 2.0f));
     const int y0 = static_cast<int>(std::lround(d.textCentre.y - mask.h / 2.0f));
     const int off = std::clamp(mask.h / 18, 1, 2);

@@ -63,24 +63,32 @@ def more_fun_button():
                  timeline(100, [anim("inComing", 0, 40), anim("ani", 40, 100)], tracks))
 
 
+# The menu characters' arms hang from shoulders inside the body's outline, behind it, pivoting
+# at the centre of their round top (36 x 110 capsules), so a raised or swinging arm stays joined.
+SHOULDERS = {"armL": (56, 160), "armR": (144, 160)}
+ARM_ANCHOR = [0.5, round(1 - 18 / 110, 3)]
+REST = 14  # degrees: arms at rest hang a little away from the body
+
+
 def menu_character(n, waving):
     """A menu character: arms behind the body, head with its hair on top. `waving` is the arm
     that waves in "ani1" ("armL" or "armR"); the other one swings in "ani2"."""
     arm = "menus/char/arm%d.png" % n
-    children = [
-        sprite("armL", arm, (30, 150), anchor=[0.5, 0.9]),
-        sprite("armR", arm, (170, 150), anchor=[0.5, 0.9]),
+    out = 1 if waving == "armL" else -1  # the sign of a rotation lifting the waving arm outwards
+    other = "armR" if waving == "armL" else "armL"
+    rest = {waving: REST * out, other: -REST * out}
+    children = [sprite(a, arm, SHOULDERS[a], anchor=ARM_ANCHOR, rotation=rest[a]) for a in ("armL", "armR")]
+    children += [
         sprite("body", "menus/char/body%d.png" % n, (100, 100)),
         sprite("head", "menus/char/head%d.png" % n, (100, 250), children=[
             sprite("hair", "menus/char/hair%d.png" % n, (65, 118))]),
     ]
-    out = 1 if waving == "armL" else -1  # rotation sign that lifts the waving arm outwards
-    other = "armR" if waving == "armL" else "armL"
+    w, o = rest[waving], rest[other]
     tracks = [
-        track(waving, "rotation", [key(0, 0, E), key(30, 140 * out, E), key(50, 105.0 * out, E),
-                                   key(70, 140 * out, E), key(90, 105.0 * out, E), key(120, 0), key(200, 0)]),
+        track(waving, "rotation", keys([0, 30, 50, 70, 90, 120], [w, 140 * out, 105 * out, 140 * out, 105 * out, w])
+              + [key(200, w)]),
         track("head", "rotation", keys([200, 230, 270, 300], [0, 10, -10, 0]) + [key(340, 0)]),
-        track(other, "rotation", keys([200, 240, 300], [0, -84.0 * out, 0]) + [key(340, 0)]),
+        track(other, "rotation", keys([200, 240, 300], [o, -84 * out, o]) + [key(340, o)]),
         track("body", "scale", keys([400, 460, 520], [[1, 1], [1.03, 0.97], [1, 1]])),
         track("head", "position", keys([400, 460, 520], [[100, 250], [100, 244], [100, 250]])),
     ]
@@ -154,19 +162,29 @@ def selection_buttons():
 
 
 # ---------------------------------------------------------------- level-complete popup
+# The panel is centred at POPUP; its buttons (110 across) sit inside its lower part, which also
+# keeps them clear of whatever the level shows under the popup (the shopping level's cash
+# machine stands at the bottom right).
+POPUP = (480, 360)
+PANEL = (560, 340)
+BUTTONS_Y = POPUP[1] - PANEL[1] / 2 + 85
+
+
 def level_up():
     pink = [217, 79, 122]
     children = [
         shade(),
-        node("popup", (480, 360), None, size=[560, 340], anchor=[0.5, 0.5], children=[
-            sprite("board", "menus/levelup/board.png", (280, 170)),
-            sprite("toy", "menus/levelup/toy.png", (280, 300)),
-            label("Text", "Well done!", (280, 170), 64, pink),
-            label("Text1", "You finished every level!", (280, 170), 36, pink, visible=False),
+        node("popup", POPUP, None, size=list(PANEL), anchor=[0.5, 0.5], children=[
+            sprite("board", "menus/levelup/board.png", (PANEL[0] / 2, PANEL[1] / 2)),
+            sprite("toy", "menus/levelup/toy.png", (PANEL[0] / 2, 300)),
+            label("Text", "Well done!", (PANEL[0] / 2, 195), 64, pink),
+            label("Text1", "You finished every level!", (PANEL[0] / 2, 195), 36, pink, visible=False),
         ]),
-        sprite("home", "menus/levelup/home.png", (330, 175)),
-        sprite("replay", "menus/levelup/replay.png", (480, 175)),
-        sprite("next", "menus/levelup/next.png", (630, 175)),
+    ]
+    # the buttons stand in a row along the panel's lower part
+    children += [sprite(name, "menus/levelup/%s.png" % name, (480 + dx, BUTTONS_Y))
+                 for name, dx in (("home", -150), ("replay", 0), ("next", 150))]
+    children += [
         particle("heart0", "particles/levelUpHeart.plist", (300, 430)),
         particle("heart1", "particles/levelUpHeart.plist", (660, 430)),
         particle("star", "particles/levelUpStar.plist", (480, 480)),

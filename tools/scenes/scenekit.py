@@ -155,7 +155,7 @@ def manifest(pictures=None, sounds=None, comment=None, defaults=None):
 class Figure:
     """A standing character with a bone chain, as the levels use them.
 
-    Bones (plain nodes) and parts (sprites), all named as the game looks them up:
+    Bones (plain nodes) and parts (sprites), named as the game looks them up, feet at (0, 0):
 
         legs
         centreBone (at the hips)
@@ -163,8 +163,8 @@ class Figure:
           rightArmBone > rightArm [> rightArmBone1 > rightForearm, rightHandBone > rightHand, ...]
 
     The shoulders sit inside the body's outline and the limbs are capsules pivoting at the
-    centre of their round top, so a raised or swinging arm stays joined to the body. The head
-    and the legs overlap the body for the same reason.
+    centre of their round top, so a raised or swinging arm stays joined to the body; the head
+    and the legs reach under the body for the same reason. Sizes are (width, height) in pixels.
     """
 
     OVERLAP = 12  # how far the head and the legs reach under the body
@@ -172,13 +172,11 @@ class Figure:
     def __init__(self, prefix, legs, body, head, arm):
         self.prefix = prefix  # picture path prefix, e.g. "level1/char1_"
         self.legs, self.body, self.head, self.arm = legs, body, head, arm
-        self.hip = legs[1] - self.OVERLAP
-        self.body_bottom = -self.OVERLAP // 2  # below the hips, over the top of the legs
-        self.body_top = self.body_bottom + body[1]
-        self.neck = self.body_top - self.OVERLAP
-        # shoulder joints: half an arm's width inside the body's side, a little below its top
+        self.hip = legs[1] - self.OVERLAP  # the centre bone, from the feet
+        self.neck = body[1] - self.OVERLAP  # the head bone, from the hips
+        # shoulder joints, from the hips: inside the body's sides, a little below its top
         self.shoulder_x = body[0] / 2 - arm[0] / 2 - 2
-        self.shoulder_y = self.body_top - arm[0] / 2 - 6
+        self.shoulder_y = body[1] - arm[0] / 2 - 6
 
     def picture(self, part):
         return self.prefix + part + ".png"
@@ -186,58 +184,50 @@ class Figure:
     def shoulder(self, side):
         return [-self.shoulder_x if side == "left" else self.shoulder_x, self.shoulder_y]
 
-    def limb(self, name, picture, length, rotation=0, z=0):
-        """A capsule limb hanging from its bone, pivoting at the centre of its top cap."""
-        w = self.arm[0]
+    def _limb(self, name, span=None, rotation=0):
+        """The arm picture hanging from its bone; `span` stretches it to reach that far."""
+        w, length = self.arm
         extra = {"anchor": [0.5, round(1 - (w / 2) / length, 3)]}
+        if span is not None:
+            extra["scale"] = [1, round(span / (length - w), 3)]
         if rotation:
             extra["rotation"] = rotation
-        return sprite(name, picture, (0, 0), z, **extra)
+        return sprite(name, self.picture("arm"), (0, 0), 0, **extra)
 
-    def straight_arm(self, side, rotation, z, children=()):
-        name = side + "Arm"
-        return node(name + "Bone", self.shoulder(side), z,
-                    [self.limb(name, self.picture("arm"), self.arm[1], rotation)] + list(children))
+    def straight_arm(self, side, rotation, z):
+        """An arm hanging from its shoulder, turned `rotation` degrees clockwise."""
+        return node(side + "ArmBone", self.shoulder(side), z, [self._limb(side + "Arm", rotation=rotation)])
 
     def bent_arm(self, side, elbow, hand, hand_picture, hand_items=(), z=2):
-        """An arm bent at the elbow: the shoulder to `elbow`, then to `hand` (points relative to
+        """An arm bent at the elbow: from the shoulder to `elbow`, then to `hand` (points from
         the hips). The hand bone holds the hand and `hand_items`, so whatever the hand carries
         follows every bone of the chain."""
         shoulder = self.shoulder(side)
         upper = [elbow[0] - shoulder[0], elbow[1] - shoulder[1]]
         fore = [hand[0] - elbow[0], hand[1] - elbow[1]]
-        name = side + "Arm"
-        w = self.arm[0]
-
-        def segment(part, vector):
-            span = math.hypot(*vector) + w / 2
-            return sprite(part, self.picture("arm"), (0, 0), 0, anchor=[0.5, round(1 - (w / 2) / self.arm[1], 3)],
-                          scale=[1, round(span / self.arm[1], 3)], rotation=limb_rotation(*vector))
-
-        hand_bone = node(name.replace("Arm", "Hand") + "Bone", fore, 1,
+        hand_bone = node(side + "HandBone", fore, 1,
                          [sprite(side + "Hand", hand_picture, (0, 0), 0)] + list(hand_items))
-        elbow_bone = node(name + "Bone1", upper, 1, [segment(side + "Forearm", fore), hand_bone])
-        return node(name + "Bone", shoulder, z, [segment(name, upper), elbow_bone])
+        elbow_bone = node(side + "ArmBone1", upper, 1, [
+            self._limb(side + "Forearm", math.hypot(*fore), limb_rotation(*fore)), hand_bone])
+        return node(side + "ArmBone", shoulder, z, [
+            self._limb(side + "Arm", math.hypot(*upper), limb_rotation(*upper)), elbow_bone])
 
     def tree(self, left_arm, right_arm):
-        """The whole figure, feet at (0, 0)."""
         centre = node("centreBone", (0, self.hip), 1, [
-            sprite("body", self.picture("body"), (0, (self.body_bottom + self.body_top) / 2), 0),
-            node("headBone", (0, self.neck), 1, [
-                sprite("head", self.picture("head"), (0, self.head[1] / 2 - self.OVERLAP + 4), 0)]),
+            sprite("body", self.picture("body"), (0, self.body[1] / 2), 0),
+            node("headBone", (0, self.neck), 1, [sprite("head", self.picture("head"), (0, self.head[1] / 2), 0)]),
             left_arm,
             right_arm,
         ])
         return [sprite("legs", self.picture("legs"), (0, self.legs[1] / 2), 0), centre]
 
     def pictures(self, skin, shirt, trousers, name):
-        """The parts' pictures: soft shapes without shadows, which would show between parts."""
-        limb = {"shadow": False, "radius": self.arm[0] / 2}
+        """The parts' pictures, without shadows (they would show between the parts)."""
         return [
             picture(self.picture("legs"), self.legs, "roundrect", trousers, shadow=False),
             picture(self.picture("body"), self.body, "roundrect", shirt, shadow=False),
             picture(self.picture("head"), self.head, "circle", skin, label=name, shadow=False),
-            picture(self.picture("arm"), self.arm, "roundrect", skin, **limb),
+            picture(self.picture("arm"), self.arm, "roundrect", skin, shadow=False, radius=self.arm[0] / 2),
         ]
 
 

@@ -39,7 +39,7 @@ PRODUCTS = [
     ("Banana", "ellipse", "#ffe74c", {}, 1),
     ("Carrot", "arrow", "#ff7b00", {"direction": "down"}, 1),
     ("Cereal", "rect", "#7bc950", {"outline": "#3d7a22", "shadow": True}, 4),
-    ("Tomato", "circle", "#e5383b", {}, 2),
+    ("Tomato", "ellipse", "#e5383b", {}, 2),
     ("Fish", "ellipse", "#5fa8d3", {}, 5),
     ("Cake", "button", "#ff8fab", {}, 6),
 ]
@@ -56,9 +56,20 @@ HOME = [
 ]
 SECTION = [0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2]
 
-TROLLEY = (430, 235)
-TROLLEY_SCALE = 1.5  # drawn at 160 x 127 and shown at 240 x 190
-SPOTS = [(360 + 46 * (k % 4), 282 + 22 * (k // 4)) for k in range(12)]
+# Products are drawn at 110 x 100 with their name on a white sticker at 20 px; in the trolley
+# they are shown at IN_TROLLEY, which keeps the names at 14 px or more.
+PRODUCT_SIZE = (110, 100)
+PRODUCT_FONT = 20
+IN_TROLLEY = 0.72
+
+# The trolley is drawn at 260 x 150 and shown at 390 x 225: its basket (on screen from y 170 to
+# 285, about 290 wide) holds the products in three rows of four, the first row at the back
+# and highest, each later row lower and in front, so every sticker stays in sight. Its top
+# stays below y 335: a product let go just above it must miss.
+TROLLEY = (450, 218)
+TROLLEY_SCALE = 1.5
+BASKET_X = TROLLEY[0] + 29
+SPOTS = [(BASKET_X + 66 * (k % 4) - 99, 300 - 50 * (k // 4)) for k in range(12)]
 
 SCANNER = (430, 290)
 PRICE = (430, 470)
@@ -117,8 +128,9 @@ def level1():
         sprite("itemScan", "itemScan/item0.png", (75, 150), 1, scale=0.8)]))
     children.append(sprite("dummyMachine", "level1/cashMachine.png", off(MACHINE), 3, children=[
         sprite("drawer", "level1/drawer.png", (75, 14), -1)]))
+    # the tag carries the price picture at 0.75, big enough for its text
     children.append(sprite("tag", "level1/tag.png", SCANNER, 6, scale=0, children=[
-        sprite("price_0", "price/price1.png", (62, 32), 1, scale=0.5)]))
+        sprite("price_0", "price/price1.png", (80, 44), 1, scale=0.75)]))
     children.append(sprite("money", "level1/money.png", MONEY_HOME, 12, visible=False))
     children.append(instance("popUp", "popUp.csb", (480, 350), 15))
     children.append(sprite("moreGames", "level1/moreGames.png", (80, 40), 5))
@@ -164,7 +176,7 @@ def level1():
         t.append(track("itemT%d" % (k + 1), "position", [
             key(0, home), key(s + 49, home), key(s + 50, above, SINE_IN), key(s + 80, spot),
             key(BG_CHANGE[0], spot, ease), key(BG_CHANGE[1], off(spot, -SLIDE))]))
-        t.append(track("itemT%d" % (k + 1), "scale", [key(0, 1), key(s + 50, 1, SINE_IN), key(s + 80, 0.5)]))
+        t.append(track("itemT%d" % (k + 1), "scale", [key(0, 1), key(s + 50, 1, SINE_IN), key(s + 80, IN_TROLLEY)]))
         t.append(track("itemT%d" % (k + 1), "visible", [key(0, False), key(s + 49, True)]))
         trolley_scale += [key(s + 80, TROLLEY_SCALE, ease), key(s + 86, TROLLEY_SCALE * 1.06, ease),
                           key(s + 95, TROLLEY_SCALE)]
@@ -207,59 +219,36 @@ def level1():
 
 
 # ---------------------------------------------------------------- the characters
-import math  # noqa: E402
-
-
-def arm_rotation(dx, dy):
-    return round(math.degrees(math.atan2(-dx, -dy)), 1)
+# The child and her mother. The mother's right arm is bent so that her hand, with the money
+# bone on it, is at MONEY_HOME on the screen: the hidden money node lies over it.
+CHARS = {
+    1: Figure("level1/char1_", legs=(54, 80), body=(72, 90), head=(70, 70), arm=(16, 62)),
+    2: Figure("level1/char2_", legs=(64, 110), body=(84, 130), head=(72, 72), arm=(18, 80)),
+}
+LOOKS = {1: ("#ffd6a5", "#ff70a6", "#70d6ff", "Mia"), 2: ("#f1c27d", "#3a86ff", "#495057", "Mom")}
 
 
 def character(n):
+    f = CHARS[n]
+    left = f.straight_arm("left", 10, -1)
     if n == 1:
-        legs, body, head, arm = (54, 80), (72, 90), (70, 70), (16, 62)
-        hip = 80
-        right = [sprite("rightArm", "level1/char1_arm.png", (0, 0), 0, anchor=[0.5, 1], rotation=-70)]
-        right_bone = node("rightArmBone", [38, 78], 2, right)
-        neck = 88
+        right = f.straight_arm("right", -70, 2)  # reaching for the trolley
     else:
-        legs, body, head, arm = (64, 100), (84, 110), (72, 72), (18, 80)
-        hip = 100
-        neck = 108
-        upper = (12, -44)
-        fore = (-32, 44)
-        hand_bone = node("rightHandBone", list(fore), 1, [
-            sprite("rightHand", "level1/char2_hand.png", (0, 0), 0),
-            sprite("moneyBone", "level1/money.png", (0, 0), 1, visible=False)])
-        elbow = node("rightArmBone1", list(upper), 1, [
-            sprite("rightForearm", "level1/char2_arm.png", (0, 0), 0, anchor=[0.5, 1],
-                   scale=[1, round(math.hypot(*fore) / arm[1], 3)], rotation=arm_rotation(*fore)),
-            hand_bone])
-        right_bone = node("rightArmBone", [40, 92], 2, [
-            sprite("rightArm", "level1/char2_arm.png", (0, 0), 0, anchor=[0.5, 1],
-                   scale=[1, round(math.hypot(*upper) / arm[1], 3)], rotation=arm_rotation(*upper)),
-            elbow])
-    p = "level1/char%d_" % n
-    centre = node("centreBone", [0, hip], 1, [
-        sprite("body", p + "body.png", (0, body[1] / 2 - 5), 0),
-        node("headBone", [0, neck], 1, [sprite("head", p + "head.png", (0, head[1] / 2 - 8), 0)]),
-        node("leftArmBone", [-(body[0] // 2 + 4), neck - 12], -1,
-             [sprite("leftArm", p + "arm.png", (0, 0), 0, anchor=[0.5, 1], rotation=10)]),
-        right_bone])
-    children = [sprite("legs", p + "legs.png", (0, legs[1] / 2), 0), centre]
+        hand = [MONEY_HOME[0] - CHAR2[0], MONEY_HOME[1] - CHAR2[1] - f.hip]
+        elbow = offset(f.shoulder("right"), 14, -60)
+        money = sprite("moneyBone", "level1/money.png", (0, 0), 1, visible=False)
+        right = f.bent_arm("right", elbow, hand, "level1/char2_hand.png", [money])
     e = SINE_IN_OUT
     tracks = [
-        # ani1: looks around and waves
-        track("centreBone/headBone", "rotation", [
-            key(0, 0, e), key(20, -12, e), key(45, 12, e), key(70, -8, e), key(100, 0),
-            # ani2: nods
-            key(110, 0, e), key(130, 10, e), key(150, 0, e), key(170, 10, e), key(190, 0)]),
-        track("centreBone/leftArmBone", "rotation", [
-            key(0, 0, e), key(25, 130, e), key(40, 110, e), key(55, 130, e), key(70, 110, e), key(100, 0),
-            key(110, 0, e), key(150, 35, e), key(190, 0)]),
+        # ani1: looks around and waves; ani2: nods
+        track("centreBone/headBone", "rotation",
+              keys([0, 20, 45, 70, 100], [0, -12, 12, -8, 0]) + keys([110, 130, 150, 170, 190], [0, 10, 0, 10, 0])),
+        track("centreBone/leftArmBone", "rotation",
+              keys([0, 25, 40, 55, 70, 100], [0, 130, 110, 130, 110, 0]) + keys([110, 150, 190], [0, 35, 0])),
         # breathing: the chest rises and falls
-        track("centreBone/body", "scale", [key(200, [1, 1], e), key(245, [1.03, 1.04], e), key(290, [1, 1])]),
+        track("centreBone/body", "scale", keys([200, 245, 290], [[1, 1], [1.03, 1.04], [1, 1]], e)),
     ]
-    return scene("root", (0, 0), children,
+    return scene("root", (0, 0), f.tree(left, right),
                  timeline(290, [anim("ani1", 0, 100), anim("ani2", 110, 190), anim("breathing", 200, 290)], tracks))
 
 
@@ -314,43 +303,37 @@ def pictures():
         {"path": "level1/counter.png", "size": [240, 58], "shape": "rect", "fill": "#8ecae6", "gradient": "#219ebc",
          "outline": "#126782", "outlineWidth": 1},
         {"path": "level1/pole.png", "size": [14, 230], "shape": "rect", "fill": "#6c757d"},
-        {"path": "level1/trolley.png", "size": [160, 127], "shape": "trolley", "fill": "#dee2e6", "outline": "#495057",
-         "label": "TROLLEY", "textColor": "#495057"},
+        {"path": "level1/trolley.png", "size": [260, 150], "shape": "trolley", "fill": "#e9ecef", "gradient": "#ced4da",
+         "outline": "#495057"},
         {"path": "level1/scanner.png", "size": [130, 80], "shape": "button", "fill": "#343a40", "label": "SCAN",
          "textColor": "#ff4d4d"},
         {"path": "level1/scanBeam.png", "size": [110, 10], "shape": "rect", "fill": "#ff1e1e"},
         {"path": "level1/priceScreen.png", "size": [180, 80], "shape": "roundrect", "fill": "#1b3a2b",
          "outline": "#0b1a12", "label": "- - -", "textColor": "#9cff57"},
         {"path": "level1/bag.png", "size": [150, 140], "shape": "roundrect", "fill": "#d4a373", "label": "BAG"},
-        {"path": "level1/tag.png", "size": [124, 64], "shape": "roundrect", "fill": "#fff3b0", "outline": "#c9a227"},
+        {"path": "level1/tag.png", "size": [160, 88], "shape": "roundrect", "fill": "#fff3b0", "outline": "#c9a227"},
         {"path": "level1/cashMachine.png", "size": [150, 120], "shape": "button", "fill": "#6a4c93",
          "label": "CASH", "textColor": "#ffffff"},
-        {"path": "level1/drawer.png", "size": [120, 26], "shape": "roundrect", "fill": "#b8a1d9", "label": "$ $ $"},
+        {"path": "level1/drawer.png", "size": [130, 36], "shape": "roundrect", "fill": "#b8a1d9", "label": "$ $ $",
+         "fontSize": 18},
         {"path": "level1/money.png", "size": [90, 50], "shape": "rect", "fill": "#74c69d", "outline": "#1b4332",
-         "outlineWidth": 3, "shadow": True, "label": "%d $" % TOTAL},
+         "outlineWidth": 3, "shadow": True, "label": "%d $" % TOTAL, "fontSize": 22},
         {"path": "level1/pricePopUp.png", "size": [220, 125], "shape": "panel", "fill": "#fffaf0",
          "outline": "#ff8fab", "label": "Total: %d $" % TOTAL},
         {"path": "level1/coins.png", "size": [35, 35], "shape": "circle", "fill": "#ffd60a", "label": "$"},
         {"path": "level1/moreGames.png", "size": [80, 80], "shape": "button", "fill": "#9b5de5", "label": "More"},
     ]
-    for n, skin, shirt, trousers, label in ((1, "#ffd6a5", "#ff70a6", "#70d6ff", "Mia"),
-                                            (2, "#f1c27d", "#3a86ff", "#495057", "Mom")):
-        size = {1: {"legs": (54, 80), "body": (72, 90), "head": (70, 70), "arm": (16, 62)},
-                2: {"legs": (64, 100), "body": (84, 110), "head": (72, 72), "arm": (18, 80)}}[n]
-        p = "level1/char%d_" % n
-        pics += [
-            {"path": p + "legs.png", "size": list(size["legs"]), "shape": "roundrect", "fill": trousers},
-            {"path": p + "body.png", "size": list(size["body"]), "shape": "roundrect", "fill": shirt},
-            {"path": p + "head.png", "size": list(size["head"]), "shape": "circle", "fill": skin, "label": label},
-            {"path": p + "arm.png", "size": list(size["arm"]), "shape": "roundrect", "fill": skin},
-        ]
-    pics.append({"path": "level1/char2_hand.png", "size": [22, 22], "shape": "circle", "fill": "#f1c27d"})
+    for n, f in CHARS.items():
+        pics += f.pictures(*LOOKS[n])
+    pics.append({"path": "level1/char2_hand.png", "size": [24, 24], "shape": "circle", "fill": LOOKS[2][0],
+                 "outline": "#c99a5b", "outlineWidth": 1.5, "shadow": False})
     for k, (name, shape, fill, extra, price) in enumerate(PRODUCTS):
-        base = {"shape": shape, "fill": fill, "label": name}
+        base = {"size": list(PRODUCT_SIZE), "shape": shape, "fill": fill, "label": name, "fontSize": PRODUCT_FONT,
+                "labelPlate": "#ffffff"}
         base.update(extra)
-        pics.append(dict({"path": "level1/item%d.png" % (k + 1), "size": [90, 100]}, **base))
+        pics.append(dict({"path": "level1/item%d.png" % (k + 1)}, **base))
         # the product waiting at the scanner; item0 is the first, itemN the one after N scans
-        pics.append(dict({"path": "itemScan/item%d.png" % k, "size": [80, 90]}, **base))
+        pics.append(dict({"path": "itemScan/item%d.png" % k}, **base))
         pics.append({"path": "price/price%d.png" % (k + 1), "size": [180, 80], "shape": "roundrect",
                      "fill": "#1b3a2b", "outline": "#0b1a12", "label": "%s %d $" % (name, price),
                      "textColor": "#9cff57"})
