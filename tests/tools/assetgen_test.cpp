@@ -183,6 +183,39 @@ TEST_F(AssetgenTest, LabelIsDrawnInAContrastingInk) {
     EXPECT_GT(darkOnLight, 100);
 }
 
+// The index keeps the size each label was drawn at (the text-size check reads it), also across
+// a run that redraws nothing; a plate puts the label on its own colour over any fill.
+TEST_F(AssetgenTest, LabelSizesAreIndexedAndAPlateCarriesTheLabel) {
+    source("s/pictures.manifest.json", R"({"pictures": [
+        {"path": "fixed.png", "size": [120, 60], "shape": "roundrect", "label": "Ab", "fontSize": 20},
+        {"path": "fitted.png", "size": [120, 60], "shape": "roundrect", "label": "Ab"},
+        {"path": "bare.png", "size": [120, 60], "shape": "roundrect"},
+        {"path": "plate.png", "size": [120, 60], "shape": "circle", "fill": "#202060", "label": "Tomato",
+         "labelPlate": "#ffffff", "fontSize": 16}]})");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(run().status, 0);
+        const auto text = index().at("text");
+        EXPECT_EQ(text.value("fixed.png", 0), 20);
+        EXPECT_GT(text.value("fitted.png", 0), 20);  // fitted to the shape: larger than 20 here
+        EXPECT_FALSE(text.contains("bare.png"));
+        EXPECT_EQ(text.value("plate.png", 0), 16);
+    }
+    // "Tomato" at 16 px is wider than the circle: the plate spans beyond it, white around the
+    // dark letters, where the plain circle would leave the picture transparent.
+    const Picture plate = loadPicture(output("plate.png"));
+    ASSERT_EQ(plate.w, 120);
+    int white = 0, dark = 0;
+    for (int x = 0; x < 120; ++x) {
+        const Rgba8 p = plate.at(x, 28);
+        if (p.a == 255 && p.r > 240 && p.g > 240 && p.b > 240) ++white;
+        if (p.a == 255 && p.r + p.g + p.b < 200) ++dark;
+    }
+    EXPECT_GT(white, 20);
+    EXPECT_GT(dark, 5);
+    EXPECT_EQ(plate.at(27, 28).a, 255);  // left of the circle (x 34 to 86), on the plate
+}
+
 TEST_F(AssetgenTest, SeriesAndFramesExpandToNumberedFiles) {
     source("s/pictures.manifest.json", R"({"pictures": [
         {"pattern": "items/item_%d.png", "from": 1, "to": 3, "size": [40, 40], "shape": "circle",
