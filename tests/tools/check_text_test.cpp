@@ -29,8 +29,8 @@ TEST(CheckText, NamesTextShownUnder14PxAndPassesTheRest) {
             {"name": "u", "type": "sprite", "picture": "tag1.png", "position": [0, 0]})",
          "", nullptr},
         {"a sibling set at run time in the same node",
-         R"({"name": "t", "type": "sprite", "picture": "tag1.png", "position": [0, 0], "scale": 0.8})", "",
-         "tag2.png"},
+         R"({"name": "t", "type": "sprite", "picture": "tag1.png", "position": [0, 0], "scale": 0.8})",
+         "", "tag2.png"},
         {"half size under a scaled parent",
          R"({"name": "p", "type": "node", "position": [0, 0], "scale": 0.9, "children": [
               {"name": "t", "type": "sprite", "picture": "other.png", "position": [0, 0], "scale": 0.5},
@@ -58,13 +58,16 @@ TEST(CheckText, NamesTextShownUnder14PxAndPassesTheRest) {
                   R"({"files": {"a.csb": "scene", "tag1.png": "picture", "tag2.png": "picture",
                       "other.png": "picture"},
                       "text": {"tag1.png": 20, "tag2.png": 16, "other.png": 30}})");
-        writeFile(dir.file("assets/a.csb"),
-                  std::string(R"({"format": 1, "root": {"name": "a", "size": [960, 640], "children": [)") +
-                      c.scenes + R"(]}, "timeline": {"fps": 60, "duration": 20, "animations": [], "tracks": [)" +
-                      c.timeline + "]}}");
-        const std::string cmd = "'" + std::string(PYTHON3_EXE) + "' -B '" + std::string(TEST_SOURCE_DIR) +
-                                "/tools/scenes/check_text.py' '" + dir.file("assets") + "' >/dev/null 2>'" +
-                                dir.file("err.txt") + "'";
+        writeFile(
+            dir.file("assets/a.csb"),
+            std::string(
+                R"({"format": 1, "root": {"name": "a", "size": [960, 640], "children": [)") +
+                c.scenes +
+                R"(]}, "timeline": {"fps": 60, "duration": 20, "animations": [], "tracks": [)" +
+                c.timeline + "]}}");
+        const std::string cmd = "'" + std::string(PYTHON3_EXE) + "' -B '" +
+                                std::string(TEST_SOURCE_DIR) + "/tools/scenes/check_text.py' '" +
+                                dir.file("assets") + "' >/dev/null 2>'" + dir.file("err.txt") + "'";
         const int rc = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(rc));
         const std::string report = readFile(dir.file("err.txt"));

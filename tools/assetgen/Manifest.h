@@ -65,8 +65,8 @@ json mergeEntry(const json& raw, const json& defaults, const std::set<std::strin
 // Reads one manifest whose entries sit in `listKey`, checks its top level and "defaults"
 // (against `styleKeys`), and hands each entry to `expand` with the defaults and its origin
 // ("FILE: list[i] "path""). Problems are appended to `errors`.
-using ExpandEntry = std::function<void(const json& entry, const json& defaults,
-                                       const std::string& origin)>;
+using ExpandEntry =
+    std::function<void(const json& entry, const json& defaults, const std::string& origin)>;
 void parseManifest(const std::filesystem::path& file, const char* listKey,
                    const std::set<std::string>& styleKeys, std::vector<std::string>& errors,
                    const ExpandEntry& expand);

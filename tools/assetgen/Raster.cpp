@@ -124,7 +124,8 @@ int paintLabel(const PictureSpec& s, const Drawing& d, std::vector<float>& acc) 
                                             : withAlpha(lighten(ground, 0.6f), 0.5f);
     if (s.labelPlate) {
         const float pad = std::max(3.0f, mask.h * 0.18f);
-        paintPlate(acc, s.w, s.h, d.textCentre, {mask.w / 2.0f + pad, mask.h / 2.0f}, *s.labelPlate);
+        paintPlate(acc, s.w, s.h, d.textCentre, {mask.w / 2.0f + pad, mask.h / 2.0f},
+                   *s.labelPlate);
     }
     const int x0 = static_cast<int>(std::lround(d.textCentre.x - mask.w / 2.0f));
     const int y0 = static_cast<int>(std::lround(d.textCentre.y - mask.h / 2.0f));

@@ -38,8 +38,7 @@ Drawing layout(const PictureSpec& s) {
     Drawing d;
     const ShapeDef& shape = *s.shape;
     const float mn = static_cast<float>(std::min(s.w, s.h));
-    const float m =
-        s.shadow ? std::clamp(mn * 0.07f, 2.0f, 14.0f) : (shape.backdrop ? 0.0f : 1.0f);
+    const float m = s.shadow ? std::clamp(mn * 0.07f, 2.0f, 14.0f) : (shape.backdrop ? 0.0f : 1.0f);
     d.bx0 = m;
     d.bx1 = s.w - m;
     d.by0 = s.shadow ? m * 0.6f : m;
@@ -61,9 +60,17 @@ Drawing layout(const PictureSpec& s) {
     else if (!shape.backdrop)
         top = lighten(s.fill, 0.12f), bottom = darken(s.fill, 0.06f);
     const bool sideways = s.direction == Direction::Left || s.direction == Direction::Right;
-    const ShapeFrame frame{s,         c,         half,        hmin,     ow,
-                           top,       bottom,    s.outline,   s.direction,
-                           sideways,  sideways ? V2{half.y, half.x} : half};
+    const ShapeFrame frame{.spec = s,
+                           .c = c,
+                           .half = half,
+                           .hmin = hmin,
+                           .ow = ow,
+                           .top = top,
+                           .bottom = bottom,
+                           .outline = s.outline,
+                           .dir = s.direction,
+                           .sideways = sideways,
+                           .localHalf = sideways ? V2{half.y, half.x} : half};
     d.textCentre = c;
     d.textRoom = {half.x * 1.64f, half.y * 1.2f};
     shape.layout(frame, d);

@@ -9,7 +9,9 @@
 // To add shapes, write tools/assetgen/shapes/<screen>.cpp with one ShapeRegistration per shape;
 // the build picks the file up, and manifests can name the shapes at once:
 //
-//   void layoutPan(const ShapeFrame& f, Drawing& d) { d.add(f.centred(...), f.top, f.bottom, ...); }
+//   void layoutPan(const ShapeFrame& f, Drawing& d) {
+//       f.body(d, f.centred([half = f.half](V2 p) { return sdEllipse(p, half); }));
+//   }
 //   const ShapeRegistration kPan{{.name = "pan", .version = "1", .layout = layoutPan}};
 #include <functional>
 #include <optional>

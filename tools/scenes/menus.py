@@ -1,7 +1,7 @@
 """The menus: the main menu and its parts, the rate-us popup, the level selection and the
 level-complete popup. Their pictures are in assets/menus/pictures.manifest.json.
 """
-from scenekit import (BACK_IN, BACK_OUT, SINE_IN, SINE_IN_OUT, anim, every, instance, key, keys, label, node,
+from scenekit import (BACK_OUT, SINE_IN, SINE_IN_OUT, anim, every, instance, key, keys, label, node,
                       particle, pop_in, pop_out, scene, shade, sprite, timeline, track)
 
 E = SINE_IN_OUT

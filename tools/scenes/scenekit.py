@@ -24,9 +24,10 @@ BACK_OUT = "backOut"
 
 
 # ---------------------------------------------------------------- nodes
-def _node(name, kind, pos, z, children, extra):
+def _node(name, kind, head, pos, z, children, extra):
+    """Keys in the order the files show them: name, type, what it shows, place, the rest."""
     n = {"name": name, "type": kind}
-    n.update(extra.pop("_head", {}))
+    n.update(head)
     if pos is not None:
         n["position"] = list(pos)
     if z is not None:
@@ -39,26 +40,26 @@ def _node(name, kind, pos, z, children, extra):
 
 def node(name, pos=(0, 0), z=None, children=None, **extra):
     """A plain node: a bone, a group, a moving layer."""
-    return _node(name, "node", pos, z, children, extra)
+    return _node(name, "node", {}, pos, z, children, extra)
 
 
 def sprite(name, picture, pos, z=None, children=None, **extra):
     """A picture; extra keys: scale, rotation, anchor, opacity, visible, ..."""
-    return _node(name, "sprite", pos, z, children, dict(extra, _head={"picture": picture}))
+    return _node(name, "sprite", {"picture": picture}, pos, z, children, extra)
 
 
 def label(name, text, pos, font_size, color, font=BOLD_FONT, z=None, **extra):
     head = {"text": text, "font": font, "fontSize": font_size}
-    return _node(name, "label", pos, z, None, dict(extra, _head=head, color=list(color)))
+    return _node(name, "label", head, pos, z, None, dict(extra, color=list(color)))
 
 
 def particle(name, file, pos, z=None, **extra):
-    return _node(name, "particle", pos, z, None, dict(extra, _head={"file": file}))
+    return _node(name, "particle", {"file": file}, pos, z, None, extra)
 
 
 def instance(name, file, pos, z=None, **extra):
     """Another scene file's tree as this node's children (its timeline is run by the game)."""
-    return _node(name, "file", pos, z, None, dict(extra, _head={"file": file}))
+    return _node(name, "file", {"file": file}, pos, z, None, extra)
 
 
 def shade(name="shade", picture="menus/shade.png", **extra):

@@ -4,7 +4,7 @@ The story's frames below are the ones the level's tables pause at and play; see
 assets/levels/shopping/README.md for the timeline told as a story.
 """
 from scenekit import (BACK_OUT, SINE_IN, SINE_IN_OUT, SINE_OUT, Figure, anim, instance, key, keys,
-                      manifest, node, offset, picture, scene, sprite, timeline, track)
+                      manifest, node, offset, scene, sprite, timeline, track)
 
 # ---------------------------------------------------------------- the story's frames (60 fps)
 BLOCK = [100, 200, 300, 400, 500, 800, 900, 1000, 1100, 1400, 1500, 1600]
@@ -337,11 +337,11 @@ def pictures():
         pics.append({"path": "price/price%d.png" % (k + 1), "size": [180, 80], "shape": "roundrect",
                      "fill": "#1b3a2b", "outline": "#0b1a12", "label": "%s %d $" % (name, price),
                      "textColor": "#9cff57"})
-    return {"defaults": {}, "pictures": pics}
+    return manifest(pictures=pics, defaults={})
 
 
 def sounds():
-    return {"sounds": [
+    return manifest(sounds=[
         {"path": "sounds/level1/speaking/start.mp3", "kind": "chime", "tone": [392, 494, 587, 784], "duration": 1.6},
         {"path": "sounds/level1/speaking/shop.mp3", "kind": "chime", "tone": [523.25, 587.33, 659.25], "duration": 1.2},
         {"path": "sounds/level1/speaking/give-me-cash.mp3", "kind": "chime", "tone": [659.25, 587.33, 523.25],
@@ -352,7 +352,7 @@ def sounds():
         {"path": "sounds/level1/cardMove.mp3", "kind": "chime", "tone": [784, 988, 1175], "duration": 0.8},
         {"path": "sounds/popUp/price.mp3", "kind": "chime", "tone": [440, 554.37, 659.25, 880], "duration": 2},
         {"path": "sounds/popup-come.mp3", "kind": "chime", "tone": [880, 1318.5], "duration": 0.5},
-    ]}
+    ])
 
 
 def files():

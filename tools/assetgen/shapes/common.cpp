@@ -128,8 +128,8 @@ void layoutPanel(const ShapeFrame& f, Drawing& d) {
           std::nullopt, 0, false);
     const float line = std::max(1.0f, border * 0.18f);
     d.add(f.centred([ih, ir, border, line](V2 p) {
-              return std::fabs(sdRoundBox(p, ih, ir) + border * 0.45f) - line / 2;
-          }),
+        return std::fabs(sdRoundBox(p, ih, ir) + border * 0.45f) - line / 2;
+    }),
           withAlpha({1, 1, 1, 1}, 0.45f), withAlpha({1, 1, 1, 1}, 0.25f), std::nullopt, 0, false);
     d.textRoom = {ih.x * 1.6f, ih.y * 0.5f};
 }

@@ -15,8 +15,10 @@ void layoutCarton(const ShapeFrame& f, Drawing& d) {
     const float round = f.hmin * 0.05f;
     const float eave = -0.28f * half.y;  // where the roof meets the box (y down)
     const V2 bodyC{0, (eave + half.y) / 2}, bodyH{half.x * 0.9f, (half.y - eave) / 2};
-    f.body(d, f.centred([bodyC, bodyH, round](V2 p) { return sdRoundBox(p - bodyC, bodyH, round); }));
-    const std::vector<V2> roof = {{-half.x * 0.9f, eave}, {half.x * 0.9f, eave}, {0, -half.y * 0.8f}};
+    f.body(d,
+           f.centred([bodyC, bodyH, round](V2 p) { return sdRoundBox(p - bodyC, bodyH, round); }));
+    const std::vector<V2> roof = {
+        {-half.x * 0.9f, eave}, {half.x * 0.9f, eave}, {0, -half.y * 0.8f}};
     d.add(f.centred([roof, round](V2 p) { return sdPolygon(roof, p) - round; }),
           lighten(f.top, 0.35f), lighten(fill, 0.2f), f.outline, f.ow);
     const V2 finC{0, -half.y * 0.86f}, finH{half.x * 0.2f, half.y * 0.11f};
@@ -51,8 +53,8 @@ void layoutTrolley(const ShapeFrame& f, Drawing& d) {
             false);
     }
     for (float k : {0.2f, 0.4f, 0.6f, 0.8f})
-        rod({rimL + (rimR - rimL) * k, rimY}, {floorL + (floorR - floorL) * k, floorY},
-            bar * 0.35f, wire, false);
+        rod({rimL + (rimR - rimL) * k, rimY}, {floorL + (floorR - floorL) * k, floorY}, bar * 0.35f,
+            wire, false);
     rod({rimL, rimY}, {rimR, rimY}, bar * 0.8f, metal);
     rod({floorL, floorY}, {floorR, floorY}, bar * 0.6f, metal);
     rod({rimL, rimY}, {floorL, floorY}, bar * 0.6f, metal);
