@@ -13,6 +13,10 @@ struct RunnerOptions {
     std::string checkAssetsDir;  // --check-assets DIR
     bool mute = false;           // --mute
     bool logInput = false;       // --log-input: print every touch and key as it arrives
+    bool verbose = false;        // --verbose: the game's debug lines too
+    bool fullscreen = false;     // --fullscreen: start on the whole screen (F11 toggles)
+    bool showAds = false;        // --show-ads: draw the host's banner and interstitial
+    std::string record;          // --record FILE: write the window session as a script
     std::string feedBase, privacyUrl, storeBase;  // deployment overrides
 };
 

@@ -4,17 +4,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
+#include "desktop/AdStandIn.h"
+#include "desktop/SessionRecorder.h"
+#include "desktop/WindowManager.h"
 #include "engine/base/Log.h"
 #include "engine/event/Event.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/ProcessExit.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 
 namespace desktop {
 
@@ -27,7 +35,70 @@ using engine::Vec2;
 constexpr int kStartWidth = 960, kStartHeight = 640;
 // Frames run to catch up after a stall, at most; beyond that the clock lets time go.
 constexpr int kMaxCatchUpFrames = 4;
-constexpr double kInterstitialRealSeconds = 1.0;
+// Longest sleep between looks at the event queue and the stop flag while nothing is due.
+constexpr double kIdleWaitSeconds = 0.1;
+
+// ---- SIGTERM and SIGINT -----------------------------------------------------------------------
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int) { g_stopSignal = 1; }
+
+// Our handlers while the window runs (SDL is told to keep out of it); a second signal of the
+// same kind finds the default action again and ends the process at once.
+class StopSignals {
+public:
+    StopSignals() {
+        g_stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(SIGTERM, &action, &_oldTerm);
+        sigaction(SIGINT, &action, &_oldInt);
+    }
+    ~StopSignals() {
+        sigaction(SIGTERM, &_oldTerm, nullptr);
+        sigaction(SIGINT, &_oldInt, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction _oldTerm {
+    }, _oldInt{};
+};
+
+// ---- the display ------------------------------------------------------------------------------
+
+// SDL's drivers that need no display: a window there is invisible and nobody can play it.
+bool isHeadlessDriver(const char* name) {
+    return !SDL_strcasecmp(name, "offscreen") || !SDL_strcasecmp(name, "dummy") ||
+           !SDL_strcasecmp(name, "evdev");
+}
+
+bool hasEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// Starts SDL video on a display: the driver SDL_VIDEODRIVER names, whatever it is, or else
+// the first of SDL's display drivers that starts.
+bool startVideo() {
+    if (hasEnv("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (isHeadlessDriver(name)) continue;
+        // Without its variable the driver would only guess at a default display.
+        if (!SDL_strcasecmp(name, "x11") && !hasEnv("DISPLAY")) continue;
+        if (!SDL_strcasecmp(name, "wayland") && !hasEnv("WAYLAND_DISPLAY")) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+    }
+    return false;
+}
+
+// ---- input ------------------------------------------------------------------------------------
 
 const char* codeName(EventTouch::Code code) {
     switch (code) {
@@ -55,23 +126,45 @@ int appKeyCode(SDL_Keycode key) {
     }
 }
 
+// A touch or a key release waiting for the next frame.
+struct Input {
+    bool isKey = false;
+    EventTouch::Code code = EventTouch::Code::Began;
+    int id = 0;
+    Vec2 view;
+    int key = 0;
+};
+
 double nowSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+std::string screenName() {
+    engine::Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildren().empty()) return {};
+    return scene->getChildren().front()->getName();
+}
+
 class Window {
 public:
-    Window(const RunnerOptions& options, const AppLifecycle& lifecycle)
-        : _options(options), _lifecycle(lifecycle) {}
+    Window(const RunnerOptions& options, const AppLifecycle& lifecycle, SessionRecorder* recorder)
+        : _options(options), _lifecycle(lifecycle), _recorder(recorder) {}
     ~Window() { close(); }
 
-    bool open();
+    // 0 when the window is up; else the status to exit with (logged).
+    int open();
     int run();
 
 private:
     void close();
     void handle(const SDL_Event& e);
+    void mouse(const SDL_Event& e);
+    void finger(const SDL_Event& e);
+    // A press the ads stand-in takes (the interstitial, the strip) never reaches the game.
+    bool adsTakePress(Vec2 windowPoint);
+    void queueTouch(EventTouch::Code code, int id, Vec2 windowPoint);
+    void deliver(const Input& in);
     void touch(EventTouch::Code code, int id, Vec2 view);
     void key(SDL_Keycode sym, bool pressed);
     // With --log-input, one line on stdout, flushed at once for whoever watches.
@@ -82,15 +175,19 @@ private:
     }
     void toBackground();
     void toForeground();
+    void setFullscreen(bool on);
     void resized();
     void stepFrames();
-    void drawAdPlaceholders(engine::Renderer& r);
-    engine::DesktopHost* desktopHost() const {
+    void noteScreen();
+    void drawAds(engine::Renderer& r);
+    engine::DesktopHost* adsHost() const {
+        if (!_options.showAds) return nullptr;
         return dynamic_cast<engine::DesktopHost*>(&engine::Host::get());
     }
 
     const RunnerOptions& _options;
     const AppLifecycle& _lifecycle;
+    SessionRecorder* _recorder;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _sdl = nullptr;
     std::unique_ptr<engine::Renderer> _renderer;
@@ -99,27 +196,39 @@ private:
     bool _quit = false;
     int _status = 0;
     bool _background = false;
+    bool _fullscreen = false;
+    SDL_Rect _windowed{};  // where the window was before it covered the screen by itself
+    engine::Rect _area;    // the game area in window units; the renderer's is in output pixels
+    std::deque<Input> _inputs;
     bool _mouseDown = false;
+    bool _swallowMouse = false;  // the press went to the ads stand-in, so does the rest of it
     std::map<SDL_FingerID, int> _fingers;
+    std::set<SDL_FingerID> _swallowedFingers;
     double _lastTime = 0, _accumulator = 0;
-    // A press that took the interstitial down is not the game's.
-    bool _swallowMouse = false;
-    double _interstitialSince = -1;
+    std::string _screen;
 };
 
-bool Window::open() {
+int Window::open() {
     // Named by its string: older SDL headers lack the macro, and ignore the hint.
     SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        ELOG_ERROR("window: cannot start SDL video: %s", SDL_GetError());
-        return false;
+    // SIGTERM and SIGINT are ours (StopSignals).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!startVideo()) {
+        std::fprintf(stderr,
+                     "thisgame: no display found (DISPLAY and WAYLAND_DISPLAY unset, or the "
+                     "display refused); to play without a window: thisgame --headless --script "
+                     "FILE\n");
+        return kNoDisplayStatus;
     }
     _videoStarted = true;
+    ELOG_INFO("window: on SDL's %s video driver", SDL_GetCurrentVideoDriver());
+    int height = kStartHeight;
+    if (_options.showAds) height += static_cast<int>(ads::kStripHeight);
     _window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kStartWidth, kStartHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+                               kStartWidth, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (!_window) {
         ELOG_ERROR("window: cannot open a window: %s", SDL_GetError());
-        return false;
+        return 1;
     }
     _sdl = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
     if (!_sdl) {
@@ -128,12 +237,16 @@ bool Window::open() {
     }
     if (!_sdl) {
         ELOG_ERROR("window: cannot draw into the window: %s", SDL_GetError());
-        return false;
+        return 1;
     }
+    if (SDL_RendererInfo info; SDL_GetRendererInfo(_sdl, &info) == 0)
+        ELOG_INFO("window: drawing with SDL's %s renderer", info.name);
     _renderer = std::make_unique<engine::Renderer>(_sdl, true);
-    _renderer->setOverlay([this](engine::Renderer& r) { drawAdPlaceholders(r); });
+    if (_options.showAds) _renderer->setOverlay([this](engine::Renderer& r) { drawAds(r); });
+    // Switched on after the window exists, so that F11 later finds the same way back.
+    if (_options.fullscreen) setFullscreen(true);
     resized();
-    return true;
+    return 0;
 }
 
 void Window::close() {
@@ -155,9 +268,14 @@ void Window::close() {
 void Window::resized() {
     int w = 0, h = 0;
     SDL_GetWindowSize(_window, &w, &h);
-    // Touch coordinates come in window units, so the frame is the window's size.
-    if (w > 0 && h > 0)
-        Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    if (w <= 0 || h <= 0) return;
+    // Touches come in window units, so the frame is the game area's size in them; the
+    // renderer's output may count pixels differently (high density screens).
+    _area = ads::gameArea(static_cast<float>(w), static_cast<float>(h), _options.showAds);
+    Director::getInstance()->setFrameSize(_area.size.width, _area.size.height);
+    int pw = 0, ph = 0;
+    if (_options.showAds && SDL_GetRendererOutputSize(_sdl, &pw, &ph) == 0)
+        _renderer->setGameArea(ads::gameArea(static_cast<float>(pw), static_cast<float>(ph), true));
 }
 
 int Window::run() {
@@ -166,8 +284,10 @@ int Window::run() {
     while (!_quit) {
         SDL_Event e;
         while (!_quit && SDL_PollEvent(&e)) handle(e);
+        if (g_stopSignal) _quit = true;
         if (_quit) break;
         stepFrames();
+        noteScreen();
         Director* director = Director::getInstance();
         if (engine::ProcessExit::exitRequested()) {
             _status = engine::ProcessExit::exitStatus();
@@ -176,8 +296,16 @@ int Window::run() {
         if (director->isEndRequested()) break;
 
         double interval = director->getAnimationInterval();
-        double wait = director->isAnimating() && !_background ? interval - _accumulator : 0.1;
+        double wait =
+            director->isAnimating() && !_background ? interval - _accumulator : kIdleWaitSeconds;
+        wait = std::min(wait, kIdleWaitSeconds);
         if (wait > 0.001) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
+    }
+    if (_recorder) {
+        Director* director = Director::getInstance();
+        _recorder->finish(SessionRecorder::endLine(engine::ProcessExit::exitRequested(),
+                                                   engine::ProcessExit::exitStatus(),
+                                                   director->isInTransition(), screenName()));
     }
     if (_lifecycle.stop) _lifecycle.stop();
     return _status;
@@ -189,8 +317,12 @@ void Window::stepFrames() {
     double elapsed = now - _lastTime;
     _lastTime = now;
     if (!director->isAnimating() || _background) {
-        // Time spent away is not played back on return.
+        // No frames run: input goes in as it comes. Time spent away is not played back.
         _accumulator = 0;
+        while (!_inputs.empty()) {
+            deliver(_inputs.front());
+            _inputs.pop_front();
+        }
         return;
     }
     double interval = director->getAnimationInterval();
@@ -200,21 +332,27 @@ void Window::stepFrames() {
     frames = std::min(frames, kMaxCatchUpFrames);
     _accumulator = std::fmod(_accumulator, interval);
 
-    if (engine::DesktopHost* host = desktopHost(); host && host->interstitialVisible()) {
-        if (_interstitialSince < 0) _interstitialSince = now;
-        if (now - _interstitialSince >= kInterstitialRealSeconds) host->dismissInterstitial();
-    } else {
-        _interstitialSince = -1;
-    }
-
     for (int i = 0; i < frames && !_quit; ++i) {
+        if (!_inputs.empty()) {
+            deliver(_inputs.front());
+            _inputs.pop_front();
+        }
         // Only the last frame of a catch-up is drawn; set every time, since the app may reset
         // the Director between frames.
         director->setRenderer(i == frames - 1 ? _renderer.get() : nullptr);
         director->tick();
+        if (_recorder) _recorder->frame();
         if (engine::ProcessExit::exitRequested() || director->isEndRequested()) break;
     }
     director->setRenderer(_renderer.get());
+}
+
+void Window::noteScreen() {
+    if (!_options.logInput || Director::getInstance()->isInTransition()) return;
+    std::string name = screenName();
+    if (name == _screen) return;
+    _screen = name;
+    if (!name.empty()) logLine("screen " + name);
 }
 
 void Window::handle(const SDL_Event& e) {
@@ -247,56 +385,15 @@ void Window::handle(const SDL_Event& e) {
             toForeground();
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            _mouseDown = true;
-            if (engine::DesktopHost* host = desktopHost(); host && host->interstitialVisible()) {
-                host->dismissInterstitial();
-                _swallowMouse = true;
-                break;
-            }
-            touch(EventTouch::Code::Began, 0,
-                  {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-            break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown || _swallowMouse) break;
-            touch(EventTouch::Code::Moved, 0,
-                  {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                !_mouseDown)
-                break;
-            _mouseDown = false;
-            if (_swallowMouse) {
-                _swallowMouse = false;
-                break;
-            }
-            touch(EventTouch::Code::Ended, 0,
-                  {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+            mouse(e);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(_window, &w, &h);
-            Vec2 view{e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)};
-            if (e.type == SDL_FINGERDOWN) {
-                // Fingers take the lowest free id from 1; 0 is the mouse.
-                int id = 1;
-                for (const auto& [finger, used] : _fingers)
-                    if (used == id) ++id;
-                _fingers[e.tfinger.fingerId] = id;
-                touch(EventTouch::Code::Began, id, view);
-                break;
-            }
-            auto it = _fingers.find(e.tfinger.fingerId);
-            if (it == _fingers.end()) break;
-            int id = it->second;
-            if (e.type == SDL_FINGERUP) _fingers.erase(it);
-            touch(e.type == SDL_FINGERUP ? EventTouch::Code::Ended : EventTouch::Code::Moved, id,
-                  view);
+        case SDL_FINGERUP:
+            finger(e);
             break;
-        }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat) break;
@@ -307,28 +404,161 @@ void Window::handle(const SDL_Event& e) {
     }
 }
 
+void Window::mouse(const SDL_Event& e) {
+    // Touch screens also send mouse events; their fingers arrive on their own.
+    if (e.type == SDL_MOUSEMOTION) {
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown || _swallowMouse) return;
+        queueTouch(EventTouch::Code::Moved, 0,
+                   {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        return;
+    }
+    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+    Vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+        _mouseDown = true;
+        _swallowMouse = adsTakePress(at);
+        if (!_swallowMouse) queueTouch(EventTouch::Code::Began, 0, at);
+        return;
+    }
+    if (!_mouseDown) return;
+    _mouseDown = false;
+    if (_swallowMouse)
+        _swallowMouse = false;
+    else
+        queueTouch(EventTouch::Code::Ended, 0, at);
+}
+
+void Window::finger(const SDL_Event& e) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    Vec2 at{e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)};
+    SDL_FingerID fid = e.tfinger.fingerId;
+    if (e.type == SDL_FINGERDOWN) {
+        if (adsTakePress(at)) {
+            _swallowedFingers.insert(fid);
+            return;
+        }
+        // Fingers take the lowest free id from 1; 0 is the mouse.
+        int id = 1;
+        for (const auto& [other, used] : _fingers)
+            if (used == id) ++id;
+        _fingers[fid] = id;
+        queueTouch(EventTouch::Code::Began, id, at);
+        return;
+    }
+    if (e.type == SDL_FINGERUP && _swallowedFingers.erase(fid)) return;
+    auto it = _fingers.find(fid);
+    if (it == _fingers.end()) return;
+    int id = it->second;
+    if (e.type == SDL_FINGERUP) _fingers.erase(it);
+    queueTouch(e.type == SDL_FINGERUP ? EventTouch::Code::Ended : EventTouch::Code::Moved, id, at);
+}
+
+bool Window::adsTakePress(Vec2 at) {
+    if (!_options.showAds) return false;
+    if (engine::DesktopHost* host = adsHost(); host && host->interstitialVisible()) {
+        Vec2 design = Director::getInstance()->convertToGL(at - _area.origin);
+        if (ads::hitsClose(design)) {
+            host->dismissInterstitial();
+            logLine("ad interstitial closed");
+        }
+        // Elsewhere on it a phone would open the advertiser; here nothing happens.
+        return true;
+    }
+    return at.y >= _area.getMaxY();  // the banner strip is not the game's
+}
+
+void Window::queueTouch(EventTouch::Code code, int id, Vec2 windowPoint) {
+    // A finger that moves on past the game area's edge stays on its edge.
+    Vec2 view{std::clamp(windowPoint.x - _area.origin.x, 0.0f, _area.size.width),
+              std::clamp(windowPoint.y - _area.origin.y, 0.0f, _area.size.height)};
+    if (code == EventTouch::Code::Moved && !_inputs.empty()) {
+        Input& last = _inputs.back();
+        if (!last.isKey && last.code == EventTouch::Code::Moved && last.id == id) {
+            last.view = view;
+            return;
+        }
+    }
+    Input in;
+    in.code = code;
+    in.id = id;
+    in.view = view;
+    _inputs.push_back(in);
+}
+
+void Window::deliver(const Input& in) {
+    if (in.isKey) {
+        logLine("key released " + std::to_string(in.key));
+        Director::getInstance()->handleKey(in.key, false);
+        if (_recorder) _recorder->key(in.key);
+        return;
+    }
+    touch(in.code, in.id, in.view);
+}
+
 void Window::touch(EventTouch::Code code, int id, Vec2 view) {
     Director* director = Director::getInstance();
+    Vec2 gl = director->convertToGL(view);
     if (_options.logInput) {
-        Vec2 gl = director->convertToGL(view);
         char line[96];
         std::snprintf(line, sizeof line, "touch %s %.1f %.1f", codeName(code), gl.x, gl.y);
         logLine(line);
     }
     director->handleTouch(code, id, view);
+    if (_recorder) _recorder->touch(code, id, gl);
 }
 
 void Window::key(SDL_Keycode sym, bool pressed) {
+    if (sym == SDLK_F11) {
+        if (pressed) setFullscreen(!_fullscreen);
+        return;
+    }
     int code = appKeyCode(sym);
     if (code == 0) return;
-    logLine(std::string(pressed ? "key pressed " : "key released ") + std::to_string(code));
-    Director::getInstance()->handleKey(code, pressed);
+    if (pressed) {
+        // The game acts on releases; a press goes in at once and the release waits its frame.
+        logLine("key pressed " + std::to_string(code));
+        Director::getInstance()->handleKey(code, true);
+        return;
+    }
+    Input in;
+    in.isKey = true;
+    in.key = code;
+    _inputs.push_back(in);
+}
+
+void Window::setFullscreen(bool on) {
+    if (on == _fullscreen) return;
+    if (windowManagerRuns(_window)) {
+        if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            ELOG_WARN("window: cannot switch fullscreen %s: %s", on ? "on" : "off", SDL_GetError());
+            return;
+        }
+    } else if (on) {
+        // Nobody to ask: the window covers its display itself, and goes back to where it was.
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(_window)), &screen) != 0) {
+            ELOG_WARN("window: cannot switch fullscreen on: %s", SDL_GetError());
+            return;
+        }
+        SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+        SDL_GetWindowSize(_window, &_windowed.w, &_windowed.h);
+        SDL_SetWindowPosition(_window, screen.x, screen.y);
+        SDL_SetWindowSize(_window, screen.w, screen.h);
+    } else {
+        SDL_SetWindowSize(_window, _windowed.w, _windowed.h);
+        SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+    }
+    _fullscreen = on;
+    resized();
+    logLine(on ? "fullscreen on" : "fullscreen off");
 }
 
 void Window::toBackground() {
     if (_background) return;
     _background = true;
     logLine("app background");
+    if (_recorder) _recorder->background();
     if (_lifecycle.enterBackground) _lifecycle.enterBackground();
 }
 
@@ -338,34 +568,25 @@ void Window::toForeground() {
     _lastTime = nowSeconds();
     _accumulator = 0;
     logLine("app foreground");
+    if (_recorder) _recorder->foreground();
     if (_lifecycle.enterForeground) _lifecycle.enterForeground();
 }
 
-void Window::drawAdPlaceholders(engine::Renderer& r) {
-    engine::DesktopHost* host = desktopHost();
+void Window::drawAds(engine::Renderer& r) {
+    engine::DesktopHost* host = adsHost();
     if (!host) return;
-    engine::Size design = Director::getInstance()->getWinSize();
-    if (host->bannerVisible()) {
-        engine::Rect bar{design.width / 2 - 320, 0, 640, 100};
-        r.fillRect(bar, {20, 30, 60, 170});
-        r.fillRect({bar.origin.x, bar.getMaxY() - 4, bar.size.width, 4}, {255, 200, 40, 200});
-        r.drawText("Advertisement", {bar.getMidX(), bar.getMidY()}, 40, {255, 255, 255, 230});
-    }
-    if (host->interstitialVisible()) {
-        r.fillRect({0, 0, design.width, design.height}, {70, 40, 130, 255});
-        r.fillRect({80, 80, design.width - 160, design.height - 160}, {250, 245, 255, 255});
-        r.drawText("Advertisement", {design.width / 2, design.height / 2 + 40}, 72,
-                   {70, 40, 130, 255});
-        r.drawText("placeholder - click to close", {design.width / 2, design.height / 2 - 60}, 32,
-                   {110, 90, 150, 255});
-    }
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(_sdl, &pw, &ph);
+    ads::draw(r, *host, ads::gameArea(static_cast<float>(pw), static_cast<float>(ph), true));
 }
 
 }  // namespace
 
-int runWindowed(const RunnerOptions& options, const AppLifecycle& lifecycle) {
-    Window window(options, lifecycle);
-    if (!window.open()) return 1;
+int runWindowed(const RunnerOptions& options, const AppLifecycle& lifecycle,
+                SessionRecorder* recorder) {
+    StopSignals signals;
+    Window window(options, lifecycle, recorder);
+    if (int status = window.open(); status != 0) return status;
     return window.run();
 }
 

@@ -1,20 +1,22 @@
-// thisgame: the desktop runner.
+// thisgame: the desktop runner (thisgame --help tells it all).
 //
-//   thisgame [--assets DIR] [--data-dir DIR] [--mute] [--log-input]      a window
-//   thisgame --headless [--script FILE] [--data-dir DIR] ...             headless
+//   thisgame [--fullscreen] [--mute] [--show-ads] [--record FILE] ...   a window
+//   thisgame --headless [--script FILE] [--data-dir DIR] ...            headless
 //     (without --data-dir a headless run gets a fresh temporary writable directory)
-//   thisgame --check-assets DIR                                           asset check
-//   deployment overrides: --feed-base URL --privacy-url URL --store-base URL
+//   thisgame --check-assets DIR                                          asset check
 //
 // Headless with a script plays it (exit status 0, 1 or 2, see ScriptPlayer); without one the
-// app runs through its first seconds and the runner exits 0.
+// app runs through its first seconds and the runner exits 0. The window exits 2 when there
+// is no display.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "desktop/CommandLine.h"
 #include "desktop/RunnerOptions.h"
+#include "desktop/SessionRecorder.h"
 #include "desktop/WindowRunner.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
@@ -25,6 +27,7 @@
 #include "engine/platform/SdlMixerAudio.h"
 #include "engine/platform/SdlScreenCapture.h"
 #include "engine/platform/Services.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Texture.h"
 #include "engine/timeline/AssetDeclaration.h"
@@ -37,64 +40,9 @@ namespace {
 
 // Seconds a headless run without a script plays: the splash and its hand-over.
 constexpr double kHeadlessSeconds = 6.0;
-
-void usage(FILE* to) {
-    std::fprintf(to,
-                 "usage: thisgame [--headless [--script FILE]] [--data-dir DIR] [--assets DIR]\n"
-                 "                [--mute] [--log-input] [--feed-base URL] [--privacy-url URL]\n"
-                 "                [--store-base URL]\n"
-                 "       thisgame --check-assets DIR\n");
-}
-
-// Fills `o` from the command line; false (with a message) for a flag it does not know or a
-// flag missing its value.
-bool parseArguments(int argc, char** argv, desktop::RunnerOptions& o, bool& help) {
-    struct Valued {
-        const char* flag;
-        std::string* into;
-    } valued[] = {{"--script", &o.script},       {"--data-dir", &o.dataDir},
-                  {"--assets", &o.assetsDir},    {"--check-assets", &o.checkAssetsDir},
-                  {"--feed-base", &o.feedBase},  {"--privacy-url", &o.privacyUrl},
-                  {"--store-base", &o.storeBase}};
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if (!std::strcmp(a, "--headless")) {
-            o.headless = true;
-            continue;
-        }
-        if (!std::strcmp(a, "--mute")) {
-            o.mute = true;
-            continue;
-        }
-        if (!std::strcmp(a, "--log-input")) {
-            o.logInput = true;
-            continue;
-        }
-        if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
-            help = true;
-            continue;
-        }
-        bool known = false;
-        for (const Valued& v : valued) {
-            if (std::strcmp(a, v.flag)) continue;
-            known = true;
-            if (i + 1 >= argc || !argv[i + 1][0]) {
-                std::fprintf(stderr, "thisgame: %s needs a value\n", v.flag);
-                return false;
-            }
-            *v.into = argv[++i];
-        }
-        if (!known) {
-            std::fprintf(stderr, "thisgame: unknown argument '%s'\n", a);
-            return false;
-        }
-    }
-    if (!o.script.empty() && !o.headless) {
-        std::fprintf(stderr, "thisgame: --script plays headless; add --headless\n");
-        return false;
-    }
-    return true;
-}
+// rand()'s seed in the window: the C library's own default, said out loud so that a
+// recording can say it too.
+constexpr unsigned kWindowSeed = 1;
 
 AppEnvironment environmentFor(const desktop::RunnerOptions& o) {
     AppEnvironment env;
@@ -122,8 +70,6 @@ int runHeadless(const desktop::RunnerOptions& o) {
                     harness.screenName().c_str());
         return 0;
     }
-    // One line per step is the output; the game's debug markers would drown it.
-    engine::setMinimumLogLevel(engine::LogLevel::Info);
     ScriptPlayer::Options options;
     options.harness = h;
     options.echo = true;
@@ -133,10 +79,18 @@ int runHeadless(const desktop::RunnerOptions& o) {
 
 int runWindow(const desktop::RunnerOptions& o) {
     AppEnvironment env = environmentFor(o);
+    std::unique_ptr<desktop::SessionRecorder> recorder;
+    if (!o.record.empty()) {
+        recorder = std::make_unique<desktop::SessionRecorder>();
+        if (!recorder->open(o.record)) return 2;
+    }
     desktop::AppLifecycle life;
-    life.start = [env, mute = o.mute] {
+    life.start = [env, mute = o.mute, rec = recorder.get()] {
         engine::Director* director = engine::Director::getInstance();
         prepareAppEnvironment(env);
+        ELOG_INFO("data folder: %s", engine::FileUtils::getInstance().getWritablePath().c_str());
+        if (rec) rec->begin(engine::SettingsStore::getInstance().snapshot(), kWindowSeed);
+        std::srand(kWindowSeed);
         engine::SdlMixerAudio::Options audioOptions;
         audioOptions.mute = mute;
         engine::AudioEngine::setBackend(std::make_unique<engine::SdlMixerAudio>(
@@ -166,22 +120,28 @@ int runWindow(const desktop::RunnerOptions& o) {
         closeAppEnvironment();
         engine::Services::resetAll();
     };
-    return desktop::runWindowed(o, life);
+    return desktop::runWindowed(o, life, recorder.get());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     desktop::RunnerOptions options;
-    bool help = false;
-    if (!parseArguments(argc, argv, options, help)) {
-        usage(stderr);
+    desktop::Request request = desktop::Request::Run;
+    if (!desktop::parseCommandLine(argc, argv, options, request)) {
+        desktop::printUsage(stderr);
         return 2;
     }
-    if (help) {
-        usage(stdout);
+    if (request == desktop::Request::Help) {
+        desktop::printHelp(stdout);
         return 0;
     }
+    if (request == desktop::Request::Version) {
+        std::printf("%s\n", desktop::versionText().c_str());
+        return 0;
+    }
+    // The game's debug markers only on request; a sink (a test's, the harness's) gets them all.
+    engine::setMinimumLogLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
     if (!options.checkAssetsDir.empty()) {
         int status = engine::runAssetCheck(options.checkAssetsDir);
         engine::TextureCache::getInstance().removeAll();

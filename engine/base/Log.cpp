@@ -21,16 +21,20 @@ const char* levelName(LogLevel l) {
 }  // namespace
 
 void logMessage(LogLevel level, const char* format, ...) {
+    {
+        // Nobody would see it: skip the formatting.
+        std::lock_guard lock(g_mutex);
+        if (!g_sink && level < g_minimum) return;
+    }
     char buffer[2048];
     va_list args;
     va_start(args, format);
     vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     std::lock_guard lock(g_mutex);
-    if (level < g_minimum) return;
     if (g_sink) {
         g_sink(level, buffer);
-    } else {
+    } else if (level >= g_minimum) {
         fprintf(stderr, "[%s] %s\n", levelName(level), buffer);
     }
 }

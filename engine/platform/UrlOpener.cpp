@@ -110,6 +110,11 @@ bool DesktopUrlOpener::openAccepted(const std::string& url) {
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
     int err = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    if (err == ENOENT) {
+        ELOG_ERROR("url: cannot open '%s': xdg-open is not installed (Debian package xdg-utils)",
+                   url.c_str());
+        return false;
+    }
     if (err != 0) {
         ELOG_ERROR("url: cannot start xdg-open for '%s': %s", url.c_str(), std::strerror(err));
         return false;

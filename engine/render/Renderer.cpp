@@ -252,14 +252,24 @@ void Renderer::renderFrame(Scene* scene, float fade) {
 void Renderer::drawScene(Scene* scene, float fade) {
     if (!_target) return;
     ++_cache->frame;
-    Size out = outputSize();
     Size design = Director::getInstance()->getWinSize();
+    Rect area = _gameArea;
+    if (area.size.width <= 0 || area.size.height <= 0) area = {{0, 0}, outputSize()};
     // Exact fit: each axis stretched on its own, y flipped (design y goes up, pixels go down).
-    _view = {out.width / design.width, 0, 0, -out.height / design.height, 0, out.height};
+    float sx = area.size.width / design.width, sy = area.size.height / design.height;
+    _view = {sx, 0, 0, -sy, area.origin.x, area.origin.y + area.size.height};
 
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_target, 0, 0, 0, 255);
     SDL_RenderClear(_target);
+    const bool clipped = _gameArea.size.width > 0 && _gameArea.size.height > 0;
+    if (clipped) {
+        SDL_Rect clip{static_cast<int>(std::lround(area.origin.x)),
+                      static_cast<int>(std::lround(area.origin.y)),
+                      static_cast<int>(std::lround(area.size.width)),
+                      static_cast<int>(std::lround(area.size.height))};
+        SDL_RenderSetClipRect(_target, &clip);
+    }
     // Untextured geometry (fills, the fade) blends by the draw blend mode.
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
 
@@ -279,6 +289,7 @@ void Renderer::drawScene(Scene* scene, float fade) {
         fillRect({0, 0, design.width, design.height},
                  {0, 0, 0, static_cast<uint8_t>(std::lround(a))});
     }
+    if (clipped) SDL_RenderSetClipRect(_target, nullptr);
 
     // Text lines not drawn for a while go once the cache is full.
     if (_cache->lines.size() > kMaxTextLines) {

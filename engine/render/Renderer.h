@@ -70,6 +70,12 @@ public:
     // Runs after the scene and the fade, before presenting.
     void setOverlay(Overlay overlay) { _overlay = std::move(overlay); }
 
+    // Where the design area goes on the output, in output pixels (origin top left); an empty
+    // rect (the default) is the whole output. The scene and the fade are clipped to it; the
+    // overlay is not, and its design coordinates keep the area's scale, so a design y below 0
+    // draws in the output below the area (the window's banner strip).
+    void setGameArea(const Rect& pixels) { _gameArea = pixels; }
+
     // --- drawing helpers in design coordinates, for overlays and for node kinds without
     // pictures. They draw at once; call them from the overlay or between frames.
     Size outputSize() const;
@@ -108,6 +114,7 @@ private:
     SDL_Texture* softDot();
     // Design space to output pixels, refreshed at the start of each frame.
     AffineTransform _view = AffineTransform::identity();
+    Rect _gameArea;
 
     SDL_Renderer* _target;
     bool _present;

@@ -161,7 +161,10 @@ TEST_F(Services_, DesktopUrlOpenerFailsWhenXdgOpenIsMissing) {
     DesktopUrlOpener opener;
     LogCapture log;
     EXPECT_FALSE(opener.open("https://example.com"));
-    EXPECT_TRUE(log.contains("xdg-open"));
+    // One line that says what to install.
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("xdg-open is not installed")) << log.lines().front();
+    EXPECT_TRUE(log.contains("xdg-utils"));
     EXPECT_EQ(opener.runningChildren(), 0);
 }
 
