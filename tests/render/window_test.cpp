@@ -2,84 +2,38 @@
 // keys sent through the X server arriving as a touch and key codes 6 and 7, a click on the
 // resized window landing where exact fit puts it, unmapping and mapping the window as the trip
 // to the background and back, and a quit request ending the program with 0 and the store
-// closed in the user's data directory (no --data-dir given).
+// closed in the user's data directory (no --data-dir given). Then F11 to fullscreen and back,
+// the ads strip of --show-ads below the game, and a recorded session replayed headless.
 // Skipped, with the reason, when Xvfb or xdotool is missing or no X server starts.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "desktop/AdStandIn.h"
+#include "engine/platform/SettingsStore.h"
+#include "game/testing/Harness.h"
+#include "tests/support/Process.h"
 #include "tests/support/TestSupport.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using engine::Vec2;
+using testing_support::exited;
+using testing_support::onPath;
 using testing_support::readFile;
+using testing_support::spawn;
+using testing_support::stop;
 using testing_support::TempDir;
-
-bool onPath(const std::string& tool) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    for (size_t start = 0; start <= dirs.size();) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        fs::path candidate = fs::path(dirs.substr(start, end - start)) / tool;
-        if (::access(candidate.c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// Starts a program with stdout (and stderr) going to `outFile` ("" keeps ours); -1 on failure.
-pid_t spawn(const std::vector<std::string>& args, const std::string& outFile = "") {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!outFile.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    }
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-// Runs a program to its end and returns what it printed.
-std::string run(const std::vector<std::string>& args, const fs::path& scratch) {
-    std::string out = (scratch / "cmd.out").string();
-    pid_t pid = spawn(args, out);
-    if (pid < 0) return {};
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return readFile(out);
-}
-
-bool waitFor(const std::function<bool()>& ready, std::chrono::milliseconds timeout) {
-    auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return ready();
-}
+using testing_support::waitFor;
 
 // Adds NAME=VALUE to a colon-separated sanitizer option variable, for the children.
 void appendOption(const char* variable, const std::string& option) {
@@ -88,49 +42,14 @@ void appendOption(const char* variable, const std::string& option) {
     setenv(variable, value.c_str(), 1);
 }
 
-bool exited(pid_t pid, int* status) { return waitpid(pid, status, WNOHANG) == pid; }
-
-// Asks politely first: an X server killed outright leaves its lock and socket behind.
-void stop(pid_t& pid) {
-    if (pid <= 0) return;
-    int status = 0;
-    if (!exited(pid, &status)) {
-        kill(pid, SIGTERM);
-        if (!waitFor([&] { return exited(pid, &status); }, 3s)) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-    }
-    pid = -1;
-}
-
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!onPath("Xvfb") || !onPath("xdotool"))
             GTEST_SKIP() << "Xvfb or xdotool not installed (scripts/install-deps installs both)";
-        // A display number nobody uses: no lock file, no socket.
-        for (int n = 90; n < 100 && _xvfb < 0; ++n) {
-            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (fs::exists(lock) || fs::exists(socket)) continue;
-            pid_t pid = spawn({"Xvfb", ":" + std::to_string(n), "-screen", "0", "1280x1024x24",
-                               "-nolisten", "tcp"},
-                              (fs::path(_dir.path()) / "xvfb.log").string());
-            if (pid < 0) continue;
-            // Another server may win the race for this number: ours then exits at once.
-            int status = 0;
-            bool dead = false;
-            waitFor([&] { return (dead = exited(pid, &status)) || fs::exists(socket); }, 5s);
-            if (dead) continue;
-            if (!fs::exists(socket)) {
-                stop(pid);
-                continue;
-            }
-            _xvfb = pid;
-            _display = ":" + std::to_string(n);
-        }
-        if (_xvfb < 0) GTEST_SKIP() << "no X server would start (Xvfb on :90..:99)";
+        if (!_xvfb.start((fs::path(_dir.path()) / "xvfb.log").string()))
+            GTEST_SKIP() << "no X server (Xvfb) would start";
+        _display = _xvfb.name();
         setenv("DISPLAY", _display.c_str(), 1);
         // The window must reach the X server, whatever driver the test run chose for itself.
         unsetenv("SDL_VIDEODRIVER");
@@ -146,23 +65,74 @@ protected:
         setenv("XDG_DATA_HOME", _data.path().c_str(), 1);
     }
 
-    void TearDown() override {
-        stop(_game);
-        stop(_xvfb);
-    }
+    void TearDown() override { stop(_game); }
 
     std::string output() const { return readFile(_out); }
     bool printed(const std::string& line) const { return output().find(line) != std::string::npos; }
     std::string xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
-        return run(args, _dir.path());
+        return testing_support::run(args, _dir.path());
+    }
+    size_t countPrinted(const std::string& text) const {
+        std::string out = output();
+        size_t n = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+        return n;
+    }
+    // Starts the game and waits for its window; "" (with the failure recorded) when none came.
+    std::string startWindow(std::vector<std::string> args) {
+        args.insert(args.begin(), THISGAME_EXE);
+        _game = spawn(args, _out);
+        EXPECT_GT(_game, 0) << "could not start " << THISGAME_EXE;
+        std::string window;
+        bool found = waitFor(
+            [&] {
+                std::string ids = xdotool({"search", "--name", "thisGame"});
+                window = ids.substr(0, ids.find('\n'));
+                return !window.empty();
+            },
+            20s);
+        EXPECT_TRUE(found) << "no window appeared; the program printed:\n" << output();
+        return window;
+    }
+    // "W H" of the window, as the X server has it.
+    std::string geometry(const std::string& window) {
+        std::string text = xdotool({"getwindowgeometry", window});
+        size_t at = text.find("Geometry: ");
+        return at == std::string::npos ? text : text.substr(at + 10, text.find('\n', at) - at - 10);
+    }
+    // Clicks the window pixel that shows design point `p` on a game area of `w` x `h` pixels
+    // at the window's top left.
+    void clickDesign(const std::string& window, Vec2 p, float w, float h) {
+        long x = std::lround(p.x * w / 960), y = std::lround((640 - p.y) * h / 640);
+        xdotool(
+            {"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
+    }
+    // Clicks until `line` is printed (a screen may still be refusing touches); false after 10 s.
+    bool clickUntil(const std::string& window, Vec2 p, float w, float h, const std::string& line) {
+        return waitFor(
+            [&] {
+                clickDesign(window, p, w, h);
+                return waitFor([&] { return printed(line); }, 700ms);
+            },
+            10s);
+    }
+    int endWith(int signal) {
+        kill(_game, signal);
+        int status = -1;
+        bool ended = waitFor([&] { return exited(_game, &status); }, 10s);
+        EXPECT_TRUE(ended) << "still running after the signal";
+        if (!ended) return -1;
+        _game = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
     TempDir _dir;
     TempDir _data;
+    testing_support::VirtualDisplay _xvfb;
     std::string _display;
     std::string _out = (fs::path(_dir.path()) / "game.out").string();
-    pid_t _xvfb = -1, _game = -1;
+    pid_t _game = -1;
 };
 
 TEST_F(WindowTest, ClickAndEscapeArriveAsTouchAndBackKey) {
@@ -181,8 +151,8 @@ TEST_F(WindowTest, ClickAndEscapeArriveAsTouchAndBackKey) {
     std::string title = xdotool({"getwindowname", window});
     EXPECT_EQ(title.substr(0, title.find('\n')), "thisGame");
 
-    // A click at window pixel (240, 160) of the 960 x 640 window is design (240, 480). An
-    // interstitial up at start takes the first click, so click until one gets through.
+    // A click at window pixel (240, 160) of the 960 x 640 window is design (240, 480). A
+    // window just mapped may miss the first click, so click until one gets through.
     bool touched = waitFor(
         [&] {
             xdotool({"mousemove", "--window", window, "240", "160", "click", "1"});
@@ -215,7 +185,7 @@ TEST_F(WindowTest, ClickAndEscapeArriveAsTouchAndBackKey) {
     xdotool({"windowmap", window});
     EXPECT_TRUE(waitFor([&] { return printed("app foreground"); }, 3s)) << output();
 
-    // SDL turns SIGTERM into the same quit event as the window's close button.
+    // SIGTERM ends the run the way the window's close button does.
     kill(_game, SIGTERM);
     int status = -1;
     ASSERT_TRUE(waitFor([&] { return exited(_game, &status); }, 10s))
@@ -227,6 +197,169 @@ TEST_F(WindowTest, ClickAndEscapeArriveAsTouchAndBackKey) {
     const fs::path store = fs::path(_data.path()) / "thisgame" / "settings.sqlite";
     EXPECT_TRUE(fs::exists(store)) << output();
     EXPECT_FALSE(fs::exists(store.string() + "-wal")) << "the store was left open";
+}
+
+// Design points of the buttons the tests below press, found by playing the same start
+// headless: the main menu's play and sound buttons, and the selection's home button.
+struct ButtonPoints {
+    Vec2 play, sound, home;
+    bool found = false;
+};
+
+ButtonPoints buttonPoints() {
+    Harness::Options options;
+    options.assetsDir = TEST_ASSET_DIR;
+    Harness h(options);
+    h.launch();
+    h.advance(7.1);
+    ButtonPoints p;
+    engine::Node* play = h.find("playBtn");
+    engine::Node* sound = h.find("soundMenu/sound");
+    if (!play || !sound) return p;
+    p.play = Harness::pointOf(play);
+    p.sound = Harness::pointOf(sound);
+    h.tap(p.play);
+    h.advance(2.1);
+    engine::Node* home = h.find("home");
+    if (!home || h.screenName() != "GamePlayScenceSelection") return p;
+    p.home = Harness::pointOf(home);
+    p.found = true;
+    return p;
+}
+
+TEST_F(WindowTest, F11SwitchesFullscreenAndBackWithTapsOnTheirDesignPoints) {
+    std::string window = startWindow({"--log-input", "--mute"});
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(waitFor([&] { return printed("screen Splash"); }, 10s)) << output();
+    const Vec2 point{480, 160};
+
+    // Windowed, fullscreen (the virtual screen is 1280 x 1024), windowed again: each time the
+    // same design point is hit where exact fit puts it on the window's size.
+    struct Step {
+        const char* line;
+        const char* size;
+        float w, h;
+    } steps[] = {{nullptr, "960x640", 960, 640},
+                 {"fullscreen on", "1280x1024", 1280, 1024},
+                 {"fullscreen off", "960x640", 960, 640}};
+    for (const Step& step : steps) {
+        if (step.line) {
+            xdotool({"key", "--window", window, "F11"});
+            EXPECT_TRUE(waitFor([&] { return printed(step.line); }, 3s)) << output();
+        }
+        EXPECT_TRUE(waitFor([&] { return geometry(window) == step.size; }, 3s))
+            << "the window is " << geometry(window) << ", not " << step.size;
+        size_t before = countPrinted("touch began 480.0 160.0");
+        bool landed = waitFor(
+            [&] {
+                clickDesign(window, point, step.w, step.h);
+                return waitFor([&] { return countPrinted("touch began 480.0 160.0") > before; },
+                               500ms);
+            },
+            5s);
+        EXPECT_TRUE(landed) << "at " << step.size << ":\n" << output();
+    }
+    EXPECT_EQ(endWith(SIGTERM), 0) << output();
+}
+
+TEST_F(WindowTest, ShowAdsPutsTheBannerBelowTheGameAndTheHomeButtonStillWorks) {
+    ButtonPoints buttons = buttonPoints();
+    ASSERT_TRUE(buttons.found) << "the headless run did not find the buttons";
+    std::string window = startWindow({"--log-input", "--mute", "--show-ads"});
+    ASSERT_FALSE(window.empty());
+    // The strip adds its height below the 960 x 640 game area.
+    const int strip = static_cast<int>(desktop::ads::kStripHeight);
+    EXPECT_EQ(geometry(window), "960x" + std::to_string(640 + strip));
+    ASSERT_TRUE(waitFor([&] { return printed("screen MainMenu"); }, 15s)) << output();
+    ASSERT_TRUE(printed("host: showAd(1)")) << "the menu shows the banner:\n" << output();
+
+    // A click in the strip is the banner's, not the game's.
+    size_t touches = countPrinted("touch began");
+    xdotool(
+        {"mousemove", "--window", window, "480", std::to_string(640 + strip / 2), "click", "1"});
+    ASSERT_TRUE(clickUntil(window, buttons.play, 960, 640, "screen GamePlayScenceSelection"))
+        << output();
+    EXPECT_FALSE(printed("touch began 480.0 " + std::to_string(-strip / 2) + ".0")) << output();
+    EXPECT_GT(countPrinted("touch began"), touches);
+
+    // The selection asks for the interstitial; its cross closes it, and the home button, where
+    // the banner used to cover it, leads back to the menu.
+    ASSERT_TRUE(waitFor([&] { return printed("host: showAd(2)"); }, 10s)) << output();
+    ASSERT_TRUE(clickUntil(window, desktop::ads::kCloseCenter, 960, 640, "ad interstitial closed"))
+        << output();
+    EXPECT_TRUE(clickUntil(window, buttons.home, 960, 640, "screen MainMenu")) << output();
+    EXPECT_EQ(endWith(SIGINT), 0) << output();
+}
+
+TEST_F(WindowTest, RecordedSessionReplaysHeadlessToTheSameEnd) {
+    ButtonPoints buttons = buttonPoints();
+    ASSERT_TRUE(buttons.found) << "the headless run did not find the buttons";
+    TempDir played, replayed;
+    // A stored value from an earlier run, with characters the script language must quote.
+    const std::string name = "Tom \"the\" #1 cook";
+    {
+        engine::SettingsStore store;
+        ASSERT_TRUE(store.open(played.path()));
+        store.setStringForKey("gameName0", name);
+    }
+    const std::string script = _dir.file("session.script");
+    std::string window =
+        startWindow({"--log-input", "--mute", "--data-dir", played.path(), "--record", script});
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(waitFor([&] { return printed("screen MainMenu"); }, 15s)) << output();
+
+    // Sound off, a drag across the menu, play, a trip to the background, the back key.
+    clickDesign(window, buttons.sound, 960, 640);
+    ASSERT_TRUE(waitFor([&] { return printed("touch ended"); }, 3s)) << output();
+    xdotool({"mousemove", "--window", window, "200", "300", "mousedown", "1"});
+    for (int x = 260; x <= 500; x += 60)
+        xdotool({"mousemove", "--window", window, std::to_string(x), "320"});
+    xdotool({"mouseup", "1"});
+    ASSERT_TRUE(waitFor([&] { return printed("touch moved"); }, 3s)) << output();
+    ASSERT_TRUE(clickUntil(window, buttons.play, 960, 640, "screen GamePlayScenceSelection"))
+        << output();
+    xdotool({"windowunmap", window});
+    ASSERT_TRUE(waitFor([&] { return printed("app background"); }, 3s)) << output();
+    xdotool({"windowmap", window});
+    ASSERT_TRUE(waitFor([&] { return printed("app foreground"); }, 3s)) << output();
+    xdotool({"key", "--window", window, "Escape"});
+    ASSERT_TRUE(waitFor([&] { return printed("key released 6"); }, 3s)) << output();
+    EXPECT_EQ(endWith(SIGTERM), 0) << output();
+
+    std::string recorded = readFile(script);
+    for (const char* line :
+         {"setting gameName0 string \"Tom \\\"the\\\" #1 cook\"\n", "seed 1\nlaunch\n", "\ndown ",
+          "\nmove ", "\nup ", "\nbackground\n", "\nforeground\n", "\nkey back\n",
+          "\nexpect scene GamePlayScenceSelection\n"})
+        EXPECT_NE(recorded.find(line), std::string::npos) << "no \"" << line << "\" in:\n"
+                                                          << recorded;
+
+    // Played headless on a fresh folder, the script meets its own end and leaves the store as
+    // the window left it, key for key.
+    std::string replayOut = _dir.file("replay.out");
+    pid_t replay = spawn(
+        {THISGAME_EXE, "--headless", "--script", script, "--data-dir", replayed.path()}, replayOut);
+    ASSERT_GT(replay, 0);
+    int status = -1;
+    ASSERT_TRUE(waitFor([&] { return exited(replay, &status); }, 60s));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(replayOut) << "\n" << recorded;
+
+    auto snapshot = [](const std::string& dir) {
+        engine::SettingsStore store;
+        store.open(dir);
+        std::vector<std::string> rows;
+        for (const auto& item : store.snapshot())
+            rows.push_back(item.key + " " + engine::SettingsStore::typeName(item.type) + " " +
+                           item.value);
+        return rows;
+    };
+    std::vector<std::string> windowRows = snapshot(played.path());
+    EXPECT_EQ(windowRows, snapshot(replayed.path()));
+    EXPECT_NE(std::find(windowRows.begin(), windowRows.end(), "soundState bool false"),
+              windowRows.end());
+    EXPECT_NE(std::find(windowRows.begin(), windowRows.end(), "gameName0 string " + name),
+              windowRows.end());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/Process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -94,27 +95,40 @@ void stop(pid_t& pid) {
 }
 
 bool VirtualDisplay::start(const std::string& logFile) {
-    for (int n = 90; n < 100 && _pid < 0; ++n) {
-        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (fs::exists(lock) || fs::exists(socket)) continue;
-        pid_t pid = spawn(
-            {"Xvfb", ":" + std::to_string(n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-            logFile);
-        if (pid < 0) continue;
-        // Another server may win the race for this number: ours then exits at once.
-        int status = 0;
-        bool dead = false;
-        waitFor([&] { return (dead = exited(pid, &status)) || fs::exists(socket); }, 5s);
-        if (dead) continue;
-        if (!fs::exists(socket)) {
-            stop(pid);
-            continue;
-        }
-        _pid = pid;
-        _name = ":" + std::to_string(n);
+    // The server picks a free display itself and writes its number to the pipe: no race with
+    // another test starting its own server at the same moment.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    int childEnd = fcntl(fds[1], F_DUPFD, 10);  // without close-on-exec: the server keeps it
+    close(fds[1]);
+    if (childEnd < 0) {
+        close(fds[0]);
+        return false;
     }
-    return _pid > 0;
+    pid_t pid = spawn({"Xvfb", "-displayfd", std::to_string(childEnd), "-screen", "0",
+                       "1280x1024x24", "-nolisten", "tcp"},
+                      logFile);
+    close(childEnd);
+    std::string number;
+    if (pid > 0) {
+        auto until = std::chrono::steady_clock::now() + 10s;
+        pollfd p{fds[0], POLLIN, 0};
+        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buf[16];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;  // the server ended without a display
+            number.append(buf, static_cast<size_t>(n));
+        }
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+        stop(pid);
+        return false;
+    }
+    _pid = pid;
+    _name = ":" + number.substr(0, number.find('\n'));
+    return true;
 }
 
 }  // namespace testing_support

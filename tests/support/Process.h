@@ -27,7 +27,7 @@ bool exited(pid_t pid, int* status);
 // SIGTERM, then SIGKILL after 3 s; reaps the child and sets `pid` to -1.
 void stop(pid_t& pid);
 
-// Xvfb on the first free display of :90..:99 (no lock file, no socket), 1280 x 1024.
+// Xvfb on a display it finds free itself, 1280 x 1024.
 class VirtualDisplay {
 public:
     VirtualDisplay() = default;

@@ -1,0 +1,169 @@
+// The runner as a person meets it, without an X server: no display gives one line and exit
+// status 2 at once; --help and --version; flags that do not go together; and SIGTERM or SIGINT
+// ending a window run (on SDL's offscreen driver, asked for by name) the way closing the window
+// does: exit 0, the store closed, the recording finished.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/Process.h"
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::readFile;
+using testing_support::TempDir;
+
+struct Ended {
+    bool inTime = false;
+    int status = -1;  // exit status, or 128 + signal
+    std::string output;
+};
+
+// Runs thisgame to its end, at most `limit`; a child still running then is stopped.
+Ended runGame(const std::vector<std::string>& args, const std::vector<std::string>* env,
+              std::chrono::milliseconds limit, const TempDir& dir) {
+    std::vector<std::string> argv{THISGAME_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string out = dir.file("game.out");
+    pid_t pid = testing_support::spawn(argv, out, env);
+    Ended e;
+    if (pid < 0) return e;
+    int status = 0;
+    e.inTime =
+        testing_support::waitFor([&] { return testing_support::exited(pid, &status); }, limit);
+    if (!e.inTime) testing_support::stop(pid);
+    e.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    e.output = readFile(out);
+    return e;
+}
+
+// Our environment plus (or with replaced) NAME=VALUE entries.
+std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& c : changes) replaced |= c.substr(0, c.find('=')) == name;
+        if (!replaced) env.push_back(entry);
+    }
+    env.insert(env.end(), changes.begin(), changes.end());
+    return env;
+}
+
+TEST(Runner, WithoutADisplayItSaysSoInOneLineAndExitsWithTwo) {
+    TempDir dir;
+    // A display number nobody serves (no socket), for a server that refuses.
+    int unused = 60;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
+    const std::string path = "PATH=/usr/bin:/bin";
+    const std::vector<std::vector<std::string>> environments = {
+        {path},  // a clean environment: no DISPLAY, no WAYLAND_DISPLAY, no HOME
+        {path, "DISPLAY=:" + std::to_string(unused)},
+        {path, "WAYLAND_DISPLAY=no-such-socket", "XDG_RUNTIME_DIR=" + dir.path()},
+    };
+    for (const auto& env : environments) {
+        SCOPED_TRACE(env.back());
+        Ended e = runGame({"--mute"}, &env, 5s, dir);
+        ASSERT_TRUE(e.inTime) << "still running after 5 s:\n" << e.output;
+        EXPECT_EQ(e.status, 2) << e.output;
+        EXPECT_NE(e.output.find("no display found"), std::string::npos) << e.output;
+        EXPECT_NE(e.output.find("--headless"), std::string::npos) << e.output;
+        EXPECT_EQ(std::count(e.output.begin(), e.output.end(), '\n'), 1) << e.output;
+    }
+}
+
+TEST(Runner, HelpTellsEveryFlagTheKeysTheDataFolderAndWhereLogsGo) {
+    TempDir dir, data;
+    std::vector<std::string> env = environmentWith({"XDG_DATA_HOME=" + data.path()});
+    Ended e = runGame({"--help"}, &env, 10s, dir);
+    ASSERT_TRUE(e.inTime);
+    EXPECT_EQ(e.status, 0);
+    for (const char* text :
+         {"--headless", "--script",    "--data-dir",    "--assets",     "--check-assets",
+          "--mute",     "--log-input", "--verbose",     "--fullscreen", "--show-ads",
+          "--record",   "--feed-base", "--privacy-url", "--store-base", "--help",
+          "--version",  "Esc",         "Backspace",     "F11",          "stderr"})
+        EXPECT_NE(e.output.find(text), std::string::npos) << "no " << text << " in:\n" << e.output;
+    EXPECT_NE(e.output.find("Data folder: " + data.path() + "/thisgame/"), std::string::npos)
+        << e.output;
+}
+
+TEST(Runner, VersionIsTheProjectVersionWithTheCommitWhenKnown) {
+    TempDir dir;
+    Ended e = runGame({"--version"}, nullptr, 10s, dir);
+    ASSERT_TRUE(e.inTime);
+    EXPECT_EQ(e.status, 0);
+    std::regex shape(std::string("thisgame ") + THISGAME_PROJECT_VERSION +
+                     R"(( \(commit [0-9a-f]{7,40}\))?\n)");
+    EXPECT_TRUE(std::regex_match(e.output, shape)) << e.output;
+}
+
+TEST(Runner, FlagsThatDoNotGoTogetherAreAUsageError) {
+    TempDir dir;
+    const std::vector<std::vector<std::string>> cases = {
+        {"--headless", "--show-ads"},
+        {"--headless", "--fullscreen"},
+        {"--headless", "--record", "x.script"},
+        {"--script", "x.script"},
+        {"--record"},
+        {"--no-such-flag"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.back());
+        Ended e = runGame(args, nullptr, 10s, dir);
+        ASSERT_TRUE(e.inTime);
+        EXPECT_EQ(e.status, 2) << e.output;
+        EXPECT_NE(e.output.find("usage:"), std::string::npos) << e.output;
+    }
+}
+
+TEST(Runner, TermAndIntEndAWindowRunLikeClosingIt) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        TempDir dir, data;
+        // Offscreen is refused unless asked for; here it is asked for by name.
+        std::vector<std::string> env = environmentWith(
+            {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + data.path(),
+             std::string("LSAN_OPTIONS=suppressions=") + TEST_SOURCE_DIR +
+                 "/tests/render/window.lsan.supp"});
+        const std::string script = dir.file("session.script");
+        const std::string out = dir.file("game.out");
+        pid_t pid = testing_support::spawn(
+            {THISGAME_EXE, "--mute", "--log-input", "--record", script}, out, &env);
+        ASSERT_GT(pid, 0);
+        // At start the run says where its data folder is; the splash shows, then the signal.
+        const std::string folder = data.path() + "/thisgame/";
+        ASSERT_TRUE(testing_support::waitFor(
+            [&] { return readFile(out).find("screen Splash") != std::string::npos; }, 20s))
+            << readFile(out);
+        EXPECT_NE(readFile(out).find("data folder: " + folder), std::string::npos) << readFile(out);
+        kill(pid, signal);
+        int status = -1;
+        ASSERT_TRUE(
+            testing_support::waitFor([&] { return testing_support::exited(pid, &status); }, 10s))
+            << "still running after the signal";
+        ASSERT_TRUE(WIFEXITED(status)) << readFile(out);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(out);
+        // Closed, not abandoned: the last connection going folds the write-ahead log back in.
+        EXPECT_TRUE(fs::exists(folder + "settings.sqlite"));
+        EXPECT_FALSE(fs::exists(folder + "settings.sqlite-wal")) << "the store was left open";
+        std::string recorded = readFile(script);
+        EXPECT_NE(recorded.find("launch\n"), std::string::npos) << recorded;
+        EXPECT_NE(recorded.find("\nexpect scene Splash\n"), std::string::npos) << recorded;
+    }
+}
+
+}  // namespace
