@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -63,6 +62,13 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& changes
     return env;
 }
 
+// What the sanitizer build's children need wherever SDL's video starts: the leak check told,
+// quietly, to ignore the D-Bus connection SDL opens and never frees (not ours).
+std::string leakSuppressions() {
+    return std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + TEST_SOURCE_DIR +
+           "/tests/render/window.lsan.supp";
+}
+
 TEST(Runner, WithoutADisplayItSaysSoInOneLineAndExitsWithTwo) {
     TempDir dir;
     // A display number nobody serves (no socket), for a server that refuses.
@@ -70,9 +76,11 @@ TEST(Runner, WithoutADisplayItSaysSoInOneLineAndExitsWithTwo) {
     while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
     const std::string path = "PATH=/usr/bin:/bin";
     const std::vector<std::vector<std::string>> environments = {
-        {path},  // a clean environment: no DISPLAY, no WAYLAND_DISPLAY, no HOME
-        {path, "DISPLAY=:" + std::to_string(unused)},
-        {path, "WAYLAND_DISPLAY=no-such-socket", "XDG_RUNTIME_DIR=" + dir.path()},
+        // A clean environment: no DISPLAY, no WAYLAND_DISPLAY, no HOME.
+        {path, leakSuppressions()},
+        {path, leakSuppressions(), "DISPLAY=:" + std::to_string(unused)},
+        {path, leakSuppressions(), "WAYLAND_DISPLAY=no-such-socket",
+         "XDG_RUNTIME_DIR=" + dir.path()},
     };
     for (const auto& env : environments) {
         SCOPED_TRACE(env.back());
@@ -106,9 +114,19 @@ TEST(Runner, VersionIsTheProjectVersionWithTheCommitWhenKnown) {
     Ended e = runGame({"--version"}, nullptr, 10s, dir);
     ASSERT_TRUE(e.inTime);
     EXPECT_EQ(e.status, 0);
-    std::regex shape(std::string("thisgame ") + THISGAME_PROJECT_VERSION +
-                     R"(( \(commit [0-9a-f]{7,40}\))?\n)");
-    EXPECT_TRUE(std::regex_match(e.output, shape)) << e.output;
+    // "thisgame X.Y.Z\n", or "thisgame X.Y.Z (commit HEX)\n".
+    const std::string head = std::string("thisgame ") + THISGAME_PROJECT_VERSION;
+    ASSERT_EQ(e.output.substr(0, head.size()), head) << e.output;
+    std::string rest = e.output.substr(head.size());
+    if (rest != "\n") {
+        const std::string open = " (commit ", close = ")\n";
+        ASSERT_GT(rest.size(), open.size() + close.size()) << e.output;
+        EXPECT_EQ(rest.substr(0, open.size()), open) << e.output;
+        EXPECT_EQ(rest.substr(rest.size() - close.size()), close) << e.output;
+        std::string hex = rest.substr(open.size(), rest.size() - open.size() - close.size());
+        EXPECT_GE(hex.size(), 7u) << e.output;
+        EXPECT_EQ(hex.find_first_not_of("0123456789abcdef"), std::string::npos) << e.output;
+    }
 }
 
 TEST(Runner, FlagsThatDoNotGoTogetherAreAUsageError) {
@@ -134,11 +152,13 @@ TEST(Runner, TermAndIntEndAWindowRunLikeClosingIt) {
     for (int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
         TempDir dir, data;
-        // Offscreen is refused unless asked for; here it is asked for by name.
-        std::vector<std::string> env = environmentWith(
-            {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + data.path(),
-             std::string("LSAN_OPTIONS=suppressions=") + TEST_SOURCE_DIR +
-                 "/tests/render/window.lsan.supp"});
+        // Offscreen is refused unless asked for; here it is asked for by name. SDL's software
+        // renderer and framebuffer: no GL driver whose one-time allocations would trip the
+        // leak check.
+        std::vector<std::string> env =
+            environmentWith({"SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=software",
+                             "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy",
+                             "XDG_DATA_HOME=" + data.path(), leakSuppressions()});
         const std::string script = dir.file("session.script");
         const std::string out = dir.file("game.out");
         pid_t pid = testing_support::spawn(
