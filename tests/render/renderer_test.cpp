@@ -349,6 +349,21 @@ TEST_F(RendererTest, OverlayTextStretchesWithTheOutputLikeTheScene) {
     EXPECT_NEAR(half.h, full.h, 3);
 }
 
+TEST_F(RendererTest, GameAreaHoldsTheSceneAndTheOverlayReachesBelowIt) {
+    // A 960 x 730 output whose top 640 rows are the game area (the window's ads strip below).
+    makeTarget(960, 730);
+    renderer->setGameArea({0, 0, 960, 640});
+    addSprite(scene, "red", 480, 320)->setScale(20);  // far larger than the design area
+    renderer->setOverlay([](Renderer& r) { r.fillRect({0, -90, 480, 90}, {0, 0, 255, 255}); });
+    render();
+    EXPECT_EQ(pixelAt(surface, 480, 320), kRed);
+    EXPECT_EQ(pixelAt(surface, 900, 639), kRed);
+    // Below the area: the overlay at negative design y, and the clip keeps the scene out.
+    EXPECT_EQ(pixelAt(surface, 200, 700), kBlue);
+    EXPECT_EQ(pixelAt(surface, 700, 700), kBlack);
+    EXPECT_EQ(pixelAt(surface, 700, 641), kBlack);
+}
+
 // --- the other node kinds
 
 class NodeKindsTest : public RendererTest {
