@@ -109,12 +109,12 @@ private:
 };
 
 // Stands in for the phone app on the desktop: logs every call, keeps the ads' visibility for
-// the window to draw placeholders, and gives the device a stable id.
+// the window to draw them when asked to (--show-ads), and gives the device a stable id.
 //
 // Ad kinds: 1 is the banner, 2 the interstitial. showAd(1)/hideAd(1) switch the banner;
 // showAd(2) puts the interstitial up, and it goes by itself after kInterstitialSeconds of
-// virtual time, or when the window reports a tap on it (dismissInterstitial). Without a time
-// source the clock stands still, so only a tap takes it down.
+// virtual time, or when the window reports a tap on its close cross (dismissInterstitial).
+// Without a time source the clock stands still, so only that tap takes it down.
 class DesktopHost : public HostActivity {
 public:
     static constexpr double kInterstitialSeconds = 3.0;

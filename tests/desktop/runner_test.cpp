@@ -84,8 +84,11 @@ TEST(Runner, WithoutADisplayItSaysSoInOneLineAndExitsWithTwo) {
     };
     for (const auto& env : environments) {
         SCOPED_TRACE(env.back());
-        Ended e = runGame({"--mute"}, &env, 5s, dir);
+        // A recording that never started leaves no file behind.
+        const std::string script = dir.file("never.script");
+        Ended e = runGame({"--mute", "--record", script}, &env, 5s, dir);
         ASSERT_TRUE(e.inTime) << "still running after 5 s:\n" << e.output;
+        EXPECT_FALSE(fs::exists(script));
         EXPECT_EQ(e.status, 2) << e.output;
         EXPECT_NE(e.output.find("no display found"), std::string::npos) << e.output;
         EXPECT_NE(e.output.find("--headless"), std::string::npos) << e.output;
