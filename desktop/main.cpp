@@ -19,6 +19,9 @@
 #include "desktop/SessionRecorder.h"
 #include "desktop/WindowRunner.h"
 #include "engine/base/Log.h"
+#include "engine/net/Downloader.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/Net.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -103,6 +106,10 @@ int runWindow(const desktop::RunnerOptions& o) {
             [director] { return director->getTime(); }));
         engine::Url::set(std::make_unique<engine::DesktopUrlOpener>());
         engine::Capture::set(std::make_unique<engine::SdlScreenCapture>());
+        if (env.deployment.hasFeed()) {
+            engine::Http::set(std::make_unique<engine::CurlHttpClient>());
+            engine::Downloader::setFactory([] { return engine::Downloader::createCurl(); });
+        }
         appNativeStartup(nullptr);
         engine::Application* app = engine::Application::getInstance();
         app->initGLContextAttrs();
@@ -115,6 +122,8 @@ int runWindow(const desktop::RunnerOptions& o) {
         if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
     };
     life.stop = [] {
+        // Aborts transfers in flight and joins the network worker before anything goes.
+        engine::net::shutdown();
         engine::Director::getInstance()->reset();
         AppOwner::destroy();
         closeAppEnvironment();

@@ -1,5 +1,6 @@
 #include "engine/platform/Services.h"
 
+#include "engine/net/Net.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/HostActivity.h"
@@ -10,6 +11,7 @@
 namespace engine {
 
 void Services::resetAll() {
+    net::shutdown();
     AudioEngine::reset();
     Host::set(nullptr);
     Url::set(nullptr);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/net/Net.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
@@ -32,6 +33,7 @@ bool prepareAppEnvironment(const AppEnvironment& env) {
     engine::AudioEngine::setFileExists(
         [](const std::string& file) { return engine::FileUtils::getInstance().isFileExist(file); });
     Deployment::setCurrent(env.deployment);
+    engine::net::setLimits(env.deployment.network);
     env.deployment.logDisabled();
     return ok;
 }

@@ -1,8 +1,10 @@
 #include "game/base/Deployment.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <type_traits>
 
 #include "engine/base/Log.h"
 #include "engine/platform/JavaNames.h"
@@ -56,6 +58,41 @@ void readClassName(const nlohmann::json& doc, const char* key, const std::string
     out = name;
 }
 
+// Reads the "network" object; a value that is not a positive number keeps its default.
+void readLimits(const nlohmann::json& doc, const std::string& origin, engine::net::Limits& out) {
+    auto it = doc.find("network");
+    if (it == doc.end() || it->is_null()) return;
+    if (!it->is_object()) {
+        ELOG_ERROR("%s: \"network\" must be an object; the default limits apply", origin.c_str());
+        return;
+    }
+    auto number = [&](const char* key, auto& field) {
+        auto v = it->find(key);
+        if (v == it->end()) return;
+        // Whole numbers of bytes and seconds; the total time-out may be fractional.
+        bool fractional = std::is_floating_point_v<std::decay_t<decltype(field)>>;
+        if (!v->is_number() || !(v->template get<double>() > 0) ||
+            (!fractional && !v->is_number_integer())) {
+            ELOG_ERROR("%s: network \"%s\" must be a positive number; the default applies",
+                       origin.c_str(), key);
+            return;
+        }
+        field = v->template get<std::decay_t<decltype(field)>>();
+    };
+    number("totalTimeoutSeconds", out.totalTimeoutSeconds);
+    number("lowSpeedBytesPerSecond", out.lowSpeedBytesPerSecond);
+    number("lowSpeedSeconds", out.lowSpeedSeconds);
+    number("maxFeedBytes", out.maxResponseBytes);
+    number("maxPictureBytes", out.maxDownloadBytes);
+    for (auto k = it->begin(); k != it->end(); ++k) {
+        static const char* const known[] = {"totalTimeoutSeconds", "lowSpeedBytesPerSecond",
+                                            "lowSpeedSeconds", "maxFeedBytes", "maxPictureBytes"};
+        if (std::none_of(std::begin(known), std::end(known),
+                         [&](const char* n) { return k.key() == n; }))
+            ELOG_WARN("%s: unknown network key \"%s\" ignored", origin.c_str(), k.key().c_str());
+    }
+}
+
 }  // namespace
 
 Deployment Deployment::defaults() {
@@ -84,7 +121,7 @@ Deployment Deployment::fromText(const std::string& text, const std::string& orig
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& k = it.key();
         if (k != "format" && k != "feedBase" && k != "privacyUrl" && k != "storeBase" &&
-            k != "hostClass" && k != "comment")
+            k != "hostClass" && k != "network" && k != "comment")
             ELOG_WARN("%s: unknown key \"%s\" ignored", origin.c_str(), k.c_str());
     }
     Deployment d;
@@ -92,6 +129,7 @@ Deployment Deployment::fromText(const std::string& text, const std::string& orig
     readAddress(doc, "privacyUrl", origin, d.privacyUrl);
     readAddress(doc, "storeBase", origin, d.storeBase);
     readClassName(doc, "hostClass", origin, d.hostClass);
+    readLimits(doc, origin, d.network);
     if (error) error->clear();
     return d;
 }

@@ -6,18 +6,24 @@
 //       "feedBase": "https://feeds.example.org/promo",   // null or absent: no feed requests
 //       "privacyUrl": "https://example.org/privacy",     // null or absent: no privacy page
 //       "storeBase": "https://play.google.com",          // null or absent: no store links
-//       "hostClass": "com/studio/game/MainActivity" }    // null or absent: Host::kDefaultClass
+//       "hostClass": "com/studio/game/MainActivity",     // null or absent: Host::kDefaultClass
+//       "network": { "totalTimeoutSeconds": 30, "lowSpeedBytesPerSecond": 256,
+//                    "lowSpeedSeconds": 10, "maxFeedBytes": 262144,
+//                    "maxPictureBytes": 4194304 } }
 //
 // and the runner's --feed-base, --privacy-url and --store-base flags override them. Every
 // address must be http(s); anything else is dropped with a log line naming the file and key.
 // `hostClass` is the Java class of the phone app's host activity (the one with the static ad
 // methods), in JNI form or dotted; only the Android bridge uses it. A name that is not a Java
 // class name is dropped with a log line and the default is used.
+// The network limits bound every transfer (see engine/net/Net.h); a missing one keeps its
+// safe default, and one that is not a positive number is ignored with a log line.
 // A file that is missing or does not parse logs its name (and the parser's position) and the
 // built-in defaults are used. An absent address disables what needs it, each with a log line.
 #include <optional>
 #include <string>
 
+#include "engine/net/Net.h"
 #include "engine/platform/HostActivity.h"
 
 struct Deployment {
@@ -30,6 +36,8 @@ struct Deployment {
     std::string storeBase;   // "" = disabled
     // In JNI form ("org/thisgame/app/AppActivity").
     std::string hostClass = engine::Host::kDefaultClass;
+    // maxResponseBytes is the feed cap, maxDownloadBytes the picture cap.
+    engine::net::Limits network;
 
     static Deployment defaults();
     // Reads `path`; on any error the defaults (and the error in `error`, also logged).

@@ -10,6 +10,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/event/Event.h"
+#include "engine/net/Downloader.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/Net.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -24,6 +27,7 @@
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/AppEnvironment.h"
+#include "game/promotion/Promotion.h"
 #include "game/promotion/Root.h"
 
 namespace fs = std::filesystem;
@@ -200,6 +204,20 @@ void Harness::installServices() {
     }
 }
 
+void Harness::installNetwork(const Deployment& deployment) {
+    if (_options.realNetworkWithFeed && deployment.hasFeed()) {
+        _http = nullptr;
+        engine::Http::set(std::make_unique<engine::CurlHttpClient>());
+        engine::Downloader::setFactory([] { return engine::Downloader::createCurl(); });
+        return;
+    }
+    Director* director = Director::getInstance();
+    auto http = std::make_unique<engine::RecordingHttpClient>([director] { return director->getTime(); });
+    _http = http.get();
+    engine::Http::set(std::move(http));
+    engine::Downloader::setFactory(nullptr);
+}
+
 void Harness::boot() {
     Director* director = Director::getInstance();
     director->reset();
@@ -214,6 +232,7 @@ void Harness::boot() {
         env.deployment =
             Deployment::fromFile((fs::path(_assetsDir) / Deployment::kFileName).string());
     prepareAppEnvironment(env);
+    installNetwork(env.deployment);
 
     engine::SettingsStore& store = engine::SettingsStore::getInstance();
     if (!_launched) {
@@ -249,15 +268,19 @@ void Harness::launch() {
 
 void Harness::end() {
     if (!_launched) return;
+    // Transfers in flight are aborted first, so no completion arrives while the app ends.
+    engine::net::shutdown();
     Director::getInstance()->reset();
     AppOwner::destroy();
     Root::discardForRelaunch();
+    Promotion::discardForRelaunch();
     closeAppEnvironment();
     engine::Services::resetAll();
     _audio = nullptr;
     _host = nullptr;
     _urls = nullptr;
     _capture = nullptr;
+    _http = nullptr;
     _touches.clear();
 }
 
@@ -432,6 +455,10 @@ engine::RecordingUrlOpener& Harness::urls() {
 engine::RecordingCapture* Harness::recordingCapture() {
     launch();
     return _capture;
+}
+engine::RecordingHttpClient* Harness::recordingHttp() {
+    launch();
+    return _http;
 }
 
 void Harness::mark() {

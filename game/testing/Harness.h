@@ -29,6 +29,7 @@ class Node;
 class RecordingAudio;
 class RecordingCapture;
 class RecordingHost;
+class RecordingHttpClient;
 class RecordingUrlOpener;
 class Scene;
 class SettingsStore;
@@ -50,6 +51,9 @@ public:
         // Installs the screen capture to use; unset records each request and writes the PNG
         // with the software renderer.
         std::function<std::unique_ptr<engine::ScreenCapture>()> makeCapture;
+        // The real HTTP client and downloader whenever the deployment has a feed address;
+        // false keeps the recording ones whatever the deployment says.
+        bool realNetworkWithFeed = true;
     };
 
     struct FindResult {
@@ -120,6 +124,8 @@ public:
     engine::RecordingUrlOpener& urls();
     // The recording capture, or null when Options::makeCapture installed another one.
     engine::RecordingCapture* recordingCapture();
+    // The recording HTTP client, or null when the real one runs.
+    engine::RecordingHttpClient* recordingHttp();
     // Starts a new window for the audio, host and URL queries.
     void mark();
 
@@ -140,6 +146,7 @@ private:
     };
 
     void installServices();
+    void installNetwork(const Deployment& deployment);
     void boot();
     void end();
 
@@ -153,5 +160,6 @@ private:
     engine::RecordingHost* _host = nullptr;
     engine::RecordingUrlOpener* _urls = nullptr;
     engine::RecordingCapture* _capture = nullptr;
+    engine::RecordingHttpClient* _http = nullptr;
     std::map<int, engine::Vec2> _touches;  // down, by id, at their latest point
 };

@@ -1,0 +1,97 @@
+#include "engine/net/Net.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+
+#include "engine/net/CurlWorker.h"
+#include "engine/net/Downloader.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/Director.h"
+
+namespace engine::net {
+
+namespace {
+
+std::atomic<int> g_pending{0};
+
+struct Posted {
+    std::mutex mutex;
+    std::condition_variable cv;
+    int count = 0;
+};
+Posted& posted() {
+    static Posted p;
+    return p;
+}
+
+std::mutex g_limitsMutex;
+Limits g_limits;
+
+}  // namespace
+
+void setLimits(const Limits& in) {
+    Limits l = in;
+    if (!(l.totalTimeoutSeconds >= 1)) l.totalTimeoutSeconds = 1;
+    l.totalTimeoutSeconds = std::min(l.totalTimeoutSeconds, 3600.0);
+    l.lowSpeedBytesPerSecond = std::max(1L, l.lowSpeedBytesPerSecond);
+    l.lowSpeedSeconds = std::clamp(l.lowSpeedSeconds, 1L, 3600L);
+    if (l.maxResponseBytes == 0) l.maxResponseBytes = Limits{}.maxResponseBytes;
+    if (l.maxDownloadBytes == 0) l.maxDownloadBytes = Limits{}.maxDownloadBytes;
+    std::lock_guard lock(g_limitsMutex);
+    g_limits = l;
+}
+
+Limits limits() {
+    std::lock_guard lock(g_limitsMutex);
+    return g_limits;
+}
+
+PendingToken::PendingToken() { ++g_pending; }
+
+PendingToken::~PendingToken() {
+    --g_pending;
+    // A waiter may be waiting for the count to reach zero.
+    Posted& p = posted();
+    std::lock_guard lock(p.mutex);
+    p.cv.notify_all();
+}
+
+int pendingCount() { return g_pending.load(); }
+
+void postToMain(std::function<void()> fn) {
+    Director::getInstance()->runOnMainThread(std::move(fn));
+    Posted& p = posted();
+    std::lock_guard lock(p.mutex);
+    ++p.count;
+    p.cv.notify_all();
+}
+
+int takePosted() {
+    Posted& p = posted();
+    std::lock_guard lock(p.mutex);
+    int n = p.count;
+    p.count = 0;
+    return n;
+}
+
+bool waitForPosted(double seconds) {
+    Posted& p = posted();
+    std::unique_lock lock(p.mutex);
+    auto ready = [&] { return p.count > 0 || g_pending.load() == 0; };
+    if (!(seconds > 0)) return ready();
+    auto limit = std::chrono::duration<double>(std::min(seconds, 86400.0));
+    return p.cv.wait_for(lock, std::chrono::duration_cast<std::chrono::milliseconds>(limit),
+                         ready);
+}
+
+void shutdown() {
+    CurlWorker::instance().shutdown();
+    Http::set(nullptr);
+    Downloader::setFactory(nullptr);
+}
+
+}  // namespace engine::net

@@ -1,0 +1,88 @@
+// feedserver: serves a folder of feed documents and pictures on 127.0.0.1, for watching the
+// promotion overlay fill in the window.
+//
+//   feedserver [--port N] DIR
+//
+// Every file of DIR is served by its name (and in the other manners of LoopbackServer.h). In
+// .xml documents "{base}" stands for the server's own address, so a feed can point at the
+// pictures beside it whatever the port. Runs until interrupted.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "tools/feedserver/LoopbackServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int port = 8765;
+    std::string dir;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--port") && i + 1 < argc)
+            port = std::atoi(argv[++i]);
+        else if (argv[i][0] != '-' && dir.empty())
+            dir = argv[i];
+        else {
+            std::fprintf(stderr, "usage: feedserver [--port N] DIR\n");
+            return 2;
+        }
+    }
+    std::error_code ec;
+    if (dir.empty() || !fs::is_directory(dir, ec)) {
+        std::fprintf(stderr, "feedserver: '%s' is not a folder\nusage: feedserver [--port N] DIR\n",
+                     dir.c_str());
+        return 2;
+    }
+
+    loopback::LoopbackServer server(port);
+    if (!server.ok()) {
+        std::fprintf(stderr, "feedserver: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (!entry.is_regular_file()) continue;
+        std::string name = entry.path().filename().string();
+        std::string body = readAll(entry.path());
+        if (entry.path().extension() == ".xml") body = replaceAll(body, "{base}", server.base());
+        server.put(name, std::move(body));
+        ++files;
+    }
+    std::printf("feedserver: %d files of %s at %s/\n", files, dir.c_str(), server.base().c_str());
+    std::printf("feedserver: start the game with --feed-base %s/ ; Ctrl-C ends\n",
+                server.base().c_str());
+    std::fflush(stdout);
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    while (!g_stop) ::usleep(100 * 1000);
+    server.stop();
+    return 0;
+}
