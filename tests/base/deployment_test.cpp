@@ -118,3 +118,31 @@ TEST(Deployment, OverridesReplaceButMustBeWebAddresses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Deployment, NetworkLimitsWithSafeDefaults) {
+    Deployment shipped = Deployment::fromFile(std::string(TEST_ASSET_DIR) + "/deployment.json");
+    EXPECT_GT(shipped.network.totalTimeoutSeconds, 0);
+    EXPECT_GT(shipped.network.maxResponseBytes, 0u);
+
+    testing_support::LogCapture log;
+    Deployment d = Deployment::fromText(
+        R"({"network": {"totalTimeoutSeconds": 2.5, "maxFeedBytes": 1000, "maxPictureBytes": -4,
+                        "lowSpeedSeconds": "soon", "lowSpeedBytesPerSecond": 1.5, "extra": 1}})",
+        "n.json");
+    const engine::net::Limits defaults;
+    EXPECT_DOUBLE_EQ(d.network.totalTimeoutSeconds, 2.5);
+    EXPECT_EQ(d.network.maxResponseBytes, 1000u);
+    EXPECT_EQ(d.network.maxDownloadBytes, defaults.maxDownloadBytes);
+    EXPECT_EQ(d.network.lowSpeedSeconds, defaults.lowSpeedSeconds);
+    EXPECT_EQ(d.network.lowSpeedBytesPerSecond, defaults.lowSpeedBytesPerSecond);
+    for (const char* key : {"maxPictureBytes", "lowSpeedSeconds", "lowSpeedBytesPerSecond", "extra"})
+        EXPECT_TRUE(log.contains(key)) << key;
+
+    Deployment none = Deployment::fromText(R"({"network": [1]})", "m.json");
+    EXPECT_EQ(none.network.maxResponseBytes, defaults.maxResponseBytes);
+    EXPECT_TRUE(log.contains("\"network\" must be an object"));
+}
+
+}  // namespace
