@@ -86,13 +86,20 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
 
 const char* failureText(Failure f) {
     switch (f) {
-        case Failure::None: return "";
-        case Failure::BadUrl: return "not an http(s) address";
-        case Failure::Transfer: return "transfer failed";
-        case Failure::HttpStatus: return "HTTP status outside 200-299";
-        case Failure::TooLarge: return "body larger than the cap";
-        case Failure::RefusedBody: return "body refused by its check";
-        case Failure::File: return "cannot write the file";
+        case Failure::None:
+            return "";
+        case Failure::BadUrl:
+            return "not an http(s) address";
+        case Failure::Transfer:
+            return "transfer failed";
+        case Failure::HttpStatus:
+            return "HTTP status outside 200-299";
+        case Failure::TooLarge:
+            return "body larger than the cap";
+        case Failure::RefusedBody:
+            return "body refused by its check";
+        case Failure::File:
+            return "cannot write the file";
     }
     return "";
 }
@@ -276,8 +283,10 @@ void CurlWorker::State::start(Job&& job) {
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, t->job.connectTimeoutSeconds) * 1000);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::lround(l.totalTimeoutSeconds * 1000)));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                     std::max(1L, t->job.connectTimeoutSeconds) * 1000);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(std::lround(l.totalTimeoutSeconds * 1000)));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, l.lowSpeedBytesPerSecond);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, l.lowSpeedSeconds);
     if (t->job.maxBytes)

@@ -47,10 +47,10 @@ struct Job {
     uint64_t owner = 0;  // cancelOwner() drops every job of an owner
     std::string url;
     long connectTimeoutSeconds = 10;
-    std::size_t maxBytes = 0;    // 0: no cap
-    std::string targetPath;      // "" keeps the body in memory
-    BodyCheck acceptBody;        // optional
-    Pending pending;             // released when the job is finished or dropped
+    std::size_t maxBytes = 0;  // 0: no cap
+    std::string targetPath;    // "" keeps the body in memory
+    BodyCheck acceptBody;      // optional
+    Pending pending;           // released when the job is finished or dropped
     // Called once on the worker thread when the job ends; never for a dropped job.
     std::function<void(JobResult&&, Pending&&)> done;
 };

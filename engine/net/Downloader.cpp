@@ -23,13 +23,20 @@ bool startsWith(const unsigned char* data, std::size_t size, const char* magic, 
 
 int errorCodeFor(net::Failure f) {
     switch (f) {
-        case net::Failure::None: return 0;
-        case net::Failure::BadUrl: return Downloader::kErrorBadUrl;
-        case net::Failure::Transfer: return Downloader::kErrorNetwork;
-        case net::Failure::HttpStatus: return Downloader::kErrorHttpStatus;
-        case net::Failure::TooLarge: return Downloader::kErrorTooLarge;
-        case net::Failure::RefusedBody: return Downloader::kErrorRefusedBody;
-        case net::Failure::File: return Downloader::kErrorFile;
+        case net::Failure::None:
+            return 0;
+        case net::Failure::BadUrl:
+            return Downloader::kErrorBadUrl;
+        case net::Failure::Transfer:
+            return Downloader::kErrorNetwork;
+        case net::Failure::HttpStatus:
+            return Downloader::kErrorHttpStatus;
+        case net::Failure::TooLarge:
+            return Downloader::kErrorTooLarge;
+        case net::Failure::RefusedBody:
+            return Downloader::kErrorRefusedBody;
+        case net::Failure::File:
+            return Downloader::kErrorFile;
     }
     return Downloader::kErrorNetwork;
 }
@@ -105,8 +112,8 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(
 
 void Downloader::deliver(Alive alive, std::shared_ptr<const DownloadTask> task, Outcome outcome,
                          net::Pending pending) {
-    net::postToMain([alive = std::move(alive), task = std::move(task),
-                     outcome = std::move(outcome), pending = std::move(pending)] {
+    net::postToMain([alive = std::move(alive), task = std::move(task), outcome = std::move(outcome),
+                     pending = std::move(pending)] {
         auto self = alive.lock();
         if (!self) return;
         Downloader* d = *self;
@@ -125,8 +132,7 @@ void Downloader::deliver(Alive alive, std::shared_ptr<const DownloadTask> task, 
 // ---- RecordingDownloader ----------------------------------------------------------------------
 
 void RecordingDownloader::start(std::shared_ptr<const DownloadTask> task,
-                                const DownloadBodyCheck& check, Alive alive,
-                                net::Pending pending) {
+                                const DownloadBodyCheck& check, Alive alive, net::Pending pending) {
     _records.push_back({timeNow(_now), std::move(task), false});
     _open.push_back({check, std::move(alive), std::move(pending)});
 }

@@ -84,8 +84,7 @@ bool waitForPosted(double seconds) {
     auto ready = [&] { return p.count > 0 || g_pending.load() == 0; };
     if (!(seconds > 0)) return ready();
     auto limit = std::chrono::duration<double>(std::min(seconds, 86400.0));
-    return p.cv.wait_for(lock, std::chrono::duration_cast<std::chrono::milliseconds>(limit),
-                         ready);
+    return p.cv.wait_for(lock, std::chrono::duration_cast<std::chrono::milliseconds>(limit), ready);
 }
 
 void shutdown() {

@@ -21,7 +21,7 @@ struct Limits {
     long lowSpeedBytesPerSecond = 256;
     long lowSpeedSeconds = 10;
     // Bodies larger than these are cut off in the write call-back and fail.
-    std::size_t maxResponseBytes = 256 * 1024;      // HTTP client responses (the feeds)
+    std::size_t maxResponseBytes = 256 * 1024;       // HTTP client responses (the feeds)
     std::size_t maxDownloadBytes = 4 * 1024 * 1024;  // downloaded files (the pictures)
 };
 

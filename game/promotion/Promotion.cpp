@@ -143,7 +143,8 @@ void Promotion::onHttpRequestCompletedMoreApps(engine::HttpClient*,
     const int pictures = std::min<int>(kMoreAppsSlots, static_cast<int>(image.size()));
     std::vector<std::string> urls(image.begin(), image.begin() + pictures);
     std::vector<std::string> fileNames;
-    for (int k = 0; k < pictures; ++k) fileNames.push_back("moregameName" + std::to_string(k) + ".jpg");
+    for (int k = 0; k < pictures; ++k)
+        fileNames.push_back("moregameName" + std::to_string(k) + ".jpg");
     // Slots this feed has no picture for show the overlay's own picture, not an older file.
     for (int k = pictures; k < kMoreAppsSlots; ++k) keys::set(keys::ImagePathmoregameName, k, "");
 

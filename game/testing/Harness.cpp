@@ -212,7 +212,8 @@ void Harness::installNetwork(const Deployment& deployment) {
         return;
     }
     Director* director = Director::getInstance();
-    auto http = std::make_unique<engine::RecordingHttpClient>([director] { return director->getTime(); });
+    auto http =
+        std::make_unique<engine::RecordingHttpClient>([director] { return director->getTime(); });
     _http = http.get();
     engine::Http::set(std::move(http));
     engine::Downloader::setFactory(nullptr);

@@ -137,7 +137,8 @@ TEST(Deployment, NetworkLimitsWithSafeDefaults) {
     EXPECT_EQ(d.network.maxDownloadBytes, defaults.maxDownloadBytes);
     EXPECT_EQ(d.network.lowSpeedSeconds, defaults.lowSpeedSeconds);
     EXPECT_EQ(d.network.lowSpeedBytesPerSecond, defaults.lowSpeedBytesPerSecond);
-    for (const char* key : {"maxPictureBytes", "lowSpeedSeconds", "lowSpeedBytesPerSecond", "extra"})
+    for (const char* key :
+         {"maxPictureBytes", "lowSpeedSeconds", "lowSpeedBytesPerSecond", "extra"})
         EXPECT_TRUE(log.contains(key)) << key;
 
     Deployment none = Deployment::fromText(R"({"network": [1]})", "m.json");

@@ -121,7 +121,8 @@ TEST_F(DownloaderTest, AFailedOrRefusedBodyLeavesTheEarlierFile) {
 }
 
 TEST_F(DownloaderTest, OtherSchemesAndEmptyAddressesAreNeverFetched) {
-    for (const char* url : {"", "file:///etc/hostname", "javascript:x", "data:image/png;base64,AA"}) {
+    for (const char* url :
+         {"", "file:///etc/hostname", "javascript:x", "data:image/png;base64,AA"}) {
         auto f = fetchOverOld(url, "c.jpg");
         ASSERT_TRUE(f) << url;
         EXPECT_EQ(f->errorCode, Downloader::kErrorBadUrl) << url;

@@ -1,12 +1,11 @@
 // The HTTP client against a loopback server: what arrives, what fails, what never runs for
 // ever, and that no response reaches a client that is gone.
-#include "engine/net/HttpClient.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
 
+#include "engine/net/HttpClient.h"
 #include "engine/net/Net.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Services.h"
@@ -46,6 +45,15 @@ protected:
         Http::get().send(std::move(r));
         runUntil([&] { return got.has_value(); }, seconds);
         return got;
+    }
+
+    // Sends a GET that sets `called` and runs frames until the server is answering it.
+    bool sendUntilServed(const std::string& path, bool& called) {
+        HttpRequest r;
+        r.url = server.url(path);
+        r.onResponse = [&called](HttpClient*, const HttpResponse&) { called = true; };
+        Http::get().send(std::move(r));
+        return runUntil([&] { return server.hits("/" + path) == 1; });
     }
 
     loopback::LoopbackServer server;
@@ -147,11 +155,7 @@ TEST_F(HttpTest, AStalledServerEndsAtTheLowSpeedLimit) {
 
 TEST_F(HttpTest, AClientThatIsGoneGetsNoResponse) {
     bool called = false;
-    HttpRequest r;
-    r.url = server.url("slow/feed.xml");
-    r.onResponse = [&](HttpClient*, const HttpResponse&) { called = true; };
-    Http::get().send(std::move(r));
-    ASSERT_TRUE(runUntil([&] { return server.hits("/slow/feed.xml") == 1; }));
+    ASSERT_TRUE(sendUntilServed("slow/feed.xml", called));
     Http::set(nullptr);  // the real client is destroyed mid-transfer
     EXPECT_TRUE(testing_support::settleNetwork());
     EXPECT_FALSE(called);
@@ -159,11 +163,7 @@ TEST_F(HttpTest, AClientThatIsGoneGetsNoResponse) {
 
 TEST_F(HttpTest, EndingTheNetworkMidTransferReturnsAtOnce) {
     bool called = false;
-    HttpRequest r;
-    r.url = server.url("stall/feed.xml");
-    r.onResponse = [&](HttpClient*, const HttpResponse&) { called = true; };
-    Http::get().send(std::move(r));
-    ASSERT_TRUE(runUntil([&] { return server.hits("/stall/feed.xml") == 1; }));
+    ASSERT_TRUE(sendUntilServed("stall/feed.xml", called));
     auto start = std::chrono::steady_clock::now();
     net::shutdown();
     EXPECT_LT(secondsSince(start), 1.0);

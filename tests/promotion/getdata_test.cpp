@@ -23,20 +23,20 @@ TEST(GetData, Cases) {
         {"<name>A</name><name>B</name>", "name", {"A", "B"}},
         {"no tags at all", "name", {}},
         {"", "name", {}},
-        {"<name>A", "name", {"A"}},                      // no closing tag: runs to the end
+        {"<name>A", "name", {"A"}},  // no closing tag: runs to the end
         {"<link>x</link>", "link", {"x"}},
-        {"<link>x</link>", "lin", {"x"}},                // both searches are prefix matches
+        {"<link>x</link>", "lin", {"x"}},  // both searches are prefix matches
         {"<names>A</names>", "name", {"A"}},
-        {"<name id=\"7\">A</name>", "name", {"A"}},      // attributes are skipped with the tag
+        {"<name id=\"7\">A</name>", "name", {"A"}},  // attributes are skipped with the tag
         {"<name> A &amp; B </name>", "name", {" A &amp; B "}},  // no trimming, no decoding
-        {"<name><b>X</b></name>", "name", {"<b>X</b>"}},  // nested markup stays as text
+        {"<name><b>X</b></name>", "name", {"<b>X</b>"}},        // nested markup stays as text
         {"<name>A</name>text<name>B", "name", {"A", "B"}},
         {"<name>", "name", {""}},
-        {"<name", "name", {}},                           // opening tag without '>': ends
+        {"<name", "name", {}},  // opening tag without '>': ends
         {"<name>A</name><name", "name", {"A"}},
         {"<nameA</name>", "name", {""}},  // the '>' of the closing tag ends the opening one
         {"<image>u1</image><name>n</name><image>u2</image>", "image", {"u1", "u2"}},
-        {"<NAME>A</NAME>", "name", {}},                   // case matters
+        {"<NAME>A</NAME>", "name", {}},  // case matters
     };
     for (const Case& c : cases)
         EXPECT_EQ(Promotion::getData(c.text, c.tag), c.expected)

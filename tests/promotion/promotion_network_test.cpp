@@ -42,7 +42,8 @@ TEST_F(PromotionNetworkTest, BothFeedsAreStoredAndThePicturesPutInPlace) {
     for (int k = 0; k < 11; ++k) {
         const std::string file = "moregameName" + std::to_string(k) + ".jpg";
         EXPECT_EQ(keys::get(keys::moregameName, k), "App " + std::to_string(k));
-        EXPECT_EQ(keys::get(keys::moregamelinkget, k), "https://store.test/app" + std::to_string(k));
+        EXPECT_EQ(keys::get(keys::moregamelinkget, k),
+                  "https://store.test/app" + std::to_string(k));
         EXPECT_EQ(keys::get(keys::ImagePathmoregameName, k), path(file));
         EXPECT_TRUE(keys::get(keys::downloadCompletemoregameName, k));
         EXPECT_EQ(readFile(path(file)), picture(k)) << file;
@@ -79,12 +80,14 @@ TEST_F(PromotionNetworkTest, FeedsWithZeroOneThreeAndTwentyNames) {
         promotion().callforMoreApps();
         ASSERT_TRUE(settle()) << c.names;
         for (int i = 0; i < 25; ++i)
-            EXPECT_EQ(keys::get(keys::moregameName, i), i < c.names ? "App " + std::to_string(i) : "older")
+            EXPECT_EQ(keys::get(keys::moregameName, i),
+                      i < c.names ? "App " + std::to_string(i) : "older")
                 << c.names << " names, key " << i;
         EXPECT_EQ(keys::get(keys::downloadmoreapps), c.batch) << c.names;
         for (int k = 0; k < 11; ++k)
-            EXPECT_EQ(keys::get(keys::ImagePathmoregameName, k),
-                      k < images ? path("moregameName" + std::to_string(k) + ".jpg") : std::string())
+            EXPECT_EQ(
+                keys::get(keys::ImagePathmoregameName, k),
+                k < images ? path("moregameName" + std::to_string(k) + ".jpg") : std::string())
                 << c.names << " names, slot " << k;
     }
     EXPECT_EQ(server.hitsStartingWith("/pic"), 1 + 3 + 11);
@@ -158,7 +161,8 @@ TEST_F(PromotionNetworkTest, AStalledFeedEndsWithinTheTotalTimeOut) {
 TEST_F(PromotionNetworkTest, EndingTheAppMidTransferReturnsAtOnce) {
     useFeedBase(server.url("stall"));
     server.put("mobileGameAd2.xml", moreAppsFeed(3, 3, 3, pictures()));
-    server.put("mobileGameAd.xml", bigBannerFeed(1, pictures() + "portrait.png", pictures() + "landscape.png"));
+    server.put("mobileGameAd.xml",
+               bigBannerFeed(1, pictures() + "portrait.png", pictures() + "landscape.png"));
     promotion().callforMoreApps();
     promotion().callForLinks();
     ASSERT_TRUE(testing_support::runUntil([&] { return server.hitsStartingWith("/stall/") == 2; }));

@@ -67,7 +67,8 @@ TEST_F(PromotionTest, MoreAppsResponseStoresEveryKeyAndStartsTheBatch) {
     EXPECT_EQ(keys::get(keys::rulesloadMoreAppResponce), feed);
     for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(keys::get(keys::moregameName, i), "App " + std::to_string(i));
-        EXPECT_EQ(keys::get(keys::moregamelinkget, i), "https://store.test/app" + std::to_string(i));
+        EXPECT_EQ(keys::get(keys::moregamelinkget, i),
+                  "https://store.test/app" + std::to_string(i));
         EXPECT_EQ(keys::get(keys::ImagePathmoregameName, i),
                   path("moregameName" + std::to_string(i) + ".jpg"));
         EXPECT_FALSE(keys::get(keys::downloadCompletemoregameName, i));
@@ -77,8 +78,10 @@ TEST_F(PromotionTest, MoreAppsResponseStoresEveryKeyAndStartsTheBatch) {
     auto& d = recordingDownloader();
     ASSERT_EQ(d.tasks().size(), 11u);
     for (int k = 0; k < 11; ++k) {
-        EXPECT_EQ(d.tasks()[k].task->requestURL, "http://pics.test/pic" + std::to_string(k) + ".png");
-        EXPECT_EQ(d.tasks()[k].task->storagePath, path("moregameName" + std::to_string(k) + ".jpg"));
+        EXPECT_EQ(d.tasks()[k].task->requestURL,
+                  "http://pics.test/pic" + std::to_string(k) + ".png");
+        EXPECT_EQ(d.tasks()[k].task->storagePath,
+                  path("moregameName" + std::to_string(k) + ".jpg"));
         EXPECT_EQ(d.tasks()[k].task->identifier, "");
     }
     // Every marker line of the handler and the batch, in order.
@@ -91,12 +94,11 @@ TEST_F(PromotionTest, MoreAppsResponseStoresEveryKeyAndStartsTheBatch) {
         expected.push_back(line);
     for (int k = 0; k < 11; ++k) {
         const std::string n = std::to_string(k);
-        for (std::string line :
-             {"d 4 :: " + n + " ", std::string("d 5 NP::   || "), std::string("d 55 NP::   || "),
-              std::string("d 6"),
-              "dd :: url : http://pics.test/pic" + n + ".png  , namne : " + dir.path() +
-                  "/moregameName" + n + ".jpg",
-              std::string("d 7")})
+        for (std::string line : {"d 4 :: " + n + " ", std::string("d 5 NP::   || "),
+                                 std::string("d 55 NP::   || "), std::string("d 6"),
+                                 "dd :: url : http://pics.test/pic" + n +
+                                     ".png  , namne : " + dir.path() + "/moregameName" + n + ".jpg",
+                                 std::string("d 7")})
             expected.push_back(line);
     }
     EXPECT_EQ(log.lines(), expected);
@@ -151,7 +153,8 @@ TEST_F(PromotionTest, BigBannerResponseStoresItsKeysAndMarksPicturesOneAndTwo) {
     store().setBoolForKey("downloadBigBanner", false);
     promotion().callForLinks();
     frames(1);
-    http->respond(http->requests().size() - 1, 200, bigBannerFeed(1, "http://a.test/p", "http://a.test/l"));
+    http->respond(http->requests().size() - 1, 200,
+                  bigBannerFeed(1, "http://a.test/p", "http://a.test/l"));
     frames(1);
     EXPECT_EQ(keys::get(keys::gameName, 0), "Banner 0");
     EXPECT_EQ(keys::get(keys::gameName, 1), "");
@@ -174,8 +177,10 @@ TEST_F(PromotionTest, UnusableResponsesStoreAtMostTheirTextAndLeaveTheGateOpen) 
         {"no images", 200, moreAppsFeed(3, 0, 3, "http://p/"), true},
         {"no links", 200, moreAppsFeed(3, 3, 0, "http://p/"), true},
         // cut at the zero byte, the images and links are gone
-        {"zero byte inside", 200, "<name>A</name>" + std::string(1, '\0') +
-                                      "<image>http://p/x</image><link>https://s/x</link>", true},
+        {"zero byte inside", 200,
+         "<name>A</name>" + std::string(1, '\0') +
+             "<image>http://p/x</image><link>https://s/x</link>",
+         true},
     };
     for (const Unusable& c : cases) {
         store().setStringForKey("rulesloadMoreAppResponce", "before");

@@ -131,9 +131,8 @@ void LoopbackServer::route() {
         if (mode == "redirect") {
             auto [count, target] = firstSegment(rest);
             int n = std::atoi(count.c_str());
-            res.set_redirect(n > 1 ? "/redirect/" + std::to_string(n - 1) + "/" + target
-                                   : "/" + target,
-                             302);
+            res.set_redirect(
+                n > 1 ? "/redirect/" + std::to_string(n - 1) + "/" + target : "/" + target, 302);
             return;
         }
         if (mode == "huge") {
@@ -161,7 +160,8 @@ void LoopbackServer::route() {
             res.set_content(*body, doc.type);
         } else if (mode == "nolength") {
             res.set_content_provider(doc.type, [body](std::size_t offset, httplib::DataSink& sink) {
-                if (offset < body->size()) return sink.write(body->data() + offset, body->size() - offset);
+                if (offset < body->size())
+                    return sink.write(body->data() + offset, body->size() - offset);
                 sink.done();
                 return true;
             });

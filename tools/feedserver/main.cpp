@@ -6,6 +6,8 @@
 // Every file of DIR is served by its name (and in the other manners of LoopbackServer.h). In
 // .xml documents "{base}" stands for the server's own address, so a feed can point at the
 // pictures beside it whatever the port. Runs until interrupted.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +16,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "tools/feedserver/LoopbackServer.h"
 
