@@ -144,16 +144,16 @@ struct CurlWorker::State {
 };
 
 CurlWorker& CurlWorker::instance() {
-    static CurlWorker worker;
-    return worker;
+    // Never destroyed, like the Director: clients released during static destruction still
+    // reach it. The app ends the network (net::shutdown) before it exits.
+    static CurlWorker* worker = new CurlWorker();
+    return *worker;
 }
 
 uint64_t CurlWorker::newOwner() {
     static std::atomic<uint64_t> next{1};
     return next++;
 }
-
-CurlWorker::~CurlWorker() { shutdown(); }
 
 void CurlWorker::submit(Job job) {
     if (!_state) {

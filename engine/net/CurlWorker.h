@@ -68,8 +68,6 @@ public:
     // Aborts everything and joins the thread; the next submit() starts a fresh one.
     void shutdown();
 
-    ~CurlWorker();
-
 private:
     CurlWorker() = default;
     struct State;

@@ -23,9 +23,10 @@ struct Posted {
     std::condition_variable cv;
     int count = 0;
 };
+// Never destroyed: tokens may be released by a worker or a client during static destruction.
 Posted& posted() {
-    static Posted p;
-    return p;
+    static Posted* p = new Posted();
+    return *p;
 }
 
 std::mutex g_limitsMutex;
