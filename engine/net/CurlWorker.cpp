@@ -50,14 +50,16 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
     const long status = responseCode(t->easy);
+    // Every byte counts towards the cap, a redirect's body too.
+    if (t->job.maxBytes && t->received + n > t->job.maxBytes) {
+        t->abort = Failure::TooLarge;
+        return 0;
+    }
+    t->received += n;
     // The body of a redirect that is being followed is not the document.
     if (status >= 300 && status < 400) return n;
     if (t->file && !is2xx(status)) {
         t->abort = Failure::HttpStatus;
-        return 0;
-    }
-    if (t->job.maxBytes && t->received + n > t->job.maxBytes) {
-        t->abort = Failure::TooLarge;
         return 0;
     }
     if (t->job.acceptBody && !t->headChecked) {
@@ -80,7 +82,6 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
     } else {
         t->body.insert(t->body.end(), data, data + n);
     }
-    t->received += n;
     return n;
 }
 
