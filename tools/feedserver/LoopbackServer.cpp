@@ -53,6 +53,10 @@ LoopbackServer::LoopbackServer(int port) : _server(std::make_unique<httplib::Ser
         return;
     }
     _thread = std::thread([this] { _server->listen_after_bind(); });
+    // stop() does nothing to a server that has not started listening yet, which would leave
+    // the thread in accept() for ever: wait until it runs.
+    for (int i = 0; i < 5000 && !_server->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LoopbackServer::~LoopbackServer() { stop(); }
