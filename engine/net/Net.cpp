@@ -88,6 +88,23 @@ bool waitForPosted(double seconds) {
     return p.cv.wait_for(lock, std::chrono::duration_cast<std::chrono::milliseconds>(limit), ready);
 }
 
+bool settle(double seconds, const std::function<void(int)>& runFrames) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(std::clamp(seconds, 0.0, 86400.0)));
+    for (;;) {
+        if (int n = takePosted(); n > 0) {
+            runFrames(n);
+            continue;
+        }
+        if (pendingCount() == 0) return true;
+        double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        waitForPosted(left);
+    }
+}
+
 void shutdown() {
     CurlWorker::instance().shutdown();
     Http::set(nullptr);

@@ -51,6 +51,11 @@ int takePosted();
 // when that happened; false when the time ran out first.
 bool waitForPosted(double seconds);
 
+// Waits up to `seconds` of real time until nothing is pending, calling runFrames(n) whenever
+// n pieces of work have been posted meanwhile (the caller runs that many frames, which
+// delivers them). True when nothing is pending in the end.
+bool settle(double seconds, const std::function<void(int frames)>& runFrames);
+
 // Ending the app: aborts every transfer in flight, joins the worker thread without waiting
 // for the network, and installs the recording stand-ins again (see Services::resetAll).
 // Transfers dropped this way get no completion.

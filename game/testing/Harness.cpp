@@ -328,6 +328,11 @@ void Harness::frames(int n) {
     }
 }
 
+bool Harness::settle(double seconds) {
+    launch();
+    return engine::net::settle(seconds, [this](int n) { frames(n); });
+}
+
 double Harness::time() const { return Director::getInstance()->getTime(); }
 
 void Harness::down(Vec2 p, int id) {

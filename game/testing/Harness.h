@@ -89,6 +89,9 @@ public:
     // ---- time
     void advance(double seconds);
     void frames(int n);
+    // Waits in real time, up to `seconds`, until no HTTP request or download is pending,
+    // running one frame for each completion that arrives. False when still busy then.
+    bool settle(double seconds);
     static int framesFor(double seconds);
     double time() const;
 

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <utility>
 
+#include "engine/net/Net.h"
 #include "engine/platform/ScreenCapture.h"
 #include "game/testing/ScriptRows.h"
 
@@ -103,6 +104,25 @@ bool runDump(Run& r, const NoArgs&) {
 
 SecondsArgs parseWait(Words& w) { return {w.seconds("the seconds")}; }
 bool runWait(Run& r, const SecondsArgs& a) { return r.h.advance(a.seconds), true; }
+
+// Real seconds, unlike wait's virtual ones: a transfer takes what the network takes.
+constexpr double kDefaultSettleSeconds = 10;
+constexpr double kMaxSettleSeconds = 600;
+
+SecondsArgs parseSettle(Words& w) {
+    if (w.done()) return {kDefaultSettleSeconds};
+    double s = w.number("the seconds");
+    if (!(s >= 0 && s <= kMaxSettleSeconds))
+        throw ParseFail{"the seconds run from 0 to " + fmt(kMaxSettleSeconds) + ", not " +
+                        fmt(s)};
+    return {s};
+}
+
+bool runSettle(Run& r, const SecondsArgs& a) {
+    if (r.h.settle(a.seconds)) return true;
+    return r.fail("expected no HTTP request or download pending within " + fmt(a.seconds) +
+                  " s, got " + std::to_string(engine::net::pendingCount()) + " still pending");
+}
 
 CountArgs parseFrames(Words& w) {
     return {w.count("the frame count", 0, Harness::framesFor(kMaxSeconds), " (a day)")};
@@ -288,6 +308,7 @@ constexpr CommandRow kCommands[] = {
     command<parseWait, runWait>("wait", true),
     command<parseWaitUntil, runWaitUntil>("wait until", true),
     command<parseFrames, runFrames>("frames", true),
+    command<parseSettle, runSettle>("settle", true),
     command<parseTouch, runTouch<&Harness::down>>("down", true),
     command<parseTouch, runTouch<&Harness::move>>("move", true),
     command<parseTouch, runTouch<&Harness::up>>("up", true),

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/net/HttpClient.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Node.h"
@@ -200,6 +201,11 @@ TEST(ScriptPlayer, ParseErrorsNameTheLineAndNothingRuns) {
         {"expect image a.png 0 10\n", "the width must be at least 1"},
         {"expect image a.png 10 x\n", "the height must be a whole number"},
         {"expect image ../a.png 1 1\n", "expect image looks in the writable directory"},
+        // settle: real seconds, 0 to 600
+        {"settle soon\n", "settle: the seconds must be a number"},
+        {"settle -1\n", "settle: the seconds run from 0 to 600, not -1"},
+        {"settle 601\n", "settle: the seconds run from 0 to 600"},
+        {"settle 1 2\n", "settle: unexpected \"2\""},
     };
     for (const auto& c : cases) {
         PlayResult r = play(c.text);
@@ -370,6 +376,31 @@ TEST(ScriptPlayer, WaitUntilStopsOnTheFirstFrameThatHolds) {
     CapturedPlayer p;
     const std::string before = "frames " + std::to_string(frames - 1) + "\nexpect scene MainMenu\n";
     EXPECT_EQ(p.player.play(before, "w.script"), ScriptPlayer::Failed);
+}
+
+// settle returns as soon as nothing is pending, runs the frame that delivers a response, and
+// fails while a request is still unanswered.
+TEST(ScriptPlayer, SettleWaitsForThePendingTransfers) {
+    PlayResult idle = play("settle\nexpect scene Splash\n");
+    EXPECT_EQ(idle.status, ScriptPlayer::Passed) << idle.err;
+
+    Harness h;  // the recording network: a request is pending until the test answers it
+    h.launch();
+    bool answered = false;
+    engine::HttpRequest r;
+    r.url = "http://feeds.test/x.xml";
+    r.onResponse = [&answered](engine::HttpClient*, const engine::HttpResponse&) {
+        answered = true;
+    };
+    engine::Http::get().send(r);
+    EXPECT_FALSE(h.settle(0.2));
+    ASSERT_NE(h.recordingHttp(), nullptr);
+    ASSERT_EQ(h.recordingHttp()->requests().size(), 1u);
+    const unsigned long before = engine::Director::getInstance()->getTotalFrames();
+    h.recordingHttp()->respond(0, 200, "ok");
+    EXPECT_TRUE(h.settle(5));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(engine::Director::getInstance()->getTotalFrames(), before + 1);
 }
 
 // The parser alone: text in, commands or the first error out, with no app behind it.
