@@ -7,8 +7,8 @@
 #include "engine/net/Downloader.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
-#include "game/app/Deployment.h"
-#include "game/app/StoredKeys.h"
+#include "game/base/Deployment.h"
+#include "game/base/StoredKeys.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "engine/net/Downloader.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/Net.h"
-#include "game/app/Deployment.h"
-#include "game/app/StoredKeys.h"
+#include "game/base/Deployment.h"
+#include "game/base/StoredKeys.h"
 #include "game/promotion/Promotion.h"
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 #include "tests/support/NetSupport.h"
 #include "tools/feedserver/LoopbackServer.h"
 
