@@ -3,19 +3,54 @@
 #include <cctype>
 
 #include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/UrlOpener.h"
 
 namespace engine {
 
 bool WebView::init() {
     setAnchorPoint({0.5f, 0.5f});
+    setGlobalZOrder(kPlatformViewZ);
     return true;
+}
+
+void WebView::onEnter() {
+    Node::onEnter();
+    // Registered once; the dispatcher drops it at this node's cleanup.
+    if (_tapListener) return;
+    _tapListener = EventListenerTouchOneByOne::create();
+    _tapListener->setSwallowTouches(true);
+    _tapListener->onTouchBegan = [this](Touch* touch, Event*) {
+        if (!isTapOnPanel(touch->getLocation())) return false;
+        Url::open(_url);
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        _tapListener, this);
+}
+
+void WebView::cleanup() {
+    Node::cleanup();  // removes the tap listener with the node's others
+    _tapListener = nullptr;
+}
+
+bool WebView::isTapOnPanel(const Vec2& location) const {
+    if (!hasPage()) return false;
+    for (const Node* n = this; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    const Node* parent = getParent();
+    Vec2 p = parent ? parent->convertToNodeSpace(location) : location;
+    return getBoundingBox().containsPoint(p);
 }
 
 bool WebView::isLoadableURL(const std::string& url) {
     size_t colon = url.find("://");
     if (colon == std::string::npos) return false;
     std::string scheme;
-    for (size_t i = 0; i < colon; ++i) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
+    for (size_t i = 0; i < colon; ++i)
+        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
     if (scheme != "http" && scheme != "https") return false;
     // Something must follow the scheme, and no control characters or spaces may hide in it.
     if (url.size() == colon + 3) return false;
@@ -26,8 +61,8 @@ bool WebView::isLoadableURL(const std::string& url) {
 
 bool WebView::loadURL(const std::string& url) {
     if (!isLoadableURL(url)) {
-        ELOG_WARN("webview '%s': refusing to load '%s' (only http and https pages are shown)", getName().c_str(),
-                  url.c_str());
+        ELOG_WARN("webview '%s': refusing to load '%s' (only http and https pages are shown)",
+                  getName().c_str(), url.c_str());
         return false;
     }
     _url = url;

@@ -3,16 +3,27 @@
 // records the address it was asked to show, and the window draws a panel with that address
 // over the scene. Only http and https addresses are loaded; anything else (javascript:, file:,
 // data:, ...) is logged and ignored so a bad setting cannot run code or read local files.
+//
+// Like a phone's platform view it sits above the whole scene, whatever the z-orders: its
+// global z-order is kPlatformViewZ, so it is drawn last and asked first about touches. A tap
+// on the panel opens the page in the browser (through the URL opener) and goes no further;
+// taps elsewhere pass by.
 #include <string>
 
 #include "engine/scene/Node.h"
 
 namespace engine {
 
+class EventListenerTouchOneByOne;
+
 class WebView : public Node {
 public:
+    static constexpr float kPlatformViewZ = 1.0e6f;
+
     static WebView* create() { return makeAutoreleased<WebView>(); }
     bool init() override;
+    void onEnter() override;
+    void cleanup() override;
     const char* typeName() const override { return "webview"; }
 
     // False (and the address unchanged) when the address is not http(s).
@@ -30,6 +41,9 @@ public:
     static bool isLoadableURL(const std::string& url);
 
 private:
+    bool isTapOnPanel(const Vec2& location) const;
+
+    EventListenerTouchOneByOne* _tapListener = nullptr;  // owned by the dispatcher
     std::string _url;
     int _loads = 0;
     bool _scalesToFit = false;
