@@ -1,36 +1,35 @@
 #include "game/promotion/PromotionHooks.h"
 
-#include "engine/action/Action.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "game/base/StoredKeys.h"
+#include "game/promotion/GamePlay.h"
+#include "game/promotion/OvraniPolicy.h"
+#include "game/promotion/Promotion.h"
 
-namespace {
-// The write comes a frame later, after the caller has started polling, as a real close would.
-void closeSoon(engine::Node* host, const keys::BoolKey& key) {
-    if (!host) {
-        keys::set(key, true);
+void openMoreAppsOverlay(engine::Node* host, int z) {
+    if (GamePlay* overlay = GamePlay::scene(1, 2)) {
+        host->addChild(overlay, z);
         return;
     }
-    const keys::BoolKey* k = &key;  // the keys are constants with static storage
-    host->runAction(engine::CallFunc::create([k] { keys::set(*k, true); }));
-}
-}  // namespace
-
-void openMoreAppsOverlay(engine::Node* host, int /*z*/) {
-    ELOG_WARN("more-apps overlay: not built yet; treating it as closed");
-    closeSoon(host, keys::MoreAppClick);
+    // Nothing to close: the caller must not wait for it.
+    ELOG_ERROR("more-apps overlay: cannot be made; treated as closed");
+    keys::set(keys::MoreAppClick, true);
 }
 
-void openPrivacyPopup(engine::Node* host, int /*z*/) {
-    ELOG_WARN("privacy popup: not built yet; treating it as closed");
-    closeSoon(host, keys::privacyload);
+void openPrivacyPopup(engine::Node* host, int z) {
+    if (OvraniPolicy* popup = OvraniPolicy::createOvraniPolicy(nullptr, host)) {
+        host->addChild(popup, z);
+        popup->showpolicyBg();
+        return;
+    }
+    ELOG_ERROR("privacy popup: cannot be made; treated as closed");
+    keys::set(keys::privacyload, true);
 }
 
-void requestMoreAppsFeed() {
-    ELOG_INFO("more-apps feed: the feed client is not built yet; no request made");
-}
+void requestMoreAppsFeed() { Promotion::getInstance()->callforMoreApps(); }
 
 void startLaunchPromotionRequests() {
-    ELOG_INFO("launch: the promotion feed client is not built yet; no feed requests");
+    Promotion::getInstance()->callforMoreApps();
+    Promotion::getInstance()->callForLinks();
 }

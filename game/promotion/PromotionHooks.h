@@ -5,11 +5,8 @@
 //
 // The overlays' contract: the caller writes false under the overlay's closing key
 // ("MoreAppClick", "privacyload") before it calls, and polls the key every 2 s; the overlay
-// writes true when the player closes it.
-//
-// Until the overlays and the feed client are built, these only log: an overlay that cannot be
-// shown writes true one frame later (as if the player had closed it at once), so the caller's
-// next poll finds it closed and the screen never locks up; the feed requests make no request.
+// writes true when the player closes it. An overlay that cannot be made writes true at once,
+// so the caller's next poll finds it closed and the screen never locks up.
 namespace engine {
 class Node;
 }

@@ -128,11 +128,12 @@ TEST_F(MainMenuTest, OverlayClosingUnblocksWithinTwoSecondsAndActivatesPrivacy) 
     EXPECT_FALSE(menu()->isBlocked());
 
     tap("moreFun");
-    // The overlay is up until it writes its key (whatever stands in for it now).
-    keys::set(keys::MoreAppClick, false);
+    // The overlay is up until its cross writes the key.
+    EXPECT_FALSE(keys::get(keys::MoreAppClick));
     EXPECT_TRUE(menu()->isBlocked());
     expectPlayRefused();
-    keys::set(keys::MoreAppClick, true);
+    tap("crossbtn");
+    EXPECT_TRUE(keys::get(keys::MoreAppClick));
     EXPECT_TRUE(runUntil([&] { return !menu()->isBlocked(); }, 2.0 + 1.0 / 30));
     EXPECT_TRUE(menu()->isPrivacyEnabled());
     EXPECT_TRUE(menu()->isPlayEnabled());
@@ -140,13 +141,14 @@ TEST_F(MainMenuTest, OverlayClosingUnblocksWithinTwoSecondsAndActivatesPrivacy) 
     // Privacy now opens its popup: blocked, gate off, until the popup is closed.
     keys::set(keys::touchState, true);
     tap("privacybtn");
-    keys::set(keys::privacyload, false);
+    EXPECT_FALSE(keys::get(keys::privacyload));
     EXPECT_TRUE(menu()->isBlocked());
     EXPECT_FALSE(gate());
     EXPECT_FALSE(menu()->isPrivacyEnabled());
     h.advance(2.1);
     EXPECT_TRUE(menu()->isBlocked());
-    keys::set(keys::privacyload, true);
+    tap("OvraniPolicy/closeButton");
+    EXPECT_TRUE(keys::get(keys::privacyload));
     EXPECT_TRUE(runUntil([&] { return !menu()->isBlocked(); }, 2.0 + 1.0 / 30));
     EXPECT_TRUE(gate());
     EXPECT_TRUE(menu()->isPrivacyEnabled());

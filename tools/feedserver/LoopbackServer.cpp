@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace loopback {
 
@@ -70,6 +73,27 @@ std::string LoopbackServer::url(const std::string& path) const {
 void LoopbackServer::put(const std::string& name, std::string body, std::string contentType) {
     std::lock_guard lock(_mutex);
     _documents[name] = {std::move(body), contentType.empty() ? guessType(name) : contentType};
+}
+
+int LoopbackServer::putFolder(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || name.starts_with(".")) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string body = text.str();
+        if (entry.path().extension() == ".xml")
+            for (std::size_t at = body.find("{base}"); at != std::string::npos;
+                 at = body.find("{base}", at + 1))
+                body.replace(at, 6, base());
+        put(name, std::move(body));
+        ++count;
+    }
+    return count;
 }
 
 int LoopbackServer::hits(const std::string& path) const {

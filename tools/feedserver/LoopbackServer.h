@@ -44,6 +44,10 @@ public:
 
     // The content type is guessed from the name when empty (.xml, .png, .jpg, else binary).
     void put(const std::string& name, std::string body, std::string contentType = "");
+    // Puts every regular file directly in `dir` by its name (dot-files left out); in .xml documents
+    // "{base}" is replaced by base(), so a feed can point at the pictures beside it. Returns how
+    // many.
+    int putFolder(const std::string& dir);
     // Requests seen for that path ("/ok/a.png"); hits of every path starting with `prefix`.
     int hits(const std::string& path) const;
     int hitsStartingWith(const std::string& prefix) const;

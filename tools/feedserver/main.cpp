@@ -3,9 +3,9 @@
 //
 //   feedserver [--port N] DIR
 //
-// Every file of DIR is served by its name (and in the other manners of LoopbackServer.h). In
-// .xml documents "{base}" stands for the server's own address, so a feed can point at the
-// pictures beside it whatever the port. Runs until interrupted.
+// Every file directly in DIR is served by its name (and in the other manners of
+// LoopbackServer.h). In .xml documents "{base}" stands for the server's own address, so a feed
+// can point at the pictures beside it whatever the port. Runs until interrupted.
 #include <unistd.h>
 
 #include <csignal>
@@ -13,30 +13,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tools/feedserver/LoopbackServer.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-        s.replace(at, from.size(), to);
-    return s;
+int usage() {
+    std::fprintf(stderr, "usage: feedserver [--port N] DIR\n");
+    return 2;
 }
 
 }  // namespace
@@ -49,16 +37,13 @@ int main(int argc, char** argv) {
             port = std::atoi(argv[++i]);
         else if (argv[i][0] != '-' && dir.empty())
             dir = argv[i];
-        else {
-            std::fprintf(stderr, "usage: feedserver [--port N] DIR\n");
-            return 2;
-        }
+        else
+            return usage();
     }
     std::error_code ec;
-    if (dir.empty() || !fs::is_directory(dir, ec)) {
-        std::fprintf(stderr, "feedserver: '%s' is not a folder\nusage: feedserver [--port N] DIR\n",
-                     dir.c_str());
-        return 2;
+    if (dir.empty() || !std::filesystem::is_directory(dir, ec)) {
+        std::fprintf(stderr, "feedserver: '%s' is not a folder\n", dir.c_str());
+        return usage();
     }
 
     loopback::LoopbackServer server(port);
@@ -66,15 +51,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "feedserver: cannot listen on 127.0.0.1:%d\n", port);
         return 1;
     }
-    int files = 0;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file()) continue;
-        std::string name = entry.path().filename().string();
-        std::string body = readAll(entry.path());
-        if (entry.path().extension() == ".xml") body = replaceAll(body, "{base}", server.base());
-        server.put(name, std::move(body));
-        ++files;
-    }
+    int files = server.putFolder(dir);
     std::printf("feedserver: %d files of %s at %s/\n", files, dir.c_str(), server.base().c_str());
     std::printf("feedserver: start the game with --feed-base %s/ ; Ctrl-C ends\n",
                 server.base().c_str());

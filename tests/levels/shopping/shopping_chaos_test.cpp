@@ -43,7 +43,11 @@ const std::vector<std::string> kTargets = {"playBtn",
                                            "replay",
                                            "sound",
                                            "camera",
-                                           "moreGames"};
+                                           "moreGames",
+                                           "crossbtn",
+                                           "nextbtn",
+                                           "backbtn",
+                                           "exitAd_3"};
 const std::set<std::string> kLeaves = {"home", "next", "replay", "yes",    "btn1",
                                        "btn2", "btn3", "btn4",   "playBtn"};
 
@@ -205,7 +209,7 @@ public:
         h.frames(1);
     }
 
-    // Every finger off, the exit dialog closed, a few quiet seconds.
+    // Every finger off, the exit dialog and any more-apps overlay closed, a few quiet seconds.
     void calmDown() {
         for (int id = 0; id < 2; ++id)
             if (h.isTouchDown(id)) {
@@ -216,6 +220,10 @@ public:
             h.key(static_cast<int>(engine::KeyCode::Back));
             h.frames(1);
         }
+        // A more-apps overlay left open is closed with its cross (closed ones stay, hidden);
+        // the level's 2 s poll then lets touches in again.
+        if (engine::Node* cross = h.find("crossbtn"); cross && Harness::isShown(cross))
+            h.tap(Harness::pointOf(cross));
         h.advance(3);
     }
 

@@ -1,0 +1,201 @@
+#include "game/promotion/GamePlay.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/action/Action.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/scene/Sprite.h"
+#include "engine/timeline/AssetDeclaration.h"
+#include "engine/timeline/Timeline.h"
+#include "game/base/SceneFileParts.h"
+#include "game/base/StoredKeys.h"
+#include "game/promotion/Promotion.h"
+#include "game/promotion/Root.h"
+
+namespace {
+
+std::vector<std::string> contractChildren() {
+    std::vector<std::string> names = {"crossbtn", "nextbtn", "backbtn"};
+    for (int k = 0; k < GamePlay::kSlots; ++k) names.push_back(screens::numbered("exitAd_", k));
+    return names;
+}
+
+const engine::AssetRegistration kAssets{{
+    .screen = "GamePlay",
+    .sceneFiles = {{.file = GamePlay::kSceneFile,
+                    .children = contractChildren(),
+                    .animations = {"showScreen", "nextScreen", "Empty"},
+                    .frames = {0}}},
+}};
+
+// A direct child of the overlay's root, or null (logged).
+engine::Node* directChild(engine::Node* root, const std::string& name) {
+    engine::Node* child = root->getChildByName(name);
+    if (!child) ELOG_ERROR("GamePlay: %s has no child \"%s\"", GamePlay::kSceneFile, name.c_str());
+    return child;
+}
+
+// Shows `picture` in the slot at the size the slot has on screen now, keeping the picture's
+// proportions: a downloaded picture may be of any size.
+void showInSlot(engine::Sprite* slot, const std::string& picture) {
+    const engine::Size before = slot->getContentSize();
+    const float width = before.width * slot->getScaleX();
+    const float height = before.height * slot->getScaleY();
+    slot->setTexture(picture);
+    const engine::Size after = slot->getContentSize();
+    if (width > 0 && height > 0 && after.width > 0 && after.height > 0)
+        slot->setScale(std::min(width / after.width, height / after.height));
+}
+
+}  // namespace
+
+GamePlay* GamePlay::scene(int a, int b) {
+    GamePlay* overlay = new (std::nothrow) GamePlay(a, b);
+    if (!overlay) return nullptr;
+    overlay->autorelease();
+    return overlay;
+}
+
+GamePlay::GamePlay(int, int) {
+    engine::Layer::init();
+    setName("GamePlay");
+    createAllListener();
+    initGame();
+}
+
+void GamePlay::createAllListener() {
+    auto* listener = engine::EventListenerTouchAllAtOnce::create();
+    listener->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        onTouchBegan(t, e);
+    };
+    listener->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        onTouchMoved(t, e);
+    };
+    listener->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        onTouchEnded(t, e);
+    };
+    listener->onTouchesCancelled = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        onTouchCancelled(t, e);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, this);
+}
+
+void GamePlay::initGame() {
+    Promotion::getInstance()->callforMoreApps();
+    keys::set(keys::hidetestbaanner, true);
+    Root::getInstance()->hideAds(Root::kBanner);
+    ELOG_DEBUG("1");
+    ELOG_DEBUG("2");
+
+    promoNode = screens::loadOrEmpty(kSceneFile, "GamePlay", "promoNode", screens::kDesignSize);
+    promoNode->setName("promoNode");
+    ELOG_DEBUG("3");
+    promoNode->setPosition(480, 320);
+    promoNode->setAnchorPoint({0.5f, 0.5f});
+    promoNode->setGlobalZOrder(3);
+    addChild(promoNode, 0);
+
+    promoTimeline = screens::runTimelinePaused(promoNode, kSceneFile, 0);
+    screens::play(promoTimeline, "showScreen", false);
+    ELOG_DEBUG("8");
+
+    crossButton = directChild(promoNode, "crossbtn");
+    nextButton = directChild(promoNode, "nextbtn");
+    backButton = directChild(promoNode, "backbtn");
+    for (int k = 0; k < kSlots; ++k) {
+        engine::Node* slot = directChild(promoNode, screens::numbered("exitAd_", k));
+        slotSprites[k] = dynamic_cast<engine::Sprite*>(slot);
+        if (slot && !slotSprites[k])
+            ELOG_ERROR("GamePlay: \"exitAd_%d\" of %s is not a sprite", k, kSceneFile);
+    }
+
+    moreAppsReady = keys::get(keys::downloadmoreapps);
+    ELOG_DEBUG("check 99 : %d", moreAppsReady ? 1 : 0);
+    if (moreAppsReady) {
+        ELOG_DEBUG("10");
+        for (int k = 0; k < kSlots; ++k) {
+            if (k == 0) ELOG_DEBUG("check 12");
+            const std::string path = keys::get(keys::ImagePathmoregameName, k);
+            if (slotSprites[k] && !path.empty()) showInSlot(slotSprites[k], path);
+        }
+    }
+    ELOG_DEBUG("13");
+
+    if (!crossButton) {
+        ELOG_ERROR("GamePlay: no cross to close it with; the overlay closes itself");
+        runAction(engine::CallFunc::create([this] { close(); }));
+    }
+}
+
+bool GamePlay::hits(const engine::Node* node) const {
+    return node && node->isVisible() && node->getBoundingBox().containsPoint(touchPos);
+}
+
+void GamePlay::onTouchBegan(const std::vector<engine::Touch*>& touches, engine::Event*) {
+    if (touches.empty()) return;
+    touchPos = promoNode->convertToNodeSpace(touches.front()->getLocation());
+    ELOG_DEBUG("check internet : %d", moreAppsReady ? 1 : 0);
+
+    // Every test sees the overlay as the tap found it: what one button plays (the cross hides
+    // everything) must not decide whether the next one was hit.
+    const bool cross = hits(crossButton);
+    const bool next = hits(nextButton);
+    const bool back = hits(backButton);
+    std::array<bool, kSlots> slots{};
+    for (int k = 0; k < kSlots; ++k) slots[k] = moreAppsReady && hits(slotSprites[k]);
+
+    if (cross) {
+        ELOG_DEBUG("cT 1");
+        close();
+    }
+    if (next) {
+        ELOG_DEBUG("NB 1");
+        ELOG_DEBUG("NB 2");
+        showScreen("nextScreen");
+        ELOG_DEBUG("NB 3");
+        ELOG_DEBUG("NB 4");
+    }
+    if (back) {
+        ELOG_DEBUG("BB 1");
+        ELOG_DEBUG("BB 2");
+        showScreen("showScreen");
+        ELOG_DEBUG("BB 3");
+        ELOG_DEBUG("BB 4");
+    }
+    for (int k = 0; k < kSlots; ++k)
+        if (slots[k]) openSlotLink(k);
+}
+
+void GamePlay::onTouchMoved(const std::vector<engine::Touch*>&, engine::Event*) {}
+void GamePlay::onTouchEnded(const std::vector<engine::Touch*>&, engine::Event*) {}
+void GamePlay::onTouchCancelled(const std::vector<engine::Touch*>&, engine::Event*) {}
+
+void GamePlay::close() {
+    keys::set(keys::MoreAppClick, true);
+    ELOG_DEBUG("cT 2");
+    Root* ads = Root::getInstance();
+    ads->loadAds(Root::kBanner);
+    ads->showAds(Root::kBanner);
+    keys::set(keys::hidetestbaanner, false);
+    ELOG_DEBUG("cT 3");
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(kGateBackSeconds),
+        engine::CallFunc::create([] { keys::set(keys::touchState, true); })));
+    ELOG_DEBUG("cT 4");
+    showScreen("Empty");
+    ELOG_DEBUG("cT 5");
+}
+
+void GamePlay::showScreen(const char* animation) { screens::play(promoTimeline, animation, false); }
+
+void GamePlay::openSlotLink(int k) {
+    const std::string link = keys::get(keys::moregamelinkget, k);
+    // The opener itself refuses anything but an http(s) address, an empty one included.
+    if (k < kFirstSlotNeedingALink || !link.empty()) engine::Url::open(link);
+}

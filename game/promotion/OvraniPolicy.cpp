@@ -1,0 +1,103 @@
+#include "game/promotion/OvraniPolicy.h"
+
+#include <new>
+
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/WebView.h"
+#include "engine/timeline/AssetDeclaration.h"
+#include "game/base/Deployment.h"
+#include "game/base/StoredKeys.h"
+
+namespace {
+
+const engine::AssetRegistration kAssets{{
+    .screen = "OvraniPolicy",
+    .pictures = {OvraniPolicy::kBackPanelPicture, OvraniPolicy::kWhitePanelPicture,
+                 OvraniPolicy::kCrossPicture},
+}};
+
+engine::Sprite* addPicture(engine::Node* layer, const char* picture, const char* name, float x,
+                           float y, int z) {
+    engine::Sprite* sprite = engine::Sprite::create(picture);
+    sprite->setName(name);
+    sprite->setPosition(x, y);
+    layer->addChild(sprite, z);
+    return sprite;
+}
+
+}  // namespace
+
+OvraniPolicy* OvraniPolicy::createOvraniPolicy(engine::Menu* menu, engine::Node* layer) {
+    return create(menu, layer);
+}
+
+OvraniPolicy* OvraniPolicy::create(engine::Menu* menu, engine::Node* layer) {
+    OvraniPolicy* popup = new (std::nothrow) OvraniPolicy();
+    if (!popup) return nullptr;
+    if (!popup->init(menu, layer)) {
+        popup->release();
+        return nullptr;
+    }
+    popup->autorelease();
+    return popup;
+}
+
+bool OvraniPolicy::init(engine::Menu* menu, engine::Node* layer) {
+    if (!engine::Layer::init()) return false;
+    setName("OvraniPolicy");
+    hostLayer = layer;
+    touchListener = engine::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        return onTouchBegan(t, e);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        touchListener, this);
+    if (menu) {
+        menu->setEnabled(false);
+        menu->setVisible(false);
+    }
+    return true;
+}
+
+void OvraniPolicy::showpolicyBg() {
+    backPanel = addPicture(this, kBackPanelPicture, "backPanel", 480, 320, 4);
+    whitePanel = addPicture(this, kWhitePanelPicture, "whitePanel", 480, 320, 0);
+    const std::string& page = Deployment::current().privacyUrl;
+    if (keys::get(keys::privacyload)) {
+        ELOG_DEBUG("OvraniPolicy: the page was shown already; no web view");
+    } else if (page.empty()) {
+        ELOG_INFO("OvraniPolicy: no privacy page address in this deployment; no web view");
+    } else {
+        webView = engine::WebView::create();
+        webView->setName("webView");
+        webView->loadURL(page);
+        webView->setPosition(475.26f, 304.47f);
+        webView->setContentSize({800, 400});
+        webView->setScalesPageToFit(true);
+        addChild(webView, 0);
+    }
+    closeButton = addPicture(this, kCrossPicture, "closeButton", 926.2f, 45.63f, 8);
+    closeButton->setScale(0.72f);
+}
+
+bool OvraniPolicy::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    const engine::Vec2 p = convertToNodeSpace(touch->getLocation());
+    if (!closeButton || !closeButton->isVisible()) return false;
+    if (closeButton->getBoundingBox().containsPoint(p)) {
+        keys::set(keys::privacyload, true);
+        backPanel->setVisible(false);
+        if (webView) {
+            webView->removeFromParent();
+            webView = nullptr;
+        }
+        closeButton->setVisible(false);
+        whitePanel->setVisible(false);
+    }
+    return false;
+}
