@@ -19,6 +19,9 @@ namespace menus_test {
 
 class MenusTest : public ::testing::Test {
 protected:
+    MenusTest() = default;
+    explicit MenusTest(Harness::Options options) : h(std::move(options)) {}
+
     // Frames until `done` holds (at most `seconds`); false when it never did.
     bool runUntil(const std::function<bool()>& done, double seconds) {
         for (int i = Harness::framesFor(seconds); i > 0; --i) {

@@ -1,0 +1,268 @@
+// The more-apps overlay and the privacy popup in the running app (recording network, a
+// made-up feed address): what the slots show before and after this run's pictures, which
+// taps do what, the callers' locks, and the popup's pass-through and single close.
+#include <gtest/gtest.h>
+
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/net/Downloader.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/WebView.h"
+#include "game/base/SceneFileParts.h"
+#include "game/base/SceneTable.h"
+#include "game/frame/GameplayFrame.h"
+#include "game/menus/MainMenu.h"
+#include "game/promotion/GamePlay.h"
+#include "game/promotion/OvraniPolicy.h"
+#include "game/promotion/Promotion.h"
+#include "tests/menus/MenusFixture.h"
+#include "tests/promotion/PromotionFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using promotion_test::moreAppsFeed;
+
+constexpr const char* kPrivacyPage = "https://example.com/privacy";
+
+Harness::Options withFeed() {
+    Harness::Options o;
+    Deployment d = Deployment::defaults();
+    d.feedBase = "http://feeds.test/";
+    d.privacyUrl = kPrivacyPage;
+    o.deployment = d;
+    o.realNetworkWithFeed = false;
+    return o;
+}
+
+class OverlayTest : public menus_test::MenusTest {
+protected:
+    OverlayTest() : MenusTest(withFeed()) {}
+
+    engine::RecordingHttpClient& http() { return *h.recordingHttp(); }
+    engine::RecordingDownloader& downloads() {
+        return dynamic_cast<engine::RecordingDownloader&>(*Promotion::getInstance()->downloader);
+    }
+    MainMenu* menu() { return dynamic_cast<MainMenu*>(h.screenLayer()); }
+    // The main menu once its buttons have come in.
+    void toIdleMenu() {
+        toMenu();
+        h.advance(3.0);
+    }
+    // The overlay open on top now (the newest one).
+    GamePlay* overlay() {
+        GamePlay* newest = nullptr;
+        if (engine::Node* layer = h.screenLayer())
+            for (engine::Node* child : layer->getChildren())
+                if (auto* g = dynamic_cast<GamePlay*>(child)) newest = g;
+        return newest;
+    }
+    engine::Sprite* slot(int k) {
+        return dynamic_cast<engine::Sprite*>(
+            overlay()->getPromoNode()->getChildByName(screens::numbered("exitAd_", k)));
+    }
+    void tapSlot(int k) { h.tap(Harness::pointOf(slot(k))); }
+    // Answers the open more-apps request with a full feed and delivers all eleven pictures.
+    void deliverThePictures() {
+        int request = -1;
+        for (std::size_t i = 0; i < http().requests().size(); ++i)
+            if (!http().requests()[i].answered &&
+                http().requests()[i].url.ends_with("mobileGameAd2.xml"))
+                request = static_cast<int>(i);
+        ASSERT_GE(request, 0);
+        http().respond(request, 200, moreAppsFeed(11, 11, 11, "http://pics.test/"));
+        h.frames(1);
+        const std::string png =
+            testing_support::readFile(std::string(TEST_DEMO_FEED_DIR) + "/app1.png");
+        for (std::size_t i = 0; i < downloads().tasks().size(); ++i) downloads().succeed(i, png);
+        h.frames(1);
+        ASSERT_TRUE(keys::get(keys::downloadmoreapps));
+    }
+    std::string link(int k) { return "https://store.test/app" + std::to_string(k); }
+};
+
+TEST_F(OverlayTest, LaunchAndTheMainMenusFirstOpeningAskForTheFeeds) {
+    h.launch();
+    h.frames(1);
+    std::vector<std::string> urls = http().urlsSince(0);
+    EXPECT_EQ(urls, (std::vector<std::string>{"http://feeds.test/mobileGameAd2.xml",
+                                              "http://feeds.test/mobileGameAd.xml"}));
+    ASSERT_TRUE(reach("MainMenu"));
+    h.frames(1);
+    urls = http().urlsSince(0);
+    ASSERT_EQ(urls.size(), 3u);
+    EXPECT_EQ(urls[2], "http://feeds.test/mobileGameAd2.xml");
+    // The next run asks again: the gates are per run.
+    h.relaunch();
+    h.frames(1);
+    EXPECT_EQ(h.recordingHttp()->requests().size(), 2u);
+}
+
+TEST_F(OverlayTest, SlotsShowTheSceneFilesPicturesUntilThisRunsPicturesAreIn) {
+    toIdleMenu();
+    tap("moreFun");
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_FALSE(overlay()->isMoreAppsReady());
+    for (int k = 0; k < GamePlay::kSlots; ++k)
+        EXPECT_EQ(slot(k)->getPictureName(),
+                  screens::numbered("promotion/moreapp/slot_", k, ".png"));
+    h.urls().mark();
+    tapSlot(0);
+    EXPECT_TRUE(h.urls().openedSince().empty());
+    tap("crossbtn");
+    h.advance(2.1);
+
+    deliverThePictures();
+    tap("moreFun");
+    ASSERT_TRUE(overlay()->isMoreAppsReady());
+    for (int k = 0; k < GamePlay::kSlots; ++k) {
+        EXPECT_EQ(slot(k)->getPictureName(),
+                  h.dataDir() + screens::numbered("moregameName", k, ".jpg"));
+        // Fitted into the slot: the tap target keeps the scene file's size.
+        EXPECT_NEAR(slot(k)->getBoundingBox().size.width, 180, 0.5) << k;
+    }
+    // Slot 6 stands where slot 0 does, hidden on the first screen: only slot 0 answers.
+    h.urls().mark();
+    tapSlot(0);
+    EXPECT_EQ(h.urls().openedSince(), std::vector<std::string>{link(0)});
+    tap("nextbtn");
+    h.urls().mark();
+    tapSlot(7);
+    EXPECT_EQ(h.urls().openedSince(), std::vector<std::string>{link(7)});
+    tap("backbtn");
+    EXPECT_TRUE(Harness::isShown(slot(0)));
+    EXPECT_FALSE(Harness::isShown(slot(7)));
+}
+
+TEST_F(OverlayTest, ACrossOverAVisibleSlotClosesAndOpensTheLink) {
+    toIdleMenu();
+    deliverThePictures();
+    tap("moreFun");
+    engine::Node* cross = overlay()->getPromoNode()->getChildByName("crossbtn");
+    cross->setPosition(slot(2)->getPosition());
+    h.urls().mark();
+    h.host().mark();
+    tapSlot(2);
+    EXPECT_TRUE(keys::get(keys::MoreAppClick));
+    EXPECT_EQ(h.urls().openedSince(), std::vector<std::string>{link(2)});
+    EXPECT_TRUE(h.host().wasCalled("showAd", 1));
+    // Closed: every button and slot is hidden, and taps where they were do nothing.
+    EXPECT_FALSE(Harness::isShown(cross));
+    h.urls().mark();
+    tapSlot(2);
+    EXPECT_TRUE(h.urls().openedSince().empty());
+}
+
+TEST_F(OverlayTest, OnlyHttpLinksOpenAndSlotsFromEightNeedOne) {
+    toIdleMenu();
+    deliverThePictures();
+    keys::set(keys::moregamelinkget, 1, "javascript:alert(1)");
+    keys::set(keys::moregamelinkget, 3, "");
+    keys::set(keys::moregamelinkget, 8, "");
+    tap("moreFun");
+    h.urls().mark();
+    tapSlot(1);
+    tapSlot(3);
+    tap("nextbtn");
+    tapSlot(8);
+    EXPECT_TRUE(h.urls().openedSince().empty());
+}
+
+struct Caller {
+    const char* screen;
+    int level;  // 0: the selection, -1: the main menu
+};
+
+TEST_F(OverlayTest, EveryCallerUnlocksAfterTheCross) {
+    for (Caller c : {Caller{"MainMenu", -1}, Caller{"GamePlayScenceSelection", 0},
+                     Caller{"GamePlaySceneShopping", 1}}) {
+        SCOPED_TRACE(c.screen);
+        h.relaunch();
+        ASSERT_TRUE(reach("MainMenu"));
+        if (c.level >= 0) {
+            engine::Scene* scene =
+                c.level == 0 ? createSelectionScene() : createLevelScene(c.level);
+            engine::Director::getInstance()->replaceSceneWithFade(scene, 0.5);
+            ASSERT_TRUE(reach(c.screen, 2));
+        }
+        h.advance(4);
+        tap(c.level >= 0 ? "moreGames" : "moreFun");
+        GamePlay* open = overlay();
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(open->getLocalZOrder(), 31);
+        EXPECT_FALSE(keys::get(keys::MoreAppClick));
+        auto locked = [&] {
+            if (auto* frame = dynamic_cast<GameplayFrame*>(h.screenLayer()))
+                return frame->isOverlayUp();
+            return menu()->isBlocked();
+        };
+        h.advance(2.5);
+        EXPECT_TRUE(locked());
+        keys::set(keys::touchState, false);
+        tap("crossbtn");
+        EXPECT_TRUE(runUntil([&] { return !locked(); }, 2.0 + 1.0 / 30));
+        EXPECT_TRUE(runUntil([&] { return gate(); }, 0.5));
+    }
+}
+
+TEST_F(OverlayTest, PrivacyPopupLetsTapsThroughAndClosesOnce) {
+    toIdleMenu();
+    tap("moreFun");  // the privacy button becomes active once the overlay has closed
+    tap("crossbtn");
+    h.advance(2.1);
+    tap("privacybtn");
+    auto* popup = dynamic_cast<OvraniPolicy*>(h.find("OvraniPolicy"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getLocalZOrder(), 3);
+    engine::WebView* web = popup->getWebView();
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->getURL(), kPrivacyPage);
+    EXPECT_EQ(web->getPosition(), (engine::Vec2{475.26f, 304.47f}));
+    EXPECT_EQ(web->getContentSize(), (engine::Size{800, 400}));
+
+    // A listener below everything (the menu itself refuses touches while the popup is up).
+    int reached = 0;
+    auto* probe = engine::Node::create();
+    h.runningScene()->addChild(probe, -100);
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&reached](engine::Touch*, engine::Event*) {
+        return ++reached, false;
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, probe);
+    ASSERT_TRUE(menu()->isBlocked());
+
+    h.tap({30, 620});  // beside the panel and the cross
+    EXPECT_EQ(reached, 1);
+    EXPECT_FALSE(keys::get(keys::privacyload));
+    EXPECT_NE(popup->getWebView(), nullptr);
+    h.urls().mark();
+    h.tap({475, 300});  // on the page: the browser gets it, nothing below does
+    EXPECT_EQ(h.urls().openedSince(), std::vector<std::string>{kPrivacyPage});
+    EXPECT_EQ(reached, 1);
+
+    const engine::Vec2 close = Harness::pointOf(popup->getCloseButton());
+    h.tap(close);
+    EXPECT_TRUE(keys::get(keys::privacyload));
+    EXPECT_EQ(popup->getWebView(), nullptr);
+    EXPECT_FALSE(popup->getCloseButton()->isVisible());
+    EXPECT_FALSE(h.find("OvraniPolicy/backPanel")->isVisible());
+    EXPECT_FALSE(h.find("OvraniPolicy/whitePanel")->isVisible());
+    EXPECT_EQ(reached, 2);  // the closing tap goes on too
+    keys::set(keys::privacyload, false);
+    h.tap(close);
+    EXPECT_FALSE(keys::get(keys::privacyload));  // closed for good: no second close
+    EXPECT_EQ(reached, 3);
+
+    // Built with the page shown already: no web view at all.
+    keys::set(keys::privacyload, true);
+    auto* again = OvraniPolicy::createOvraniPolicy(nullptr, menu());
+    menu()->addChild(again, 3);
+    again->showpolicyBg();
+    EXPECT_EQ(again->getWebView(), nullptr);
+}
+
+}  // namespace
