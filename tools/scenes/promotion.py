@@ -1,7 +1,10 @@
-"""Promotion screens: the splash loading screen, the exit dialog and its dimmed background.
-Their pictures are in assets/promotion/pictures.manifest.json.
+"""Promotion screens: the splash loading screen, the exit dialog and its dimmed background,
+and the more-apps overlay. The first three take their pictures from
+assets/promotion/pictures.manifest.json; the overlay's pictures share its numbers and are
+written here.
 """
-from scenekit import BACK_OUT, SINE_IN, SINE_IN_OUT, anim, key, scene, sprite, timeline, track
+from scenekit import (BACK_OUT, SINE_IN, SINE_IN_OUT, SINE_OUT, anim, key, manifest, picture,
+                      scene, sprite, timeline, track)
 
 
 def loading_screen():
@@ -41,8 +44,66 @@ def dimmed_background():
     return scene("root", (960, 640), [sprite("black", "Armatures/blackBg.png", (480, 320), scale=[60, 40])])
 
 
+# The more-apps overlay: eleven slots over two screens, the cross, next and back. Its three
+# animations decide what shows: "showScreen" the first six slots and next, "nextScreen" the
+# other five and back, "Empty" nothing at all (closed).
+OVERLAY = "promotion/moreapp/"
+SLOT = 180
+FIRST_SCREEN = [(270, 430), (480, 430), (690, 430), (270, 215), (480, 215), (690, 215)]
+SECOND_SCREEN = [(270, 430), (480, 430), (690, 430), (375, 215), (585, 215)]
+SHOW, NEXT, EMPTY = 0, 30, 60  # the first frame of each animation
+
+
+def more_apps_overlay():
+    slots = FIRST_SCREEN + SECOND_SCREEN
+    children = [
+        sprite("dim", OVERLAY + "dim.png", (480, 320), scale=[60, 40]),
+        sprite("panel", OVERLAY + "panel.png", (480, 320)),
+        sprite("title", OVERLAY + "title.png", (480, 566)),
+    ]
+    children += [sprite("exitAd_%d" % k, OVERLAY + "slot_%d.png" % k, pos, visible=k < 6)
+                 for k, pos in enumerate(slots)]
+    children += [
+        sprite("crossbtn", OVERLAY + "cross.png", (872, 566)),
+        sprite("nextbtn", OVERLAY + "next.png", (872, 320)),
+        sprite("backbtn", OVERLAY + "back.png", (88, 320), visible=False),
+    ]
+
+    def shown(name, first, second):
+        return track(name, "visible", [key(SHOW, first), key(NEXT, second), key(EMPTY, False)])
+
+    tracks = [shown(n, True, True) for n in ("dim", "panel", "title", "crossbtn")]
+    tracks += [shown("nextbtn", True, False), shown("backbtn", False, True),
+               track("panel", "scale", [key(SHOW, [0.92, 0.92], BACK_OUT), key(14, [1, 1])])]
+    for k in range(len(slots)):
+        first = k < len(FIRST_SCREEN)
+        tracks.append(shown("exitAd_%d" % k, first, not first))
+        # each screen's slots fade in one after another
+        start = (SHOW + 2 * k) if first else (NEXT + 2 * (k - len(FIRST_SCREEN)))
+        tracks.append(track("exitAd_%d" % k, "opacity", [key(start, 0, SINE_OUT), key(start + 10, 255)]))
+    return scene("root", (960, 640), children,
+                 timeline(EMPTY + 2, [anim("showScreen", SHOW, 24), anim("nextScreen", NEXT, 54),
+                                      anim("Empty", EMPTY, EMPTY + 2)], tracks))
+
+
+def more_apps_pictures():
+    labels = ["App %d" % (k + 1) for k in range(len(FIRST_SCREEN) + len(SECOND_SCREEN))]
+    return manifest(comment="The more-apps overlay; written by tools/scenes/promotion.py.", pictures=[
+        picture(OVERLAY + "dim.png", (16, 16), "rect", "#00000099", gradient="#00000099", shadow=False),
+        picture(OVERLAY + "panel.png", (860, 560), "panel", "#e9f6ff", gradient="#cfe8ff", outline="#4f8fd0"),
+        picture(OVERLAY + "title.png", (440, 76), "roundrect", "#ffcf4d", label="More Fun Games"),
+        {"pattern": OVERLAY + "slot_%d.png", "from": 0, "to": len(labels) - 1, "size": [SLOT, SLOT],
+         "shape": "roundrect", "radius": 28, "labels": labels},
+        picture(OVERLAY + "cross.png", (84, 84), "circle", "#ff7a7a", label="X", textColor="#ffffff"),
+        picture(OVERLAY + "next.png", (96, 96), "arrow", "#7fd36b", direction="right"),
+        picture(OVERLAY + "back.png", (96, 96), "arrow", "#7fd36b", direction="left"),
+    ])
+
+
 def files():
     return {
+        "assets/promotion/moreappPromotionland.csb": more_apps_overlay(),
+        "assets/promotion/moreapp/pictures.manifest.json": more_apps_pictures(),
         "assets/promotion/loadingSc.csb": loading_screen(),
         "assets/exitMenu.csb": exit_dialog(),
         "assets/Armatures/black.csb": dimmed_background(),
