@@ -24,6 +24,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/event/Event.h"
+#include "engine/net/Net.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/HostActivity.h"
@@ -136,6 +137,7 @@ void JNICALL nativeStartup(JNIEnv* env, jclass lib, jstring assets, jstring data
         (std::filesystem::path(environment.assetsDir) / Deployment::kFileName).string());
     engine::Services::resetAll();
     prepareAppEnvironment(environment);
+    if (environment.deployment.hasFeed()) engine::net::useRealNetwork();
     jobject loader = classLoaderOf(env, lib);
     engine::Host::set(std::make_unique<engine::JniHost>(vm, loader),
                       environment.deployment.hostClass);

@@ -19,8 +19,6 @@
 #include "desktop/SessionRecorder.h"
 #include "desktop/WindowRunner.h"
 #include "engine/base/Log.h"
-#include "engine/net/Downloader.h"
-#include "engine/net/HttpClient.h"
 #include "engine/net/Net.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
@@ -106,10 +104,7 @@ int runWindow(const desktop::RunnerOptions& o) {
             [director] { return director->getTime(); }));
         engine::Url::set(std::make_unique<engine::DesktopUrlOpener>());
         engine::Capture::set(std::make_unique<engine::SdlScreenCapture>());
-        if (env.deployment.hasFeed()) {
-            engine::Http::set(std::make_unique<engine::CurlHttpClient>());
-            engine::Downloader::setFactory([] { return engine::Downloader::createCurl(); });
-        }
+        if (env.deployment.hasFeed()) engine::net::useRealNetwork();
         appNativeStartup(nullptr);
         engine::Application* app = engine::Application::getInstance();
         app->initGLContextAttrs();

@@ -105,6 +105,11 @@ bool settle(double seconds, const std::function<void(int)>& runFrames) {
     }
 }
 
+void useRealNetwork() {
+    Http::set(std::make_unique<CurlHttpClient>());
+    Downloader::setFactory([] { return Downloader::createCurl(); });
+}
+
 void shutdown() {
     CurlWorker::instance().shutdown();
     Http::set(nullptr);

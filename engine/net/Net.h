@@ -56,6 +56,10 @@ bool waitForPosted(double seconds);
 // delivers them). True when nothing is pending in the end.
 bool settle(double seconds, const std::function<void(int frames)>& runFrames);
 
+// Installs the real HTTP client and makes downloaders of the real kind (libcurl on the worker
+// thread); the runners call it when the deployment has a feed address.
+void useRealNetwork();
+
 // Ending the app: aborts every transfer in flight, joins the worker thread without waiting
 // for the network, and installs the recording stand-ins again (see Services::resetAll).
 // Transfers dropped this way get no completion.

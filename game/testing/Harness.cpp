@@ -207,8 +207,7 @@ void Harness::installServices() {
 void Harness::installNetwork(const Deployment& deployment) {
     if (_options.realNetworkWithFeed && deployment.hasFeed()) {
         _http = nullptr;
-        engine::Http::set(std::make_unique<engine::CurlHttpClient>());
-        engine::Downloader::setFactory([] { return engine::Downloader::createCurl(); });
+        engine::net::useRealNetwork();
         return;
     }
     Director* director = Director::getInstance();
