@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "game/testing/Harness.h"
 #include "tests/promotion/PromotionFixture.h"
 
 using namespace promotion_test;
@@ -169,6 +170,28 @@ TEST_F(PromotionNetworkTest, EndingTheAppMidTransferReturnsAtOnce) {
     auto start = std::chrono::steady_clock::now();
     engine::net::shutdown();
     Promotion::discardForRelaunch();
+    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_EQ(engine::net::pendingCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The app itself, launched against a server that stalls both feeds: ending it returns at once.
+TEST(PromotionApp, EndingTheAppMidTransferReturnsAtOnce) {
+    loopback::LoopbackServer server;
+    server.put("mobileGameAd.xml", promotion_test::bigBannerFeed(1, "http://p/a", "http://p/b"));
+    server.put("mobileGameAd2.xml", promotion_test::moreAppsFeed(3, 3, 3, "http://p/"));
+    Harness::Options options;
+    Deployment d = Deployment::defaults();
+    d.feedBase = server.url("stall");
+    options.deployment = d;
+    Harness h(options);
+    h.launch();
+    ASSERT_TRUE(testing_support::runUntil([&] { return server.hitsStartingWith("/stall/") == 2; }));
+    auto start = std::chrono::steady_clock::now();
+    h.shutdown();
     EXPECT_LT(secondsSince(start), 1.0);
     EXPECT_EQ(engine::net::pendingCount(), 0);
 }
