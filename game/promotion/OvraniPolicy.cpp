@@ -1,7 +1,5 @@
 #include "game/promotion/OvraniPolicy.h"
 
-#include <new>
-
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
@@ -37,14 +35,7 @@ OvraniPolicy* OvraniPolicy::createOvraniPolicy(engine::Menu* menu, engine::Node*
 }
 
 OvraniPolicy* OvraniPolicy::create(engine::Menu* menu, engine::Node* layer) {
-    OvraniPolicy* popup = new (std::nothrow) OvraniPolicy();
-    if (!popup) return nullptr;
-    if (!popup->init(menu, layer)) {
-        popup->release();
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return engine::makeAutoreleased<OvraniPolicy>(menu, layer);
 }
 
 bool OvraniPolicy::init(engine::Menu* menu, engine::Node* layer) {
