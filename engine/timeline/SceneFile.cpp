@@ -24,8 +24,16 @@ namespace {
 
 using json = nlohmann::json;
 
-// Deeper trees are refused: building recurses once per level.
+// Deeper trees are refused, counting the levels of included files: building recurses once
+// per level.
 constexpr int kMaxDepth = 100;
+// A tree of more nodes, counting included files, is refused: a few small files that include
+// each other ten times over would otherwise multiply into millions of nodes. Real screens have
+// a few hundred.
+constexpr int kMaxNodes = 50'000;
+// Values nested deeper are refused while parsing: checking and describing a value recurses
+// through it. A node sits two levels below its parent, so real files stay far below this.
+constexpr int kMaxNesting = 2 * kMaxDepth + 56;
 // Frame numbers beyond this are typos (about 46 hours at 60 fps).
 constexpr double kMaxFrame = 10'000'000;
 // Coordinates, sizes and scales beyond this cannot be meant and would lose float precision.
@@ -425,8 +433,18 @@ std::shared_ptr<const ParsedFile> acquire(const std::string& file) {
 
     std::string content = fu.getStringFromFile(path);
     json doc;
+    struct TooDeep {};
     try {
-        doc = json::parse(content);
+        doc = json::parse(content, [](int depth, json::parse_event_t event, json&) {
+            if (depth >= kMaxNesting && (event == json::parse_event_t::object_start ||
+                                         event == json::parse_event_t::array_start))
+                throw TooDeep{};
+            return true;
+        });
+    } catch (const TooDeep&) {
+        setError(printfString("scene file %s: values nested deeper than %d levels; refused",
+                              file.c_str(), kMaxNesting));
+        return nullptr;
     } catch (const json::parse_error& e) {
         setError(printfString("scene file %s: malformed JSON at byte %zu: %s", file.c_str(), e.byte,
                               e.what()));
@@ -474,17 +492,67 @@ std::shared_ptr<const ParsedFile> acquire(const std::string& file) {
     return parsed;
 }
 
+// Builds a tree in two passes. The first walks the parsed files, following includes, without
+// making a node: it refuses an include cycle, a tree deeper than kMaxDepth or larger than
+// kMaxNodes, and stops counting as soon as one limit is passed, so a hostile tree costs no more
+// than a tree at the limits. The second builds what the first measured.
 class Builder {
 public:
-    // Null when an include cycle makes the tree impossible.
+    // Null (error set) when the tree is refused.
     Node* buildRoot(const ParsedFile& file) {
-        _stack.push_back(&file);
-        Node* node = build(file.root, file);
-        _stack.pop_back();
-        return _cycle ? nullptr : node;
+        try {
+            _stack.push_back(&file);
+            measure(file.root, file, 0);
+            _stack.pop_back();
+        } catch (const Refused& r) {
+            setError(r.message);
+            return nullptr;
+        }
+        return build(file.root, file);
     }
 
 private:
+    struct Refused {
+        std::string message;
+    };
+
+    std::string chain() const {
+        std::string out;
+        for (const ParsedFile* f : _stack) out += (out.empty() ? "" : " -> ") + f->name;
+        return out;
+    }
+
+    // The included file, read once per load: null when it cannot be loaded.
+    const ParsedFile* resolve(const std::string& name) {
+        auto [it, added] = _includes.try_emplace(name);
+        if (added) it->second = acquire(name);
+        return it->second.get();
+    }
+
+    void measure(const NodeDesc& d, const ParsedFile& file, int depth) {
+        if (depth > kMaxDepth)
+            throw Refused{printfString("scene file %s: nodes nested deeper than %d, counting included "
+                               "files (%s); refused",
+                               _stack.front()->name.c_str(), kMaxDepth, chain().c_str())};
+        if (++_nodes > kMaxNodes)
+            throw Refused{
+                printfString("scene file %s: more than %d nodes, counting included files; refused",
+                             _stack.front()->name.c_str(), kMaxNodes)};
+        if (d.type == NodeType::File) {
+            const ParsedFile* inc = resolve(d.file);
+            if (inc && inc->rootOk) {
+                for (const ParsedFile* open : _stack)
+                    if (open->path == inc->path)
+                        throw Refused{printfString("scene file include cycle: %s -> %s",
+                                                   chain().c_str(), inc->name.c_str())};
+                _stack.push_back(inc);
+                for (const NodeDesc& c : inc->root.children) measure(c, *inc, depth + 1);
+                _stack.pop_back();
+            }
+        }
+        for (const NodeDesc& c : d.children) measure(c, file, depth + 1);
+    }
+
     Node* create(const NodeDesc& d, const ParsedFile& file) {
         switch (d.type) {
             case NodeType::Sprite:
@@ -525,27 +593,15 @@ private:
         node->setLocalZOrder(d.z);
         if (d.color) node->setColor(*d.color);
         if (d.type == NodeType::File) include(node, d, file);
-        for (const NodeDesc& c : d.children) {
-            if (_cycle) break;
-            node->addChild(build(c, file), c.z);
-        }
+        for (const NodeDesc& c : d.children) node->addChild(build(c, file), c.z);
         return node;
     }
 
     void include(Node* node, const NodeDesc& d, const ParsedFile& file) {
-        auto inc = acquire(d.file);
+        const ParsedFile* inc = resolve(d.file);
         if (!inc) {
             ELOG_ERROR("scene file %s: node '%s' includes %s, which cannot be loaded; left empty",
                        file.name.c_str(), d.name.c_str(), d.file.c_str());
-            return;
-        }
-        for (const ParsedFile* open : _stack) {
-            if (open->path != inc->path) continue;
-            std::string chain;
-            for (const ParsedFile* f : _stack) chain += f->name + " -> ";
-            setError(
-                printfString("scene file include cycle: %s%s", chain.c_str(), inc->name.c_str()));
-            _cycle = true;
             return;
         }
         if (!inc->rootOk) {
@@ -555,16 +611,12 @@ private:
             return;
         }
         if (!d.size && inc->root.size) node->setContentSize(*inc->root.size);
-        _stack.push_back(inc.get());
-        for (const NodeDesc& c : inc->root.children) {
-            if (_cycle) break;
-            node->addChild(build(c, *inc), c.z);
-        }
-        _stack.pop_back();
+        for (const NodeDesc& c : inc->root.children) node->addChild(build(c, *inc), c.z);
     }
 
-    std::vector<const ParsedFile*> _stack;
-    bool _cycle = false;
+    std::vector<const ParsedFile*> _stack;  // the files open in measure, outermost first
+    std::unordered_map<std::string, std::shared_ptr<const ParsedFile>> _includes;
+    int _nodes = 0;
 };
 
 }  // namespace

@@ -35,7 +35,9 @@
 // - a bad "timeline" object itself or a bad fps/duration: loadTimeline yields null.
 // - a bad track or animation: logged with its JSON pointer and skipped; the rest works.
 // - an included file that is missing or broken: logged, the instance node stays empty.
-// - an include cycle (a.csb -> b.csb -> a.csb): logged with the chain, loadNode yields null.
+// - an include cycle (a.csb -> b.csb -> a.csb), a tree nested deeper than 100 nodes or larger
+//   than 50,000, counting included files: logged with the file loaded, loadNode yields null.
+// - any value nested deeper than 256 levels: the whole file is refused, like malformed JSON.
 // Wrong-shape values are reported with the JSON pointer path of the value
 // ("/root/children/2/position").
 //

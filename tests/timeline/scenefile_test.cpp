@@ -7,6 +7,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "tests/support/HostileSceneFiles.h"
 #include "tests/timeline/SceneFileFixture.h"
 
 using namespace engine;
@@ -153,6 +154,47 @@ TEST_F(SceneFileLoad, IncludeCyclesAreRefusedWithTheChain) {
     EXPECT_TRUE(log.contains("a.csb -> b.csb -> a.csb")) << SceneFile::lastError();
     EXPECT_EQ(SceneFile::loadNode("self.csb"), nullptr);
     EXPECT_TRUE(log.contains("self.csb -> self.csb"));
+}
+
+// Hostile trees: a value nested deeper than any parser stack should go, include chains that are
+// deep only across files, and a few small files that multiply into millions of nodes. Each is
+// refused whole with one error naming the file loaded; trees just inside the limits still load.
+TEST_F(SceneFileLoad, HostileTreesAreRefusedWholeWithAClearError) {
+    using namespace testing_support;
+    struct Case {
+        const char* what;
+        std::vector<NamedFile> files;
+        bool loads;
+        const char* error;  // besides the file's name
+    };
+    const Case cases[] = {
+        {"deep position", deeplyNestedValue("a.csb", "position", 66000), false, "nested deeper"},
+        {"deep children", deeplyNestedValue("a.csb", "children", 66000), false, "nested deeper"},
+        {"deep unknown field", deeplyNestedValue("a.csb", "note", 66000), false, "nested deeper"},
+        {"deep across 1000 files", includeChain("a.csb", 1000, 98), false, "deeper than 100"},
+        {"deep across 4 files", includeChain("a.csb", 4, 30), false, "deeper than 100"},
+        {"deep across 3 files", includeChain("a.csb", 3, 30), true, ""},
+        {"10^7 nodes from 8 files", includeBomb("a.csb", 8, 10), false, "more than 50000 nodes"},
+        {"1110 nodes from 3 files", includeBomb("a.csb", 3, 10), true, ""},
+        {"include cycle", includeCycle("a.csb"), false, "a.csb -> cycle/b.csb -> a.csb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneFile::clearCache();
+        for (const NamedFile& f : c.files) write(f.name, f.content);
+        LogCapture log;
+        Node* root = SceneFile::loadNode("a.csb");
+        EXPECT_EQ(root != nullptr, c.loads) << SceneFile::lastError();
+        if (c.loads) {
+            EXPECT_EQ(SceneFile::lastError(), "");
+            continue;
+        }
+        const std::string& error = SceneFile::lastError();
+        EXPECT_NE(error.find("a.csb"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_LT(error.size(), 400u) << error;
+        EXPECT_TRUE(log.contains(c.error)) << log.lines().size();
+    }
 }
 
 TEST_F(SceneFileLoad, MissingOrBrokenIncludeLeavesAnEmptyNode) {

@@ -1,0 +1,60 @@
+#pragma once
+// Scene files a hostile or careless asset folder could hold, each a set of files whose first
+// entry is the one to load. Used by the loader's own tests and by the runs of the whole game.
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct NamedFile {
+    std::string name;
+    std::string content;
+};
+
+// `first` whose root node has `field` set to a value nested `levels` deep: [[[ ... ]]].
+inline std::vector<NamedFile> deeplyNestedValue(const std::string& first, const std::string& field,
+                                                int levels) {
+    std::string value = std::string(static_cast<size_t>(levels), '[') +
+                        std::string(static_cast<size_t>(levels), ']');
+    return {{first, R"({ "root": { "name": "root", ")" + field + "\": " + value + " } }"}};
+}
+
+// `files` files, each `depthEach` nodes deep, the innermost node including the next file.
+inline std::vector<NamedFile> includeChain(const std::string& first, int files, int depthEach) {
+    std::vector<NamedFile> out;
+    for (int i = 0; i < files; ++i) {
+        std::string name = i == 0 ? first : "chain/" + std::to_string(i) + ".csb";
+        std::string inner = i + 1 < files ? R"({ "type": "file", "file": "chain/)" +
+                                                std::to_string(i + 1) + R"(.csb" })"
+                                          : R"({ "name": "end" })";
+        std::string tree = inner;
+        for (int d = 0; d < depthEach; ++d) tree = R"({ "children": [ )" + tree + " ] }";
+        out.push_back({name, R"({ "root": )" + tree + " }"});
+    }
+    return out;
+}
+
+// `files` small files, each with `fanOut` children that include the next: fanOut^files nodes.
+inline std::vector<NamedFile> includeBomb(const std::string& first, int files, int fanOut) {
+    std::vector<NamedFile> out;
+    for (int i = 0; i < files; ++i) {
+        std::string name = i == 0 ? first : "bomb/" + std::to_string(i) + ".csb";
+        std::string child = i + 1 < files
+                                ? R"({ "type": "file", "file": "bomb/)" + std::to_string(i + 1) +
+                                      R"(.csb" })"
+                                : R"({ "name": "leaf" })";
+        std::string children;
+        for (int c = 0; c < fanOut; ++c) children += (c ? ", " : "") + child;
+        out.push_back({name, R"({ "root": { "children": [ )" + children + " ] } }"});
+    }
+    return out;
+}
+
+// `first` includes a file that includes `first` again.
+inline std::vector<NamedFile> includeCycle(const std::string& first) {
+    return {{first, R"({ "root": { "children": [ { "type": "file", "file": "cycle/b.csb" } ] } })"},
+            {"cycle/b.csb", R"({ "root": { "children": [ { "type": "file", "file": ")" + first +
+                                R"(" } ] } })"}};
+}
+
+}  // namespace testing_support
