@@ -185,4 +185,41 @@ void SdlMixerAudio::resumeAll() {
     Mix_ResumeMusic();
 }
 
+SoundDecodeCheck::SoundDecodeCheck() {
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr)) return;  // a backend has audio open: use it
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        int rc = SDL_InitSubSystem(SDL_INIT_AUDIO);
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // back to what the environment says
+        if (rc != 0) {
+            _unavailable = std::string("no audio subsystem: ") + SDL_GetError();
+            return;
+        }
+        _ownsAudioSubsystem = true;
+    }
+    // Effects are converted to the open format as they load, so decoding needs one.
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        _unavailable = std::string("cannot open the mixer: ") + Mix_GetError();
+        return;
+    }
+    _ownsMixer = true;
+}
+
+SoundDecodeCheck::~SoundDecodeCheck() {
+    if (_ownsMixer) Mix_CloseAudio();
+    if (_ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::string SoundDecodeCheck::problem(const std::string& path) const {
+    if (!_unavailable.empty()) return "sounds cannot be decoded here (" + _unavailable + ")";
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) return std::string("does not decode: ") + Mix_GetError();
+    Mix_FreeChunk(chunk);
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    Mix_Music* music = rw ? Mix_LoadMUSType_RW(rw, MUS_NONE, 1) : nullptr;
+    if (!music) return std::string("does not load as music: ") + Mix_GetError();
+    Mix_FreeMusic(music);
+    return {};
+}
+
 }  // namespace engine

@@ -84,4 +84,22 @@ private:
     unsigned _nextId = 1;
 };
 
+// Decodes sound files the way SdlMixerAudio loads them, for the asset check: on SDL's dummy
+// audio driver when no audio is open yet, so it needs no sound device.
+class SoundDecodeCheck {
+public:
+    SoundDecodeCheck();
+    ~SoundDecodeCheck();
+    SoundDecodeCheck(const SoundDecodeCheck&) = delete;
+    SoundDecodeCheck& operator=(const SoundDecodeCheck&) = delete;
+
+    // "" when the file at `path` decodes as an effect and loads as music; else why not.
+    std::string problem(const std::string& path) const;
+
+private:
+    std::string _unavailable;  // why nothing can be decoded here, "" when all is well
+    bool _ownsAudioSubsystem = false;
+    bool _ownsMixer = false;
+};
+
 }  // namespace engine

@@ -54,10 +54,14 @@ bool parseNumber(const char* s, double& out) {
 
 class Reader {
 public:
-    Reader(const std::string& name) : _name(name) {}
+    Reader(const std::string& name, std::string* problem) : _name(name), _problem(problem) {}
 
     bool fail(const std::string& problem) {
-        if (_ok) ELOG_ERROR("particle file %s: %s; the emitter stays empty", _name.c_str(), problem.c_str());
+        if (_ok) {
+            ELOG_ERROR("particle file%s%s: %s; the emitter stays empty", _name.empty() ? "" : " ", _name.c_str(),
+                       problem.c_str());
+            if (_problem) *_problem = problem;
+        }
         _ok = false;
         return false;
     }
@@ -126,16 +130,18 @@ private:
     }
 
     std::string _name;
+    std::string* _problem;
     bool _ok = true;
     std::vector<std::pair<std::string, Value>> _keys;
 };
 
 }  // namespace
 
-bool ParticleSystem::parseConfig(const std::string& xml, const std::string& name, ParticleConfig& config) {
+bool ParticleSystem::parseConfig(const std::string& xml, const std::string& name, ParticleConfig& config,
+                                 std::string* problem) {
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
-    Reader r(name);
+    Reader r(name, problem);
     if (!parsed)
         return r.fail(std::string("not valid XML at offset ") + std::to_string(parsed.offset) + " (" +
                       parsed.description() + ")");
@@ -209,22 +215,14 @@ bool ParticleSystem::parseConfig(const std::string& xml, const std::string& name
     return true;
 }
 
-bool ParticleSystem::loadConfig(const std::string& plistFile, ParticleConfig& config) {
+bool ParticleSystem::loadConfig(const std::string& plistFile, ParticleConfig& config, std::string* problem) {
     FileUtils& fu = FileUtils::getInstance();
-    if (plistFile.empty()) {
-        ELOG_ERROR("particle file: no file name given; the emitter stays empty");
-        return false;
-    }
-    if (fu.fullPathForFilename(plistFile).empty()) {
-        ELOG_ERROR("particle file %s: not found; the emitter stays empty", plistFile.c_str());
-        return false;
-    }
+    Reader r(plistFile, problem);
+    if (plistFile.empty()) return r.fail("no file name given");
+    if (fu.fullPathForFilename(plistFile).empty()) return r.fail("not found");
     std::string xml = fu.getStringFromFile(plistFile);
-    if (xml.empty()) {
-        ELOG_ERROR("particle file %s: empty or unreadable; the emitter stays empty", plistFile.c_str());
-        return false;
-    }
-    return parseConfig(xml, plistFile, config);
+    if (xml.empty()) return r.fail("empty or unreadable");
+    return parseConfig(xml, plistFile, config, problem);
 }
 
 // ---- construction

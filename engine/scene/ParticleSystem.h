@@ -75,10 +75,13 @@ public:
     const char* typeName() const override { return "particle"; }
 
     // Parses a particle file into config. Returns false (after logging the file and the
-    // problem) when the file is missing, not XML, or not a usable particle dictionary.
-    static bool loadConfig(const std::string& plistFile, ParticleConfig& config);
+    // problem, also put in `problem` when given) when the file is missing, not XML, or not a
+    // usable particle dictionary.
+    static bool loadConfig(const std::string& plistFile, ParticleConfig& config,
+                           std::string* problem = nullptr);
     // Same for text already in memory; `name` is used in the log lines.
-    static bool parseConfig(const std::string& xml, const std::string& name, ParticleConfig& config);
+    static bool parseConfig(const std::string& xml, const std::string& name, ParticleConfig& config,
+                            std::string* problem = nullptr);
 
     // Restarts emission from the start (clears live particles).
     void resetSystem();

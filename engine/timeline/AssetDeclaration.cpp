@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SdlMixerAudio.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
 #include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
 
@@ -59,7 +64,45 @@ private:
     std::vector<std::string> _paths;
 };
 
-void checkSceneFile(const std::string& screen, const SceneFileNeeds& needs,
+// Reads each particle file, picture and sound the way the game does, once per check; each
+// answer is "" for a usable file or why it is not.
+class FileReader {
+public:
+    const std::string& particle(const std::string& name) {
+        return remembered(_particles, name, [&] {
+            ParticleConfig config;
+            std::string problem;
+            ParticleSystem::loadConfig(name, config, &problem);
+            return problem;
+        });
+    }
+    const std::string& picture(const std::string& name) {
+        return remembered(_pictures, name, [&] {
+            return TextureCache::getInstance().addImage(name) ? std::string()
+                                                              : std::string("does not decode");
+        });
+    }
+    const std::string& sound(const std::string& name) {
+        return remembered(_sounds, name, [&] {
+            if (!_decoder) _decoder.emplace();
+            return _decoder->problem(FileUtils::getInstance().fullPathForFilename(name));
+        });
+    }
+
+private:
+    template <class Read>
+    const std::string& remembered(std::map<std::string, std::string>& answers,
+                                  const std::string& name, Read read) {
+        auto it = answers.find(name);
+        if (it == answers.end()) it = answers.emplace(name, read()).first;
+        return it->second;
+    }
+
+    std::map<std::string, std::string> _particles, _pictures, _sounds;
+    std::optional<SoundDecodeCheck> _decoder;  // opened at the first sound
+};
+
+void checkSceneFile(const std::string& screen, const SceneFileNeeds& needs, FileReader& reader,
                     std::vector<std::string>& problems) {
     const std::string where = screen + ": " + needs.file + ": ";
     if (!FileUtils::getInstance().isFileExist(needs.file)) {
@@ -82,6 +125,11 @@ void checkSceneFile(const std::string& screen, const SceneFileNeeds& needs,
                 reported.insert(sprite->getPictureName()).second)
                 problems.push_back(where + "picture '" + sprite->getPictureName() + "' (node '" +
                                    sprite->getName() + "') missing or unreadable");
+            auto* particle = dynamic_cast<ParticleSystem*>(n);
+            if (particle && !particle->isValid() && reported.insert(particle->getFileName()).second)
+                problems.push_back(where + "particle file '" + particle->getFileName() +
+                                   "' (node '" + particle->getName() + "') unusable: " +
+                                   reader.particle(particle->getFileName()));
             return false;
         });
     }
@@ -101,11 +149,17 @@ void checkSceneFile(const std::string& screen, const SceneFileNeeds& needs,
                                " outside the timeline (0.." + std::to_string(duration) + ")");
 }
 
+// Each file must exist and be usable: `read` says why one that exists is not.
 void checkFiles(const std::string& screen, const char* kind, const std::vector<std::string>& names,
+                FileReader& reader, const std::string& (FileReader::*read)(const std::string&),
                 std::vector<std::string>& problems) {
-    for (const std::string& name : names)
-        if (!FileUtils::getInstance().isFileExist(name))
+    for (const std::string& name : names) {
+        if (!FileUtils::getInstance().isFileExist(name)) {
             problems.push_back(screen + ": " + name + ": " + kind + " missing");
+        } else if (const std::string& why = (reader.*read)(name); !why.empty()) {
+            problems.push_back(screen + ": " + name + ": " + kind + " unusable: " + why);
+        }
+    }
 }
 
 }  // namespace
@@ -131,11 +185,13 @@ std::vector<std::string> checkAssets(const std::string& assetDir,
         return problems;
     }
     OnlyFolder only(assetDir);
+    FileReader reader;
     for (const AssetDeclaration& d : declarations) {
-        for (const SceneFileNeeds& needs : d.sceneFiles) checkSceneFile(d.screen, needs, problems);
-        checkFiles(d.screen, "picture", d.pictures, problems);
-        checkFiles(d.screen, "particle file", d.particles, problems);
-        checkFiles(d.screen, "sound", d.sounds, problems);
+        for (const SceneFileNeeds& needs : d.sceneFiles)
+            checkSceneFile(d.screen, needs, reader, problems);
+        checkFiles(d.screen, "picture", d.pictures, reader, &FileReader::picture, problems);
+        checkFiles(d.screen, "particle file", d.particles, reader, &FileReader::particle, problems);
+        checkFiles(d.screen, "sound", d.sounds, reader, &FileReader::sound, problems);
     }
     return problems;
 }

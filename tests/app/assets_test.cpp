@@ -1,14 +1,13 @@
 // The placeholder assets meet every screen's declaration (every screen linked into the game).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Texture.h"
 #include "engine/timeline/AssetDeclaration.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -27,13 +26,9 @@ TEST(Assets, BuiltFolderMeetsEveryDeclaration) {
 
 // An artist's folder that lacks the app shell's files: the runner's check names each one.
 TEST(Assets, CheckerRunOnAFolderMissingTheFilesNamesThem) {
-    std::string out;
-    FILE* p = popen((std::string(THISGAME_EXE) + " --check-assets /tmp 2>&1").c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    auto [status, out] =
+        testing_support::runCommand(std::string(THISGAME_EXE) + " --check-assets /tmp 2>&1");
+    EXPECT_EQ(status, 1);
     for (const char* name : {"promotion/loadingSc.csb", "exitMenu.csb", "Armatures/black.csb",
                              "soundOn.png", "promotion/Adloading/bar.png"})
         EXPECT_NE(out.find(name), std::string::npos) << name << "\n" << out;

@@ -1,5 +1,6 @@
 // The asset checker against a small fixture folder: every declared need that the folder does
-// not meet is one problem line naming the screen, the file and the item.
+// not meet, and every file it holds that the game could not read, is one problem line naming
+// the screen, the file and the item.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,19 +34,25 @@ protected:
         write("menu.csb", R"({ "root": { "children": [
             { "name": "playBtn", "type": "file", "file": "btn.csb" },
             { "name": "bg", "children": [ { "name": "item1" } ] },
-            { "name": "shelf", "type": "sprite", "picture": "pics/shelf.png" } ] },
+            { "name": "shelf", "type": "sprite", "picture": "pics/shelf.png" },
+            { "name": "sparks", "type": "particle", "file": "particles/junk.plist" } ] },
           "timeline": { "duration": 120, "animations": [ { "name": "ani", "from": 0, "to": 120 } ] } })");
         write("btn.csb", R"({ "root": { "children": [ { "name": "label" } ] } })");
         write("still.csb", R"({ "root": {} })");
-        write("sounds/welcome.mp3", "not really audio");
-        write("particles/tiny.plist", "<plist/>");
-        write("pics/ok.png", "");
+        // Usable files are the real thing: the checker reads each as the game does.
+        copyBuilt("sounds/welcome.mp3", "sounds/welcome.mp3");
+        copyBuilt("particles/tinyExp.plist", "particles/tiny.plist");
+        copyBuilt("home.png", "pics/ok.png");
+        write("sounds/noise.mp3", "not really audio");
+        write("particles/empty.plist", "");
+        write("particles/junk.plist", "<plist/>");
+        write("pics/junk.png", "not really a picture");
         // The checker must only look in the folder it is given.
         savedPaths = FileUtils::getInstance().getSearchPaths();
         savedRoot = FileUtils::getInstance().getDefaultResourceRoot();
         FileUtils::getInstance().addSearchPath(elsewhere.path() + "/", true);
         FileUtils::getInstance().addSearchPath("rel");  // relative: looked up inside the folder
-        write("rel/inrel.png", "");
+        copyBuilt("home.png", "rel/inrel.png");
         testing_support::writeFile(elsewhere.file("pics/shelf.png"), "");
         testing_support::writeFile(elsewhere.file("absent.csb"), R"({ "root": {} })");
     }
@@ -57,6 +64,9 @@ protected:
     }
     void write(const std::string& name, const std::string& content) {
         testing_support::writeFile(assets.file(name), content);
+    }
+    void copyBuilt(const std::string& builtAsset, const std::string& name) {
+        write(name, testing_support::readFile(std::string(TEST_ASSET_DIR) + "/" + builtAsset));
     }
 
     testing_support::TempDir assets, elsewhere;
@@ -73,9 +83,10 @@ TEST_F(AssetCheck, ReportsEachMissingItemWithScreenAndFile) {
                          .frames = {0, 120, 121, -1}},
                         {.file = "still.csb", .animations = {"in"}},
                         {.file = "absent.csb", .children = {"x"}}},
-         .pictures = {"pics/ok.png", "pics/gone.png", "inrel.png"},
-         .particles = {"particles/tiny.plist", "particles/none.plist"},
-         .sounds = {"sounds/welcome.mp3", "sounds/missing.mp3", "welcome.mp3"}},
+         .pictures = {"pics/ok.png", "pics/gone.png", "inrel.png", "pics/junk.png"},
+         .particles = {"particles/tiny.plist", "particles/none.plist", "particles/empty.plist",
+                       "particles/junk.plist"},
+         .sounds = {"sounds/welcome.mp3", "sounds/missing.mp3", "welcome.mp3", "sounds/noise.mp3"}},
         {.screen = "Fine", .sceneFiles = {{.file = "btn.csb", .children = {"label"}}}},
     };
     testing_support::LogCapture log;
@@ -91,15 +102,25 @@ TEST_F(AssetCheck, ReportsEachMissingItemWithScreenAndFile) {
         "MainMenu: pics/gone.png: picture missing",
         "MainMenu: particles/none.plist: particle file missing",
         "MainMenu: sounds/missing.mp3: sound missing",
+        "MainMenu: particles/empty.plist: particle file unusable: empty or unreadable",
+        "MainMenu: particles/junk.plist: particle file unusable: no <plist><dict> at the top",
+        "MainMenu: menu.csb: particle file 'particles/junk.plist' (node 'sparks') unusable: no "
+        "<plist><dict> at the top",
+        "MainMenu: pics/junk.png: picture unusable: does not decode",
     };
     for (const auto& e : expected)
         EXPECT_NE(std::find(problems.begin(), problems.end(), e), problems.end()) << e;
+    // The sound's reason is SDL_mixer's own wording.
+    const std::string noise = "MainMenu: sounds/noise.mp3: sound unusable: does not decode: ";
+    EXPECT_EQ(std::count_if(problems.begin(), problems.end(),
+                            [&](const std::string& p) { return p.rfind(noise, 0) == 0; }),
+              1);
     // still.csb has no timeline, so its animation cannot be there either.
     auto still = std::find_if(problems.begin(), problems.end(), [](const std::string& p) {
         return p.rfind("MainMenu: still.csb: cannot load the timeline", 0) == 0;
     });
     EXPECT_NE(still, problems.end());
-    EXPECT_EQ(problems.size(), expected.size() + 1);
+    EXPECT_EQ(problems.size(), expected.size() + 2);
     for (const auto& p : problems) EXPECT_EQ(p.find("Fine:"), std::string::npos) << p;
     // The search paths are the caller's again.
     EXPECT_EQ(FileUtils::getInstance().getSearchPaths()[0], elsewhere.path() + "/");
