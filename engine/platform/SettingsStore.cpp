@@ -19,6 +19,8 @@ constexpr const char* kFileName = "settings.sqlite";
 // Long enough to ride out a brief lock held by another connection, short enough that a stuck
 // one costs the game a hitch rather than a freeze.
 constexpr int kBusyTimeoutMs = 100;
+// At launch a held store is worth a longer wait: its values decide how the game starts.
+constexpr auto kOpenWait = std::chrono::seconds(2);
 
 bool pathExists(const std::string& path) {
     std::error_code ec;
@@ -27,22 +29,45 @@ bool pathExists(const std::string& path) {
 
 std::string errorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
-// Runs a statement that returns at most one interesting value in its first row. Returns ""
-// on success and puts that value (or "" when there is no row) in `first`.
-std::string queryFirst(sqlite3* db, const char* sql, std::string& first) {
+// Runs a statement that returns at most one interesting value in its first row. Returns
+// SQLITE_OK on success and puts that value (or "" when there is no row) in `first`; else the
+// failing result code, with the message in `error`.
+int queryFirst(sqlite3* db, const char* sql, std::string& first, std::string& error) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return errorOf(db);
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        error = errorOf(db);
+        return rc;
+    }
     first.clear();
-    int rc = sqlite3_step(stmt);
+    rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
         if (const unsigned char* text = sqlite3_column_text(stmt, 0))
             first = reinterpret_cast<const char*>(text);
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
     }
-    std::string error = (rc == SQLITE_DONE) ? std::string() : errorOf(db);
+    if (rc != SQLITE_DONE) error = errorOf(db);
     sqlite3_finalize(stmt);
-    return error;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+// A URI naming the file, for the flags only a URI can carry.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char hex[] = "0123456789abcdef";
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[c & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
 }
 
 std::string columnString(sqlite3_stmt* stmt, int column) {
@@ -105,32 +130,66 @@ bool SettingsStore::open(const std::string& directory) {
     }
 
     std::map<std::string, Value, std::less<>> rows;
-    std::string problem = openFile(existed, rows);
-    if (!problem.empty() && existed) {
+    std::string why;
+    _openDeadline = std::chrono::steady_clock::now() + kOpenWait;
+    Failure failure = openFile(Access::ReadWrite, existed, rows, why);
+    if (failure == Failure::NotSettings && existed) {
         closeFile();
         std::string moved = moveAside("corrupt");
         if (moved.empty()) {
             ELOG_ERROR(
                 "SettingsStore: %s is unusable (%s) and cannot be moved aside; settings "
                 "are kept in memory only",
-                _path.c_str(), problem.c_str());
+                _path.c_str(), why.c_str());
             _path.clear();
             _memoryOnlyNoted = true;
             return false;
         }
         ELOG_WARN("SettingsStore: %s is unusable (%s); moved aside to %s, starting a fresh store",
-                  _path.c_str(), problem.c_str(), moved.c_str());
+                  _path.c_str(), why.c_str(), moved.c_str());
         rows.clear();
-        problem = openFile(false, rows);
+        failure = openFile(Access::ReadWrite, false, rows, why);
+    } else if (failure == Failure::Other && existed) {
+        // Perhaps it can be read though not written here. A WAL store in a folder that cannot
+        // take its -shm opens only as immutable, which is right when no -wal holds changes.
+        std::string readOnlyWhy;
+        std::error_code ec;
+        for (Access access : {Access::ReadOnly, Access::Immutable}) {
+            closeFile();
+            rows.clear();
+            if (access == Access::Immutable) {
+                auto journal = fs::file_size(_path + "-wal", ec);
+                if (!ec && journal > 0) break;
+            }
+            failure = openFile(access, true, rows, readOnlyWhy);
+            if (failure == Failure::None || failure == Failure::Busy) break;
+        }
+        if (failure != Failure::None) why += "; read-only: " + readOnlyWhy;
     }
-    if (!problem.empty()) {
+    const std::string path = _path;
+    if (failure != Failure::None) {
         closeFile();
-        ELOG_ERROR("SettingsStore: cannot create %s (%s); settings are kept in memory only",
-                   _path.c_str(), problem.c_str());
+        _readOnly = false;
         _path.clear();
         _memoryOnlyNoted = true;
+    }
+    if (failure == Failure::Busy) {
+        ELOG_WARN(
+            "SettingsStore: %s is busy (another program holds it) after a %lld s wait (%s); "
+            "settings are kept in memory only and the file is left as it is",
+            path.c_str(), static_cast<long long>(kOpenWait.count()), why.c_str());
         return false;
     }
+    if (failure != Failure::None) {
+        ELOG_ERROR("SettingsStore: cannot %s %s (%s); settings are kept in memory only",
+                   existed ? "use" : "create", path.c_str(), why.c_str());
+        return false;
+    }
+    if (_readOnly)
+        ELOG_WARN(
+            "SettingsStore: %s opened read-only (it or its folder cannot be written); its "
+            "values are used, changes are kept in memory only",
+            _path.c_str());
 
     // Changes made while there was no file are newer than what the file holds.
     for (const auto& key : _unsaved) {
@@ -144,16 +203,46 @@ bool SettingsStore::open(const std::string& directory) {
     auto pending = std::move(_unsaved);
     _unsaved.clear();
     for (const auto& key : pending) writeRow(key, find(key));
-    return true;
+    return isOpen();
 }
 
-std::string SettingsStore::openFile(bool existed, std::map<std::string, Value, std::less<>>& rows) {
-    int rc =
-        sqlite3_open_v2(_path.c_str(), &_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) return errorOf(_db);
+int SettingsStore::waitWhileOpening(void* store, int) {
+    if (std::chrono::steady_clock::now() >= static_cast<SettingsStore*>(store)->_openDeadline)
+        return 0;
+    sqlite3_sleep(10);
+    return 1;
+}
+
+SettingsStore::Failure SettingsStore::openFile(Access access, bool existed,
+                                               std::map<std::string, Value, std::less<>>& rows,
+                                               std::string& why) {
+    _readOnly = access != Access::ReadWrite;
+    // What a failed call means for the file: damaged, held by another program, or neither.
+    auto failed = [&](int rc, std::string message) {
+        why = std::move(message);
+        if (isBusy(rc)) return Failure::Busy;
+        if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
+            return Failure::NotSettings;
+        return Failure::Other;
+    };
+    int flags = SQLITE_OPEN_NOMUTEX;
+    std::string name = _path;
+    switch (access) {
+        case Access::ReadWrite:
+            flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            break;
+        case Access::ReadOnly:
+            flags |= SQLITE_OPEN_READONLY;
+            break;
+        case Access::Immutable:
+            flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+            name = fileUri(_path, "immutable=1");
+            break;
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &_db, flags, nullptr);
+    if (rc != SQLITE_OK) return failed(rc, errorOf(_db));
     sqlite3_extended_result_codes(_db, 1);
-    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    sqlite3_busy_handler(_db, &SettingsStore::waitWhileOpening, this);
     // Until the file has passed its checks, closing must not checkpoint the WAL into it or
     // delete the WAL: a file that fails is moved aside as it was found.
     sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -162,35 +251,53 @@ std::string SettingsStore::openFile(bool existed, std::map<std::string, Value, s
     std::string error;
     if (existed) {
         // Check before anything writes to the file, so a damaged one is moved aside unchanged.
-        if (!(error = queryFirst(_db, "PRAGMA quick_check", value)).empty()) return error;
-        if (value != "ok") return "quick_check: " + value;
-        if (!(error = queryFirst(_db,
-                                 "SELECT count(*) FROM pragma_table_info('settings') WHERE "
-                                 "(name = 'key' AND pk = 1) OR name IN ('type', 'value')",
-                                 value))
-                 .empty())
-            return error;
-        if (value != "3") return "no settings table of the expected shape";
+        if ((rc = queryFirst(_db, "PRAGMA quick_check", value, error)) != SQLITE_OK)
+            return failed(rc, error);
+        if (value != "ok") {
+            why = "quick_check: " + value;
+            return Failure::NotSettings;
+        }
+        if ((rc = queryFirst(_db,
+                             "SELECT count(*) FROM pragma_table_info('settings') WHERE "
+                             "(name = 'key' AND pk = 1) OR name IN ('type', 'value')",
+                             value, error)) != SQLITE_OK)
+            return failed(rc, error);
+        if (value != "3") {
+            why = "no settings table of the expected shape";
+            return Failure::NotSettings;
+        }
     }
-    if (!(error = queryFirst(_db, "PRAGMA journal_mode=WAL", value)).empty()) return error;
-    if (value != "wal") {
-        ELOG_WARN("SettingsStore: %s cannot use WAL (journal mode '%s')", _path.c_str(),
-                  value.c_str());
+    if (sqlite3_db_readonly(_db, "main") == 1) _readOnly = true;
+    if (!_readOnly) {
+        rc = queryFirst(_db, "PRAGMA journal_mode=WAL", value, error);
+        if (isBusy(rc) && existed) {
+            // The other program keeps the file in its own mode; ours works in that one too.
+            ELOG_WARN("SettingsStore: %s is held by another program; staying in its journal mode",
+                      _path.c_str());
+        } else if (rc != SQLITE_OK) {
+            // A file or folder that cannot be written: what it holds can still be read.
+            if (!existed) return failed(rc, error);
+            _readOnly = true;
+        } else if (value != "wal") {
+            ELOG_WARN("SettingsStore: %s cannot use WAL (journal mode '%s')", _path.c_str(),
+                      value.c_str());
+        }
     }
-    if (!(error = queryFirst(_db, "PRAGMA synchronous=NORMAL", value)).empty()) return error;
-    if (!existed) {
-        if (!(error = queryFirst(_db,
-                                 "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT "
-                                 "NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
-                                 value))
-                 .empty())
-            return error;
+    if (!_readOnly) {
+        if ((rc = queryFirst(_db, "PRAGMA synchronous=NORMAL", value, error)) != SQLITE_OK)
+            return failed(rc, error);
+        if (!existed &&
+            (rc = queryFirst(_db,
+                             "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT "
+                             "NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
+                             value, error)) != SQLITE_OK)
+            return failed(rc, error);
     }
 
     sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(_db, "SELECT key, type, value FROM settings", -1, &select, nullptr) !=
-        SQLITE_OK)
-        return errorOf(_db);
+    if ((rc = sqlite3_prepare_v2(_db, "SELECT key, type, value FROM settings", -1, &select,
+                                 nullptr)) != SQLITE_OK)
+        return failed(rc, errorOf(_db));
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         std::string key = columnString(select, 0);
         std::string type = columnString(select, 1);
@@ -212,16 +319,22 @@ std::string SettingsStore::openFile(bool existed, std::map<std::string, Value, s
         rows.insert_or_assign(std::move(key), std::move(v));
     }
     sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) return errorOf(_db);
+    if (rc != SQLITE_DONE) return failed(rc, errorOf(_db));
 
-    if (sqlite3_prepare_v3(_db,
-                           "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)",
-                           -1, SQLITE_PREPARE_PERSISTENT, &_upsert, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v3(_db, "DELETE FROM settings WHERE key = ?1", -1,
-                           SQLITE_PREPARE_PERSISTENT, &_delete, nullptr) != SQLITE_OK)
-        return errorOf(_db);
+    if (_readOnly) {
+        // Everything is in the rows now; a read-only connection has nothing more to do.
+        closeFile();
+        return Failure::None;
+    }
+    if ((rc = sqlite3_prepare_v3(
+             _db, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)", -1,
+             SQLITE_PREPARE_PERSISTENT, &_upsert, nullptr)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v3(_db, "DELETE FROM settings WHERE key = ?1", -1,
+                                 SQLITE_PREPARE_PERSISTENT, &_delete, nullptr)) != SQLITE_OK)
+        return failed(rc, errorOf(_db));
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
     sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return {};
+    return Failure::None;
 }
 
 void SettingsStore::closeFile() {
@@ -236,6 +349,7 @@ void SettingsStore::close() {
     closeFile();
     _path.clear();
     _memoryOnlyNoted = false;
+    _readOnly = false;
 }
 
 std::string SettingsStore::moveAside(const char* reason) {
@@ -269,16 +383,22 @@ std::string SettingsStore::moveAside(const char* reason) {
     return target;
 }
 
-void SettingsStore::noteMemoryOnly() const {
+void SettingsStore::noteMemoryOnly(const std::string& key) const {
     if (_memoryOnlyNoted) return;
     _memoryOnlyNoted = true;
-    ELOG_INFO("SettingsStore: no settings file open; values are kept in memory only");
+    if (_readOnly)
+        ELOG_WARN(
+            "SettingsStore: %s is read-only; the change to '%s' and later ones are kept in "
+            "memory only",
+            _path.c_str(), key.c_str());
+    else
+        ELOG_INFO("SettingsStore: no settings file open; values are kept in memory only");
 }
 
 bool SettingsStore::writeRow(const std::string& key, const Value* value) {
     if (!_db) {
         _unsaved.insert(key);
-        noteMemoryOnly();
+        noteMemoryOnly(key);
         return false;
     }
     int moved = 0;

@@ -8,9 +8,15 @@
 // in memory at open and reads come from the mirror, so reads never touch the disk.
 //
 // Nothing here ever stops the game:
-// - an unreadable or corrupt file (not a database, failing quick_check, wrong schema) is
-//   renamed to `settings.sqlite.corrupt-<timestamp>` (its -wal and -shm follow it), a fresh
-//   store is started and a warning is logged;
+// - a file that is not a usable settings database (not a database, failing quick_check, wrong
+//   schema) is renamed to `settings.sqlite.corrupt-<timestamp>` (its -wal and -shm follow it),
+//   a fresh store is started and a warning is logged. Nothing else moves a file aside;
+// - a store another program holds is waited for, up to 2 s in all; if it is still held, its
+//   values are read if they can be (the store then works as usual, its writes waiting for the
+//   other program), else the settings are kept in memory only; either way with a log line,
+//   and the file stays as it is;
+// - a store that can only be read (a write-protected file, a read-only folder) is opened
+//   read-only: its values are used, and changes are kept in memory with a log line;
 // - a write that fails later (disk full, file locked) logs an error; the mirror keeps the new
 //   value and a later set of that key writes it again;
 // - a file removed or moved away while open is noticed at the next write and started again
@@ -26,6 +32,7 @@
 // Ints outside the int range (written by some other program) are clamped.
 //
 // Main thread only. getInstance() is the game's store; tests make their own objects.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -57,12 +64,14 @@ public:
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Opens (creating if needed) `directory`/settings.sqlite, closing any store open before.
-    // True when the store is backed by a file afterwards; false means memory only (logged).
+    // True when sets reach a file afterwards; false means memory only or read-only (logged).
     bool open(const std::string& directory);
     // Closes the file; the values stay readable, later sets are memory only.
     void close();
     bool isOpen() const { return _db != nullptr; }
-    // Full path of the open file, "" when memory only.
+    // The values came from a file that cannot be written; sets stay in memory.
+    bool isReadOnly() const { return _readOnly; }
+    // Full path of the file open or read, "" when memory only.
     const std::string& path() const { return _path; }
 
     bool getBoolForKey(std::string_view key, bool defaultValue = false) const;
@@ -92,10 +101,17 @@ private:
 
     bool set(std::string_view key, Value value);
     const Value* find(std::string_view key) const;
-    void noteMemoryOnly() const;
+    void noteMemoryOnly(const std::string& key) const;
 
-    // Opens _path and loads its rows; returns "" on success, else why the file is unusable.
-    std::string openFile(bool existed, std::map<std::string, Value, std::less<>>& rows);
+    // Why a file could not be had. Only NotSettings moves it aside.
+    enum class Failure { None, NotSettings, Busy, Other };
+    enum class Access { ReadWrite, ReadOnly, Immutable };
+    // Opens _path and loads its rows; Failure::None on success (then _readOnly says whether
+    // it can be written), else the kind of failure and in `why` the reason.
+    Failure openFile(Access access, bool existed, std::map<std::string, Value, std::less<>>& rows,
+                     std::string& why);
+    // SQLite's busy handler while opening: waits until _openDeadline.
+    static int waitWhileOpening(void* store, int attempts);
     bool writeRow(const std::string& key, const Value* value);  // null value: delete
     void closeFile();
     // Renames the file and its -wal/-shm to "<path>.<reason>-<timestamp>"; returns the new
@@ -112,6 +128,8 @@ private:
     // reached the file: made in memory-only mode, or its write failed.
     std::set<std::string, std::less<>> _unsaved;
     mutable bool _memoryOnlyNoted = false;
+    bool _readOnly = false;
+    std::chrono::steady_clock::time_point _openDeadline;
 };
 
 }  // namespace engine

@@ -12,64 +12,20 @@
 #include <vector>
 
 #include "engine/platform/SettingsStore.h"
+#include "tests/platform/SettingsFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
 using engine::LogLevel;
 using engine::SettingsStore;
+using testing_support::execOn;
+using testing_support::filesStartingWith;
+using testing_support::LevelLog;
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
 namespace {
-
-// Keeps each line with its level: recovery must warn, failed writes must be errors.
-class LevelLog {
-public:
-    LevelLog() {
-        _previous = engine::setLogSink([this](LogLevel level, const std::string& line) {
-            _lines.push_back({level, line});
-        });
-    }
-    ~LevelLog() { engine::setLogSink(std::move(_previous)); }
-    int count(LogLevel level, const std::string& fragment) const {
-        int n = 0;
-        for (const auto& [l, text] : _lines)
-            if (l == level && text.find(fragment) != std::string::npos) ++n;
-        return n;
-    }
-    std::string all() const {
-        std::string out;
-        for (const auto& line : _lines) out += line.second + "\n";
-        return out;
-    }
-
-private:
-    std::vector<std::pair<LogLevel, std::string>> _lines;
-    engine::LogSink _previous;
-};
-
-// Runs SQL on a file through a connection of its own, as another program would.
-void execOn(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
-}
-
-std::vector<std::string> filesStartingWith(const std::string& dir, const std::string& prefix) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class SettingsTest : public ::testing::Test {
 protected:
