@@ -3,7 +3,8 @@
 // resized window landing where exact fit puts it, unmapping and mapping the window as the trip
 // to the background and back, and a quit request ending the program with 0 and the store
 // closed in the user's data directory (no --data-dir given). Then F11 to fullscreen and back,
-// the ads strip of --show-ads below the game, and a recorded session replayed headless.
+// the ads strip of --show-ads below the game, and a recorded session replayed headless. Last,
+// broken sounds and pictures in the asset folder: log lines naming them, not a crash.
 // Skipped, with the reason, when Xvfb or xdotool is missing or no X server starts.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -360,6 +361,42 @@ TEST_F(WindowTest, RecordedSessionReplaysHeadlessToTheSameEnd) {
               windowRows.end());
     EXPECT_NE(std::find(windowRows.begin(), windowRows.end(), "gameName0 string " + name),
               windowRows.end());
+}
+
+// Broken sounds and pictures in the asset folder, decoded for real by SDL_mixer (on SDL's dummy
+// audio driver) and SDL_image: each is a log line naming it, and the game plays on.
+TEST_F(WindowTest, BrokenSoundsAndPicturesAreLoggedAndTheGamePlaysOn) {
+    const fs::path assets = fs::path(_dir.path()) / "assets";
+    fs::copy(TEST_ASSET_DIR, assets, fs::copy_options::recursive);
+    auto put = [&](const std::string& name, const std::string& content) {
+        testing_support::writeFile((assets / name).string(), content);
+    };
+    const std::string noise(4000, '\x9c');
+    const std::string picture = readFile((assets / "promotion/loadingSc/bg.png").string());
+    put("promotion/loadingSc/bg.png", picture.substr(0, picture.size() / 2));  // cut short
+    put("menus/main/counter.png", noise);
+    put("sounds/bg.mp3", noise);  // the music
+    // A real WAV whose header now promises a format no decoder takes: no channels.
+    std::string wav = readFile((assets / "sounds/welcome.mp3").string());
+    ASSERT_EQ(wav.compare(0, 4, "RIFF"), 0);
+    wav[22] = wav[23] = '\0';
+    put("sounds/welcome.mp3", wav);
+
+    _game = spawn({THISGAME_EXE, "--assets", assets.string(), "--data-dir",
+                   (fs::path(_data.path()) / "broken").string()},
+                  _out);
+    ASSERT_GT(_game, 0) << "could not start " << THISGAME_EXE;
+    const std::vector<std::string> expected = {
+        "picture unreadable: " + (assets / "promotion/loadingSc/bg.png").string(),
+        "picture unreadable: " + (assets / "menus/main/counter.png").string(),
+        "cannot load music '" + (assets / "sounds/bg.mp3").string() + "'",
+        "cannot load sound '" + (assets / "sounds/welcome.mp3").string() + "'",
+    };
+    for (const std::string& line : expected)
+        EXPECT_TRUE(waitFor([&] { return printed(line); }, 20s)) << line << "\n" << output();
+    int status = 0;
+    ASSERT_FALSE(exited(_game, &status)) << "the game ended (" << status << "):\n" << output();
+    EXPECT_EQ(endWith(SIGTERM), 0) << output();
 }
 
 }  // namespace
