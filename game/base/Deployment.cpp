@@ -114,6 +114,9 @@ Deployment Deployment::fromText(const std::string& text, const std::string& orig
     } catch (const nlohmann::json::parse_error& e) {
         return fail(std::string("does not parse (byte ") + std::to_string(e.byte) +
                     "): " + e.what());
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double, for one, is not a parse_error.
+        return fail(std::string("does not parse: ") + e.what());
     }
     if (!doc.is_object()) return fail("the top level must be an object");
     if (auto f = doc.find("format"); f != doc.end() && !(f->is_number_integer() && *f == 1))

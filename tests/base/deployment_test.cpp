@@ -43,6 +43,8 @@ TEST(Deployment, BrokenFilesGiveTheDefaultsAndNameTheFile) {
         {"[1, 2]", "top level"},
         {"{\"format\": 7}", "format"},
         {"", "does not parse"},
+        // A number beyond a double is not a parse error to the parser but its own exception.
+        {"{\"comment\": 11e308}", "does not parse"},
     };
     for (const auto& c : cases) {
         testing_support::LogCapture log;
