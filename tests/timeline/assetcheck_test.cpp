@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Texture.h"
 #include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "tests/support/EngineFixture.h"
@@ -59,6 +60,7 @@ protected:
     void TearDown() override {
         EngineTest::TearDown();
         SceneFile::clearCache();
+        TextureCache::getInstance().removeAll();  // the pictures the check decoded
         FileUtils::getInstance().setSearchPaths(savedPaths);
         FileUtils::getInstance().setDefaultResourceRoot(savedRoot);
     }
