@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzSupport.h"
-#include "game/app/Deployment.h"
+#include "game/base/Deployment.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (fuzz::silenceLogs(), true);
