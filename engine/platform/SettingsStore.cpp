@@ -249,6 +249,7 @@ SettingsStore::Failure SettingsStore::openFile(Access access, bool existed,
 
     std::string value;
     std::string error;
+    bool fresh = !existed;  // no settings table yet: one is made
     if (existed) {
         // Check before anything writes to the file, so a damaged one is moved aside unchanged.
         if ((rc = queryFirst(_db, "PRAGMA quick_check", value, error)) != SQLITE_OK)
@@ -257,6 +258,14 @@ SettingsStore::Failure SettingsStore::openFile(Access access, bool existed,
             why = "quick_check: " + value;
             return Failure::NotSettings;
         }
+        // A database with nothing in it was never set up: its program died while creating it,
+        // or the file is empty. It is set up in place.
+        if ((rc = queryFirst(_db, "SELECT count(*) FROM sqlite_schema", value, error)) !=
+            SQLITE_OK)
+            return failed(rc, error);
+        fresh = value == "0";
+    }
+    if (!fresh) {
         if ((rc = queryFirst(_db,
                              "SELECT count(*) FROM pragma_table_info('settings') WHERE "
                              "(name = 'key' AND pk = 1) OR name IN ('type', 'value')",
@@ -286,7 +295,7 @@ SettingsStore::Failure SettingsStore::openFile(Access access, bool existed,
     if (!_readOnly) {
         if ((rc = queryFirst(_db, "PRAGMA synchronous=NORMAL", value, error)) != SQLITE_OK)
             return failed(rc, error);
-        if (!existed &&
+        if (fresh &&
             (rc = queryFirst(_db,
                              "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT "
                              "NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
@@ -294,6 +303,10 @@ SettingsStore::Failure SettingsStore::openFile(Access access, bool existed,
             return failed(rc, error);
     }
 
+    if (fresh && _readOnly) {
+        closeFile();  // nothing to read, and no table can be made
+        return Failure::None;
+    }
     sqlite3_stmt* select = nullptr;
     if ((rc = sqlite3_prepare_v2(_db, "SELECT key, type, value FROM settings", -1, &select,
                                  nullptr)) != SQLITE_OK)

@@ -10,7 +10,8 @@
 // Nothing here ever stops the game:
 // - a file that is not a usable settings database (not a database, failing quick_check, wrong
 //   schema) is renamed to `settings.sqlite.corrupt-<timestamp>` (its -wal and -shm follow it),
-//   a fresh store is started and a warning is logged. Nothing else moves a file aside;
+//   a fresh store is started and a warning is logged. Nothing else moves a file aside: an
+//   empty database (an empty file, or one whose creation was cut short) is set up in place;
 // - a store another program holds is waited for, up to 2 s in all; if it is still held, its
 //   values are read if they can be (the store then works as usual, its writes waiting for the
 //   other program), else the settings are kept in memory only; either way with a log line,

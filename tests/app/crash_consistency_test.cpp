@@ -1,7 +1,7 @@
 // The headless game writing settings in a loop, killed with SIGKILL at random moments: after
 // every kill the store opens, passes SQLite's integrity check and holds every write the game
-// had been told was done. The trials share one data directory, so each also starts from the
-// state the previous kill left.
+// had been told was done. Runs of ten trials share a data directory, so each trial also starts
+// from the state the previous kill left, and each run's first starts from none.
 //
 // The suite runs a few dozen trials; the long run sets the count and, to repeat a run, the seed:
 //   CRASH_TRIALS=1000 build/crash_consistency_test        (CRASH_SEED=N to repeat a run)
@@ -174,6 +174,11 @@ TEST(CrashConsistency, KilledGameLeavesAnIntactStoreWithEveryAcknowledgedWrite) 
     int run = 0, duringBoot = 0, failures = 0;
     long acknowledged = 0;
     for (int t = 0; t < trials; ++t, ++run) {
+        // Now and then a first launch, so some kills land while the store is being created.
+        if (t % 10 == 0) {
+            fs::remove_all(dataDir);
+            known = Known{};
+        }
         const int before = known.counter;
         Trial trial = runAndKill(dataDir, random, bootSeconds);
         if (trial.duringBoot) ++duringBoot;

@@ -225,7 +225,6 @@ TEST_F(SettingsTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
              writeFile(path, junk);
              writeFile(path + "-wal", "not a journal either");
          }},
-        {"empty file", [](const std::string& path) { writeFile(path, ""); }},
         {"truncated database",
          [](const std::string& path) {
              {
@@ -278,6 +277,35 @@ TEST_F(SettingsTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
         EXPECT_EQ(store.getIntegerForKey("afterRecovery"), 3);
         EXPECT_EQ(filesStartingWith(caseDir.path(), "settings.sqlite.corrupt-").size(),
                   moved.size());
+    }
+}
+
+// A database with nothing in it is a store that was never set up (its program died while
+// creating it, or something left an empty file): it is set up in place, not moved aside.
+TEST_F(SettingsTest, EmptyDatabaseIsSetUpInPlace) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"empty file", [](const std::string& path) { writeFile(path, ""); }},
+        {"database without tables", [](const std::string& path) {
+             execOn(path, "PRAGMA journal_mode=WAL; CREATE TABLE t (x); DROP TABLE t");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir;
+        c.make(caseDir.file("settings.sqlite"));
+        LevelLog log;
+        SettingsStore store;
+        ASSERT_TRUE(store.open(caseDir.path())) << log.all();
+        EXPECT_EQ(log.count(LogLevel::Warning, "moved aside"), 0) << log.all();
+        EXPECT_TRUE(filesStartingWith(caseDir.path(), "settings.sqlite.").empty());
+        EXPECT_TRUE(store.setIntegerForKey("k", 1));
+        store.close();
+        ASSERT_TRUE(store.open(caseDir.path()));
+        EXPECT_EQ(store.getIntegerForKey("k"), 1);
     }
 }
 
