@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <climits>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -36,16 +34,10 @@ PlayResult play(const std::string& text) {
 // An empty `dataDir` passes no --data-dir; `env` goes in front of the command ("A=b ").
 PlayResult runExeOn(const std::string& path, const std::string& dataDir,
                     const std::string& env = "") {
-    std::string cmd = env + std::string(THISGAME_EXE) + " --headless --script " + path +
-                      (dataDir.empty() ? "" : " --data-dir " + dataDir) + " 2>&1 >/dev/null";
-    PlayResult r{-1, "", ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.err.append(buf, n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    auto [status, err] = testing_support::runCommand(
+        env + std::string(THISGAME_EXE) + " --headless --script " + path +
+        (dataDir.empty() ? "" : " --data-dir " + dataDir) + " 2>&1 >/dev/null");
+    return {status, "", err};
 }
 
 // The same on a fixture script of tests/testing/scripts.
