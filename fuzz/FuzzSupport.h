@@ -22,7 +22,8 @@ inline std::vector<std::string> parts(const uint8_t* data, size_t size, size_t m
     const char* at = reinterpret_cast<const char*>(data);
     const char* end = at + size;
     while (out.size() < most) {
-        const char* nul = static_cast<const char*>(std::memchr(at, 0, static_cast<size_t>(end - at)));
+        const char* nul =
+            static_cast<const char*>(std::memchr(at, 0, static_cast<size_t>(end - at)));
         out.emplace_back(at, nul ? nul : end);
         if (!nul) break;
         at = nul + 1;

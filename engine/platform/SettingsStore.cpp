@@ -260,8 +260,7 @@ SettingsStore::Failure SettingsStore::openFile(Access access, bool existed,
         }
         // A database with nothing in it was never set up: its program died while creating it,
         // or the file is empty. It is set up in place.
-        if ((rc = queryFirst(_db, "SELECT count(*) FROM sqlite_schema", value, error)) !=
-            SQLITE_OK)
+        if ((rc = queryFirst(_db, "SELECT count(*) FROM sqlite_schema", value, error)) != SQLITE_OK)
             return failed(rc, error);
         fresh = value == "0";
     }

@@ -58,8 +58,8 @@ public:
 
     bool fail(const std::string& problem) {
         if (_ok) {
-            ELOG_ERROR("particle file%s%s: %s; the emitter stays empty", _name.empty() ? "" : " ", _name.c_str(),
-                       problem.c_str());
+            ELOG_ERROR("particle file%s%s: %s; the emitter stays empty", _name.empty() ? "" : " ",
+                       _name.c_str(), problem.c_str());
             if (_problem) *_problem = problem;
         }
         _ok = false;
@@ -137,8 +137,8 @@ private:
 
 }  // namespace
 
-bool ParticleSystem::parseConfig(const std::string& xml, const std::string& name, ParticleConfig& config,
-                                 std::string* problem) {
+bool ParticleSystem::parseConfig(const std::string& xml, const std::string& name,
+                                 ParticleConfig& config, std::string* problem) {
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
     Reader r(name, problem);
@@ -215,7 +215,8 @@ bool ParticleSystem::parseConfig(const std::string& xml, const std::string& name
     return true;
 }
 
-bool ParticleSystem::loadConfig(const std::string& plistFile, ParticleConfig& config, std::string* problem) {
+bool ParticleSystem::loadConfig(const std::string& plistFile, ParticleConfig& config,
+                                std::string* problem) {
     FileUtils& fu = FileUtils::getInstance();
     Reader r(plistFile, problem);
     if (plistFile.empty()) return r.fail("no file name given");

@@ -128,8 +128,8 @@ void checkSceneFile(const std::string& screen, const SceneFileNeeds& needs, File
             auto* particle = dynamic_cast<ParticleSystem*>(n);
             if (particle && !particle->isValid() && reported.insert(particle->getFileName()).second)
                 problems.push_back(where + "particle file '" + particle->getFileName() +
-                                   "' (node '" + particle->getName() + "') unusable: " +
-                                   reader.particle(particle->getFileName()));
+                                   "' (node '" + particle->getName() +
+                                   "') unusable: " + reader.particle(particle->getFileName()));
             return false;
         });
     }

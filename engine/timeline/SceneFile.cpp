@@ -531,9 +531,10 @@ private:
 
     void measure(const NodeDesc& d, const ParsedFile& file, int depth) {
         if (depth > kMaxDepth)
-            throw Refused{printfString("scene file %s: nodes nested deeper than %d, counting included "
-                               "files (%s); refused",
-                               _stack.front()->name.c_str(), kMaxDepth, chain().c_str())};
+            throw Refused{
+                printfString("scene file %s: nodes nested deeper than %d, counting included "
+                             "files (%s); refused",
+                             _stack.front()->name.c_str(), kMaxDepth, chain().c_str())};
         if (++_nodes > kMaxNodes)
             throw Refused{
                 printfString("scene file %s: more than %d nodes, counting included files; refused",

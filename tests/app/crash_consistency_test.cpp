@@ -84,12 +84,11 @@ Trial runAndKill(const std::string& dataDir, std::mt19937& random, double& bootS
     trial.duringBoot = random() % 4 == 0;
     std::uniform_int_distribution<int> acks(1, 400);
     const int killAfter = trial.duringBoot ? 0 : acks(random);
-    auto deadline = trial.duringBoot
-                        ? started + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(
-                                            std::uniform_real_distribution<double>(
-                                                0, bootSeconds)(random)))
-                        : Clock::now() + std::chrono::seconds(20);
+    auto deadline =
+        trial.duringBoot
+            ? started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                            std::uniform_real_distribution<double>(0, bootSeconds)(random)))
+            : Clock::now() + std::chrono::seconds(20);
     int seen = 0;
     while (Clock::now() < deadline && (trial.duringBoot || seen < killAfter)) {
         pollfd p{pipeFds[0], POLLIN, 0};

@@ -81,8 +81,8 @@ TEST(SettingsAccess, BusyStoreIsWaitedForThenUsedOrLeftAlone) {
         const char* what;
         bool wal;
         const char* lock;  // what the other program holds
-        int holdMs;       // 0: until the store has given up waiting
-        bool valuesRead;  // the stored values are used
+        int holdMs;        // 0: until the store has given up waiting
+        bool valuesRead;   // the stored values are used
     };
     const char* exclusiveWal =
         "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM settings";
@@ -162,11 +162,13 @@ std::string asPlayer(const std::function<std::string()>& body) {
     close(out[1]);
     std::string result;
     char buf[4096];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) result.append(buf, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        result.append(buf, static_cast<size_t>(n));
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed: " + std::to_string(status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child failed: " + std::to_string(status);
     return result;
 }
 
@@ -178,7 +180,7 @@ TEST(SettingsAccess, ReadOnlyStoreIsReadAndChangesStayInMemory) {
     struct Case {
         const char* what;
         bool wal;
-        bool killed;  // the last run was killed: its latest value is still in the -wal
+        bool killed;               // the last run was killed: its latest value is still in the -wal
         mode_t fileMode, dirMode;  // the file's mode applies to the -wal and -shm too
     };
     const Case cases[] = {
@@ -221,16 +223,17 @@ TEST(SettingsAccess, ReadOnlyStoreIsReadAndChangesStayInMemory) {
             LevelLog log;
             SettingsStore store;
             bool opened = store.open(dir.path());
-            std::string facts = std::string("opened ") + (opened ? "yes" : "no") +
-                                ", read-only " + (store.isReadOnly() ? "yes" : "no") +
-                                ", soundState " + (store.getBoolForKey("soundState", true) ? "true" : "false") +
+            std::string facts = std::string("opened ") + (opened ? "yes" : "no") + ", read-only " +
+                                (store.isReadOnly() ? "yes" : "no") + ", soundState " +
+                                (store.getBoolForKey("soundState", true) ? "true" : "false") +
                                 ", load " + std::to_string(store.getIntegerForKey("load", 5));
             bool written = store.setBoolForKey("soundState", true);
             store.setIntegerForKey("load", 9);
             facts += std::string(", set ") + (written ? "written" : "kept") + " as " +
                      (store.getBoolForKey("soundState", false) ? "true" : "false");
-            facts += ", read-only lines " + std::to_string(log.count(LogLevel::Warning, "read-only")) +
-                     ", moved aside " + std::to_string(log.count(LogLevel::Warning, "moved aside"));
+            facts += ", read-only lines " +
+                     std::to_string(log.count(LogLevel::Warning, "read-only")) + ", moved aside " +
+                     std::to_string(log.count(LogLevel::Warning, "moved aside"));
             return facts;
         });
         EXPECT_EQ(seen, std::string("opened no, read-only yes, soundState false, load ") +
@@ -238,7 +241,8 @@ TEST(SettingsAccess, ReadOnlyStoreIsReadAndChangesStayInMemory) {
                             ", set kept as true, read-only lines 2, moved aside 0");
 
         chmod(dir.path().c_str(), 0755);
-        for (const auto& entry : fs::directory_iterator(dir.path())) chmod(entry.path().c_str(), 0644);
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            chmod(entry.path().c_str(), 0644);
         EXPECT_TRUE(readFile(path) == before) << "the file was changed";
         EXPECT_TRUE(filesStartingWith(dir.path(), "settings.sqlite.").empty());
     }

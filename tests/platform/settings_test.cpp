@@ -289,7 +289,8 @@ TEST_F(SettingsTest, EmptyDatabaseIsSetUpInPlace) {
     };
     const Case cases[] = {
         {"empty file", [](const std::string& path) { writeFile(path, ""); }},
-        {"database without tables", [](const std::string& path) {
+        {"database without tables",
+         [](const std::string& path) {
              execOn(path, "PRAGMA journal_mode=WAL; CREATE TABLE t (x); DROP TABLE t");
          }},
     };

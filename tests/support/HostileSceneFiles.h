@@ -39,10 +39,9 @@ inline std::vector<NamedFile> includeBomb(const std::string& first, int files, i
     std::vector<NamedFile> out;
     for (int i = 0; i < files; ++i) {
         std::string name = i == 0 ? first : "bomb/" + std::to_string(i) + ".csb";
-        std::string child = i + 1 < files
-                                ? R"({ "type": "file", "file": "bomb/)" + std::to_string(i + 1) +
-                                      R"(.csb" })"
-                                : R"({ "name": "leaf" })";
+        std::string child = i + 1 < files ? R"({ "type": "file", "file": "bomb/)" +
+                                                std::to_string(i + 1) + R"(.csb" })"
+                                          : R"({ "name": "leaf" })";
         std::string children;
         for (int c = 0; c < fanOut; ++c) children += (c ? ", " : "") + child;
         out.push_back({name, R"({ "root": { "children": [ )" + children + " ] } }"});
@@ -53,8 +52,8 @@ inline std::vector<NamedFile> includeBomb(const std::string& first, int files, i
 // `first` includes a file that includes `first` again.
 inline std::vector<NamedFile> includeCycle(const std::string& first) {
     return {{first, R"({ "root": { "children": [ { "type": "file", "file": "cycle/b.csb" } ] } })"},
-            {"cycle/b.csb", R"({ "root": { "children": [ { "type": "file", "file": ")" + first +
-                                R"(" } ] } })"}};
+            {"cycle/b.csb",
+             R"({ "root": { "children": [ { "type": "file", "file": ")" + first + R"(" } ] } })"}};
 }
 
 }  // namespace testing_support
