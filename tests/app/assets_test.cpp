@@ -7,7 +7,7 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Texture.h"
 #include "engine/timeline/AssetDeclaration.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/Process.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/HostileSceneFiles.h"
+#include "tests/support/Process.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

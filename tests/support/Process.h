@@ -19,6 +19,13 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& outFile = "
             const std::vector<std::string>* env = nullptr);
 // Runs a program to its end and returns what it printed (through `scratchDir`/cmd.out).
 std::string run(const std::vector<std::string>& args, const std::string& scratchDir);
+// Runs a shell command to its end: its exit status (-1 when it did not exit normally) and what
+// it printed to stdout; add "2>&1" to the command for stderr too.
+struct CommandResult {
+    int status = -1;
+    std::string output;
+};
+CommandResult runCommand(const std::string& command);
 
 // Polls every 50 ms until `ready` holds or the time is up; the last look decides.
 bool waitFor(const std::function<bool()>& ready, std::chrono::milliseconds timeout);

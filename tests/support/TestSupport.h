@@ -36,12 +36,4 @@ private:
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 
-// Runs a shell command and returns its exit status (-1 when it did not exit normally) with
-// what it printed to stdout; add "2>&1" to the command for stderr too.
-struct CommandResult {
-    int status = -1;
-    std::string output;
-};
-CommandResult runCommand(const std::string& command);
-
 }  // namespace testing_support

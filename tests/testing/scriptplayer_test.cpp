@@ -14,6 +14,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Node.h"
+#include "tests/support/Process.h"
 #include "tests/support/TestSupport.h"
 #include "tests/testing/CapturedPlayer.h"
 
