@@ -19,17 +19,23 @@ inline std::vector<NamedFile> deeplyNestedValue(const std::string& first, const 
     return {{first, R"({ "root": { "name": "root", ")" + field + "\": " + value + " } }"}};
 }
 
+// File i of a series of `files`: `first`, then "<folder>/1.csb", ...; and a node that includes
+// file i, or a plain leaf node past the series' end.
+inline std::string seriesFile(const std::string& first, const std::string& folder, int i) {
+    return i == 0 ? first : folder + "/" + std::to_string(i) + ".csb";
+}
+inline std::string includeOrLeaf(const std::string& folder, int i, int files) {
+    return i < files ? R"({ "type": "file", "file": ")" + seriesFile("", folder, i) + R"(" })"
+                     : R"({ "name": "leaf" })";
+}
+
 // `files` files, each `depthEach` nodes deep, the innermost node including the next file.
 inline std::vector<NamedFile> includeChain(const std::string& first, int files, int depthEach) {
     std::vector<NamedFile> out;
     for (int i = 0; i < files; ++i) {
-        std::string name = i == 0 ? first : "chain/" + std::to_string(i) + ".csb";
-        std::string inner = i + 1 < files ? R"({ "type": "file", "file": "chain/)" +
-                                                std::to_string(i + 1) + R"(.csb" })"
-                                          : R"({ "name": "end" })";
-        std::string tree = inner;
+        std::string tree = includeOrLeaf("chain", i + 1, files);
         for (int d = 0; d < depthEach; ++d) tree = R"({ "children": [ )" + tree + " ] }";
-        out.push_back({name, R"({ "root": )" + tree + " }"});
+        out.push_back({seriesFile(first, "chain", i), R"({ "root": )" + tree + " }"});
     }
     return out;
 }
@@ -38,13 +44,11 @@ inline std::vector<NamedFile> includeChain(const std::string& first, int files, 
 inline std::vector<NamedFile> includeBomb(const std::string& first, int files, int fanOut) {
     std::vector<NamedFile> out;
     for (int i = 0; i < files; ++i) {
-        std::string name = i == 0 ? first : "bomb/" + std::to_string(i) + ".csb";
-        std::string child = i + 1 < files ? R"({ "type": "file", "file": "bomb/)" +
-                                                std::to_string(i + 1) + R"(.csb" })"
-                                          : R"({ "name": "leaf" })";
         std::string children;
-        for (int c = 0; c < fanOut; ++c) children += (c ? ", " : "") + child;
-        out.push_back({name, R"({ "root": { "children": [ )" + children + " ] } }"});
+        for (int c = 0; c < fanOut; ++c)
+            children += (c ? ", " : "") + includeOrLeaf("bomb", i + 1, files);
+        out.push_back(
+            {seriesFile(first, "bomb", i), R"({ "root": { "children": [ )" + children + " ] } }"});
     }
     return out;
 }
