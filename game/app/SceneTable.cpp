@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/base/Log.h"
+#include "game/levels/dressup/GamePlaySceneDressUp.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
 #include "game/menus/GamePlayScenceSelection.h"
 #include "game/menus/MainMenu.h"
@@ -25,7 +26,7 @@ constexpr std::array kScenes{
     SceneRow{"GamePlaySceneShopping", 1, &GamePlaySceneShopping::createScene},
     SceneRow{"GamePlaySceneCleaning", 2, nullptr},
     SceneRow{"GamePlaySceneCandyMaking", 3, nullptr},
-    SceneRow{"GamePlaySceneDressUp", 4, nullptr},
+    SceneRow{"GamePlaySceneDressUp", 4, &GamePlaySceneDressUp::createScene},
 };
 constexpr const SceneRow& kMainMenu = kScenes[0];
 constexpr const SceneRow& kSelection = kScenes[1];

@@ -2,13 +2,15 @@
 
 #include <map>
 
+#include "tools/assetgen/Motifs.h"
 #include "tools/assetgen/Shapes.h"
 
 namespace assetgen {
 
 const std::set<std::string> kPictureStyleKeys = {
     "size",   "shape",  "fill",   "outline",   "outlineWidth", "gradient",   "label",  "fontSize",
-    "shadow", "radius", "points", "direction", "textColor",    "labelPlate", "comment"};
+    "shadow", "radius", "points", "direction", "textColor",    "labelPlate", "motif",
+    "comment"};
 
 namespace {
 
@@ -24,7 +26,7 @@ const std::map<std::string, Direction> kDirections = {{"up", Direction::Up},
 
 const std::set<std::string> kPictureKeys = [] {
     std::set<std::string> keys = kPictureStyleKeys;
-    keys.insert({"path", "pattern", "from", "to", "frames", "first", "labels"});
+    keys.insert({"path", "pattern", "from", "to", "frames", "first", "labels", "motifs"});
     return keys;
 }();
 
@@ -59,6 +61,9 @@ PictureSpec parseStyle(const json& e) {
     s.radius = static_cast<float>(getNumber(e, "radius", -1, 0, kMaxSide));
     s.outlineWidth = static_cast<float>(getNumber(e, "outlineWidth", -1, 0, 256));
     s.points = getInt(e, "points", 5, 3, 24);
+    s.motif = getString(e, "motif", "");
+    if (!s.motif.empty() && !isMotif(s.motif))
+        fail("unknown motif \"" + s.motif + "\" (" + motifNames() + ")");
     const std::string direction = getString(e, "direction", "");
     if (direction.empty()) {
         s.direction = s.shape->defaultDirection;
@@ -89,6 +94,7 @@ void finalise(PictureSpec& s) {
                 {"outlineWidth", s.outlineWidth},
                 {"points", s.points},
                 {"direction", static_cast<int>(s.direction)}};
+    if (!s.motif.empty()) key["motif"] = s.motif;
     s.hash = hexHash(key.dump());
 }
 
@@ -130,6 +136,16 @@ void expandPictureEntry(const json& raw, const json& defaults, std::vector<Pictu
                 labels.push_back(l.get<std::string>());
             }
         }
+        std::vector<std::string> motifs;
+        if (auto it = e.find("motifs"); it != e.end()) {
+            if (!it->is_array() || it->empty())
+                fail("\"motifs\" must be a list of motif names, given to the files in turn");
+            for (const auto& m : *it) {
+                if (!m.is_string() || !isMotif(m.get<std::string>()))
+                    fail("\"motifs\" holds an unknown motif (" + std::string(motifNames()) + ")");
+                motifs.push_back(m.get<std::string>());
+            }
+        }
         const Rgba fill = fillGiven ? base.fill : pastelFor(pattern);
         for (size_t k = 0; k < series.count(); ++k) {
             const std::vector<int> values = series.values(k);
@@ -140,12 +156,14 @@ void expandPictureEntry(const json& raw, const json& defaults, std::vector<Pictu
             s.fill = shiftHue(fill, turn);
             if (s.gradient) s.gradient = shiftHue(*s.gradient, turn);
             s.label = formatPattern(labels.empty() ? base.label : labels[k], values);
+            if (!motifs.empty()) s.motif = motifs[k % motifs.size()];
             emit(std::move(s));
         }
         return;
     }
 
     if (e.contains("labels")) fail("\"labels\" belongs to series entries (\"pattern\")");
+    if (e.contains("motifs")) fail("\"motifs\" belongs to series entries; use \"motif\"");
     const std::string path = requireString(e, "path");
     const Rgba fill = fillGiven ? base.fill : pastelFor(path);
     if (!e.contains("frames")) {

@@ -35,6 +35,7 @@ struct PictureSpec {
     float outlineWidth = -1;
     int points = 5;
     Direction direction = Direction::Up;
+    std::string motif;  // a pattern over the body (Motifs.h); empty: none
     std::string hash;
     std::string origin;  // manifest and entry, for messages
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "tools/assetgen/Motifs.h"
+
 namespace assetgen {
 
 namespace {
@@ -74,6 +76,7 @@ Drawing layout(const PictureSpec& s) {
     d.textCentre = c;
     d.textRoom = {half.x * 1.64f, half.y * 1.2f};
     shape.layout(frame, d);
+    addMotif(s, d);
     return d;
 }
 

@@ -43,6 +43,11 @@ struct Drawing {
     Rgba shadowColour;
     V2 textCentre{0, 0};
     V2 textRoom{0, 0};
+    // Where a motif goes: above layer `motifAt`, clipped to `motifArea` (that layer's own shape
+    // when unset), in cells `motifPeriod` wide (0: to suit the picture).
+    size_t motifAt = 0;
+    Sdf motifArea;
+    float motifPeriod = 0;
 
     void add(Sdf sdf, Rgba top, Rgba bottom, std::optional<Rgba> outline, float width,
              bool casts = true) {

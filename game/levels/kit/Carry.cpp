@@ -102,7 +102,9 @@ bool Carry::move(const engine::Vec2& point) {
     slot.thing->setPosition(point);
     if (engine::ParticleSystem* particle = _level->getTouchParticle()) particle->stopSystem();
     if (!reached(slot, point)) return false;
-    _level->hideHand();
+    // Only a row that shows the hint hand hides it: a decoration leaves the level's step hand
+    // alone.
+    if (_row.hand) _level->hideHand();
     slot.dragging = false;
     slot.ready = false;
     deliver(_current);
@@ -139,7 +141,7 @@ bool Carry::release() {
     slot.dragging = false;
     _level->disableSceneTouch();
     if (_row.returnStopsSounds) _level->stopAllEffect();
-    _level->hideHand();
+    if (_row.hand) _level->hideHand();
     if (slot.thing) slot.thing->runAction(engine::MoveTo::create(_row.returnSeconds, slot.home));
     const std::string animation = animationOf(_row.returnAnimation, _row.returnNumbered, _current);
     GameplayFrame* level = _level;

@@ -76,7 +76,9 @@ struct CarryRow {
     // The level timeline's frame shown while slot i is carried: one entry a slot, or a single
     // entry for all; empty: the timeline is left alone.
     std::span<const int> pauseFrames = {};
-    std::optional<engine::Vec2> hand = {};  // the hint hand's point while carried
+    // The hint hand's point while carried; the hand is hidden at the drop and the release. Without
+    // one the level's hint hand is left alone.
+    std::optional<engine::Vec2> hand = {};
 
     // ---- delivering it: the animation (once, on the level timeline) and the sound at the drop,
     // then dropWait seconds, then the level's call-back. With neither and no wait, the call-back

@@ -1,0 +1,109 @@
+#pragma once
+// The dress-up level as data: the decoration catalogue (eight categories of twelve decorations
+// on four pages of three, served by kit::Decorate), where each category's picture goes on the
+// stage and in the second character's hand, the two groups that close with their done buttons,
+// and the waits of the timed sequences.
+//
+// Waits are in seconds on the game clock; the animations are those of the "level4.csb" timeline
+// (60 frames a second), authored to match the waits around them.
+#include <array>
+
+#include "engine/base/Geometry.h"
+#include "game/levels/kit/Decorate.h"
+#include "game/levels/kit/LevelEnd.h"
+
+namespace dressup {
+
+inline constexpr int kCategories = 8;
+inline constexpr int kPages = 4;
+inline constexpr int kSlots = 3;
+inline constexpr int kItemsPerCategory = kPages * kSlots;
+inline constexpr int kLevelNumber = 4;
+
+// ---- files
+inline constexpr const char* kLevelFile = "level4.csb";
+inline constexpr const char* kCurtainsFile = "level4_curtains.csb";
+inline constexpr const char* kCharFiles[2] = {"level4_char1.csb", "level4_char2.csb"};
+
+// ---- sounds
+inline constexpr const char* kStartSound = "sounds/tool/startMake.mp3";
+inline constexpr const char* kSelectionSound = kit::kPickSound;
+inline constexpr const char* kDecoSound = "sounds/dressUp/deco.mp3";
+inline constexpr const char* kEatSound = "sounds/dressUp/eat.mp3";
+inline constexpr const char* kFinalisedSound = "sounds/when-finalized.mp3";
+
+// ---- pictures: each category's below kItemFolder + c + "/"; category 6's sprinkles below
+// kSprinklesFolder, numbered as the candies they go with
+inline constexpr const char* kItemFolder = "level4/item_";
+inline constexpr const char* kSprinklesFolder = "level4/item_6/sprinkles/";
+
+// ---- the two groups of categories, [first, end)
+struct Group {
+    int first, end;
+};
+inline constexpr Group kRoomGroup{0, 4};   // floor, curtains, lamp, balloons
+inline constexpr Group kCandyGroup{4, 8};  // stick, sprinkle, candy, fruit
+inline constexpr int kSprinkledCategory = 6;
+
+// Each category's picture slot in "level4.csb", and whether setup scales it to 1.
+struct CategorySlot {
+    const char* path;
+    bool scaledToOne;
+};
+inline constexpr std::array<CategorySlot, kCategories> kDecorLayers{{
+    {"floor", false},
+    {"curtains/curtains", true},
+    {"lamp", true},
+    {"curtains/baloons", true},
+    {"stick", false},
+    {"stick/sprinkle", false},
+    {"stick/candy", true},
+    {"stick/fruit", true},
+}};
+inline constexpr const char* kSprinkleLayer = "stick/sprinkle_0";
+
+// The candy's copy in the second character's hand: one node a candy category, and the extra
+// item that takes category 6's sprinkles.
+inline constexpr const char* kCandyBone =
+    "centreBone/rightArmBone/rightArmBone1/rightHandBone/candyBone";
+inline constexpr std::array<const char*, 4> kHandItems{"item1", "ietm2", "item3", "item4"};
+inline constexpr const char* kExtraItem = "extraItem";
+
+// ---- places
+inline constexpr std::array<engine::Vec2, kSlots> kItemSlotPos{{{49, 363}, {49, 253}, {49, 126}}};
+inline constexpr engine::Vec2 kChosenRest{150, 300};  // the carried copy, hidden between picks
+inline constexpr engine::Vec2 kDone2Start{244, -130};  // below the screen
+inline constexpr engine::Vec2 kDone2Shown{263, 45};
+inline constexpr int kChosenZ = 1;
+inline constexpr int kBarZ = 1;
+
+// ---- waits
+inline constexpr double kButtonsComeWait = 1.0;  // the entry to "btnsCome1"
+inline constexpr double kCandyComeWait = 1.0;    // the room done to "candyCome"
+inline constexpr double kRoomRewardWait = 1.0;   // "candyCome" to the reward
+inline constexpr double kFinaleShowWait = 1.0;   // the candy done to the copies in the hand
+inline constexpr double kFinaleEatWait = 0.3;    // the copies shown to the bite
+inline constexpr double kFinaleEndWait = 4.0;    // the bite to the popup
+
+// The level timeline's animations, for the asset declaration.
+inline constexpr const char* kLevelAnimations[] = {"btnsCome1", "btnsGo1", "candyCome",
+                                                   "btnsGo2"};
+
+// ---- the catalogue
+inline constexpr kit::DecorateRow kDecorateRow{
+    .name = "dress-up decoration",
+    .categories = kCategories,
+    .pages = kPages,
+    .slots = kItemSlotPos,
+    .folder = kItemFolder,
+    .pageButtonsShown = true,
+    .pageSound = nullptr,
+    .categoryHidesHands = true,
+    .drop = kit::CarryDrop::BoxesMeet,
+    .settleAt = {},  // where the category's hand points
+    .restAt = kChosenRest,
+    .applySound = kDecoSound,
+};
+static_assert(kDecorateRow.perCategory() == kItemsPerCategory);
+
+}  // namespace dressup

@@ -1,0 +1,285 @@
+#include "game/levels/dressup/GamePlaySceneDressUp.h"
+
+#include "engine/action/Action.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/timeline/AssetDeclaration.h"
+#include "engine/timeline/Timeline.h"
+#include "game/base/SceneFileParts.h"
+#include "game/base/StoredKeys.h"
+#include "game/frame/LevelServices.h"
+#include "game/levels/kit/LevelEnd.h"
+
+using namespace dressup;
+using engine::CallFunc;
+using engine::DelayTime;
+using engine::Sequence;
+using screens::numbered;
+
+namespace {
+
+constexpr const char* kScreen = "GamePlaySceneDressUp";
+constexpr int kHandOnScene = 2;
+
+engine::AssetDeclaration declaration() {
+    engine::SceneFileNeeds level{.file = kLevelFile};
+    level.children = {"curtains", "selecItem1", "char1", "char2", "doneBtn", "doneBtn2", "grid",
+                      "grid/up", "grid/down", "buttonGrid", kSprinkleLayer, "bar", "bar/bar1",
+                      "moreGames"};
+    for (const CategorySlot& slot : kDecorLayers) level.children.push_back(slot.path);
+    for (const char* item : kHandItems)
+        level.children.push_back(std::string("char2/") + kCandyBone + "/" + item);
+    level.children.push_back(std::string("char2/") + kCandyBone + "/" + kExtraItem);
+    for (int n = 1; n <= kCategories; ++n) {
+        level.children.push_back(numbered("handP", n));
+        level.children.push_back(numbered("rect", n));
+        level.children.push_back(numbered("buttonGrid/btn", n));
+    }
+    for (const char* a : kLevelAnimations) level.animations.push_back(a);
+
+    engine::AssetDeclaration d{.screen = kScreen, .sceneFiles = {level}};
+    d.sceneFiles.push_back({.file = kCurtainsFile,
+                            .children = {"curtains", "baloons"},
+                            .animations = {"curtainAni"},
+                            .frames = {0}});
+    for (const char* file : kCharFiles)
+        d.sceneFiles.push_back({.file = file,
+                                .children = {"centreBone"},
+                                .animations = {"ani1", "ani2", "breathing"},
+                                .frames = {0}});
+    for (int c = 0; c < kCategories; ++c)
+        for (int n = 1; n <= kItemsPerCategory; ++n) {
+            const std::string folder = numbered(kItemFolder, c, "/");
+            d.pictures.push_back(numbered(folder, n, ".png"));
+            d.pictures.push_back(numbered(folder + "small/", n, ".png"));
+        }
+    for (int n = 1; n <= kItemsPerCategory; ++n)
+        d.pictures.push_back(numbered(kSprinklesFolder, n, ".png"));
+    d.sounds = {kStartSound, kDecoSound, kEatSound, kFinalisedSound};
+    return d;
+}
+
+const engine::AssetRegistration kAssets{declaration()};
+
+engine::Node* child(engine::Node* parent, const std::string& path) {
+    return screens::childOf(parent, path, kScreen, kLevelFile);
+}
+engine::Sprite* spriteChild(engine::Node* parent, const std::string& path) {
+    return screens::spriteOf(parent, path, kScreen, kLevelFile);
+}
+void setShown(engine::Node* node, bool shown) {
+    if (node) node->setVisible(shown);
+}
+
+}  // namespace
+
+GamePlaySceneDressUp::GamePlaySceneDressUp() : GameplayFrame(kFrame) {}
+GamePlaySceneDressUp::~GamePlaySceneDressUp() = default;
+
+engine::Scene* GamePlaySceneDressUp::createScene() {
+    return createFrameScene<GamePlaySceneDressUp>();
+}
+
+GamePlaySceneDressUp* GamePlaySceneDressUp::create() {
+    return createFrameLayer<GamePlaySceneDressUp>(nullptr);
+}
+
+bool GamePlaySceneDressUp::init() {
+    if (!initFrameLayer()) return false;
+    registerFrameListeners(nullptr);
+
+    keys::set(keys::handOnScene, kHandOnScene);
+    addCornerPicture();
+    overlayFlag = false;
+    createTouchParticles();
+
+    // A scene file that does not load leaves the level empty but its frame working, so home
+    // still leads out.
+    levelNode = screens::loadOrEmpty(kLevelFile, kScreen, "level4");
+    levelTimeline = screens::runTimeline(levelNode, kLevelFile);
+    levelNode->setPosition(0, 0);
+    addChild(levelNode, 0);
+
+    explosionParticle = levels::addRewardBurst(this);
+
+    curtainsNode = child(levelNode, "curtains");
+    curtainsTimeline = screens::runTimelinePaused(curtainsNode, kCurtainsFile, 0);
+    screens::play(curtainsTimeline, "curtainAni", true);
+
+    engine::Sprite* chosen = spriteChild(levelNode, "selecItem1");
+    setShown(chosen, false);
+    if (chosen) chosen->setLocalZOrder(kChosenZ);
+
+    for (int n = 0; n < 2; ++n) {
+        charNodes[n] = child(levelNode, numbered("char", n + 1));
+        charTimelines[n] = screens::runTimelinePaused(charNodes[n], kCharFiles[n], 0);
+        charBreathTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
+        screens::play(charBreathTimelines[n], "breathing", true);
+    }
+
+    lookUpCatalogue();
+    decorate.setChosen(chosen);
+
+    engine::Node* bones = charNodes[1] ? child(charNodes[1], kCandyBone) : nullptr;
+    for (size_t k = 0; k < handItems.size(); ++k) {
+        handItems[k] = bones ? spriteChild(bones, kHandItems[k]) : nullptr;
+        setShown(handItems[k], false);
+    }
+    extraItemNode = bones ? spriteChild(bones, kExtraItem) : nullptr;
+    setShown(extraItemNode, false);
+
+    barNode = child(levelNode, "bar");
+    setShown(barNode, false);
+    if (barNode) barNode->setLocalZOrder(kBarZ);
+    barChild = child(barNode, "bar1");
+
+    adoptMoreAppsButton(levelNode);
+    return true;
+}
+
+void GamePlaySceneDressUp::lookUpCatalogue() {
+    decorate.attach(this, explosionParticle, [this](int c) { categoryDropped(c); },
+                    [this](int c, int item) { decorationApplied(c, item); });
+    for (int c = 0; c < kCategories; ++c) {
+        engine::Node* hand = child(levelNode, numbered("handP", c + 1));
+        setShown(hand, false);
+        decorLayers[c] = spriteChild(levelNode, kDecorLayers[c].path);
+        if (decorLayers[c] && kDecorLayers[c].scaledToOne) decorLayers[c]->setScale(1);
+        decorate.setCategory(c, hand, child(levelNode, numbered("rect", c + 1)), decorLayers[c]);
+    }
+    sprinkleLayer = spriteChild(levelNode, kSprinkleLayer);
+    setShown(sprinkleLayer, false);
+
+    doneButton = child(levelNode, "doneBtn");
+    setShown(doneButton, false);
+    doneButton2 = child(levelNode, "doneBtn2");
+    setShown(doneButton2, true);
+    if (doneButton2) doneButton2->setPosition(kDone2Start);
+
+    gridNode = child(levelNode, "grid");
+    setShown(gridNode, false);
+    buttonGridNode = child(levelNode, "buttonGrid");
+    decorate.setButtonGrid(buttonGridNode);
+    for (int i = 0; i < kCategories; ++i)
+        decorate.setButton(i, child(buttonGridNode, numbered("btn", i + 1)));
+    decorate.setGrid(gridNode, child(gridNode, "up"), child(gridNode, "down"));
+    decorate.makeThumbnails();
+}
+
+// ---- entry -------------------------------------------------------------------------------------
+
+void GamePlaySceneDressUp::onEnterTransitionDidFinish() {
+    GameplayFrame::onEnterTransitionDidFinish();
+    decorate.swingHands();
+    playEffect(kStartSound);
+    runAction(Sequence::create(DelayTime::create(kButtonsComeWait), CallFunc::create([this] {
+                                   screens::play(levelTimeline, "btnsCome1", false);
+                                   charAni();
+                               })));
+    // The first character's loop; the second one's starts with the buttons.
+    levels::runCharacterDuet(this, charTimelines[0], nullptr);
+}
+
+void GamePlaySceneDressUp::charAni() {
+    charLoopAction = levels::runCharacterDuet(this, nullptr, charTimelines[1]);
+}
+
+// ---- touches -----------------------------------------------------------------------------------
+
+bool GamePlaySceneDressUp::pressable(const engine::Node* button, const engine::Vec2& point) {
+    return button && button->getScaleX() != 0 && button->getScaleY() != 0 && hits(button, point);
+}
+
+bool GamePlaySceneDressUp::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {
+    if (doneReady && pressable(doneButton, point)) roomDone();
+    if (doneReady2 && pressable(doneButton2, point)) finale();
+    if (decorate.touchBegan(point) == kit::Decorate::Began::Button) return false;
+    return true;
+}
+
+void GamePlaySceneDressUp::onSceneTouchMoved(engine::Touch*, const engine::Vec2& point) {
+    decorate.touchMoved(point);
+}
+
+void GamePlaySceneDressUp::onSceneTouchEnded(engine::Touch*, const engine::Vec2&) {
+    decorate.touchEnded();
+}
+
+// ---- decorations -------------------------------------------------------------------------------
+
+void GamePlaySceneDressUp::categoryDropped(int) {
+    // One room decoration is enough for the room's done button, and every later drop offers it
+    // again (at scale 0 once it has been pressed).
+    if (!decorate.allPending(kRoomGroup.first, kRoomGroup.end)) {
+        doneReady = true;
+        setShown(doneButton, true);
+        decorate.clearPending(kRoomGroup.first, kRoomGroup.end);
+    }
+    if (decorate.nonePending(kCandyGroup.first, kCandyGroup.end)) {
+        doneReady2 = true;
+        setShown(doneButton2, true);
+        if (doneButton2) doneButton2->setPosition(kDone2Shown);
+        decorate.clearPending(kCandyGroup.first, kCandyGroup.end);
+    }
+}
+
+void GamePlaySceneDressUp::decorationApplied(int c, int item) {
+    // The candy's parts are dressed in the hand too, out of sight until the finale.
+    if (c >= kCandyGroup.first && c < kCandyGroup.end) {
+        if (engine::Sprite* copy = handItems[c - kCandyGroup.first])
+            copy->setTexture(decorate.decorationPicture(c, item));
+    }
+    if (c != kSprinkledCategory) return;
+    const std::string sprinkles = numbered(kSprinklesFolder, item + 1, ".png");
+    for (engine::Sprite* layer : {sprinkleLayer, extraItemNode})
+        if (layer) layer->setTexture(sprinkles);
+    setShown(sprinkleLayer, true);
+}
+
+// ---- the done buttons --------------------------------------------------------------------------
+
+void GamePlaySceneDressUp::roomDone() {
+    playEffect(kSelectionSound);
+    doneReady = false;
+    gridFunOut();
+    doneButton->stopAllActions();
+    doneButton->setVisible(false);
+    doneButton->setScale(0);
+    screens::play(levelTimeline, "btnsGo1", false);
+    runAction(Sequence::create(
+        DelayTime::create(kCandyComeWait),
+        CallFunc::create([this] { screens::play(levelTimeline, "candyCome", false); }),
+        DelayTime::create(kRoomRewardWait),
+        CallFunc::create([this] { levels::reward(*this, explosionParticle); })));
+}
+
+void GamePlaySceneDressUp::finale() {
+    playEffect(kSelectionSound);
+    doneReady2 = false;
+    gridFunOut();
+    if (charLoopAction) {
+        stopAction(charLoopAction);
+        charLoopAction = nullptr;
+    }
+    doneButton2->stopAllActions();
+    doneButton2->setVisible(false);
+    doneButton2->setScale(0);
+    screens::play(levelTimeline, "btnsGo2", false);
+    runAction(Sequence::create(DelayTime::create(kFinaleShowWait), CallFunc::create([this] {
+                                   setShown(extraItemNode, true);
+                                   for (engine::Sprite* copy : handItems) setShown(copy, true);
+                               }),
+                               DelayTime::create(kFinaleEatWait), CallFunc::create([this] {
+                                   screens::play(charTimelines[1], "ani1", false);
+                                   playEffect(kEatSound);
+                               }),
+                               DelayTime::create(kFinaleEndWait),
+                               CallFunc::create([this] { levelEnd(); })));
+}
+
+void GamePlaySceneDressUp::levelEnd() {
+    playEffect(kFinalisedSound);
+    levels::burst(explosionParticle);
+    kit::showLevelComplete(*this, kLevelNumber, /*lastLevel=*/true);
+    levels::burst(explosionParticle);
+}

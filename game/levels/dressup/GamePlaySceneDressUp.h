@@ -1,0 +1,114 @@
+#pragma once
+// Level 4, dress-up: the player decorates a party room (floor, curtains, lamp, balloons) and
+// then the candy on its stick (stick, sprinkle, candy, fruit) from the picture grid, dragging
+// each decoration onto the stage; the second character holds a copy of the candy and eats it at
+// the end, and the level-complete popup (without a next level) follows.
+//
+// Built on the gameplay frame (buttons made on entry, the camera usable from the start, the
+// touch prologue, the exit dialog). The catalogue is kit::Decorate serving
+// dressup::kDecorateRow; the level adds what a decoration changes besides its slot (the copy
+// in the hand, category 6's sprinkles) and the two done buttons:
+//   doneBtn   shown by the first room decoration; it sends the room's buttons away and brings
+//             the candy in
+//   doneBtn2  waits below the screen until all four candy categories were used, then stands at
+//             (263, 45); it runs the finale and the popup
+// Every timed step is an action sequence on this layer, so home and next (which stop the
+// layer's actions) end them all.
+#include <array>
+
+#include "engine/base/Geometry.h"
+#include "game/frame/GameplayFrame.h"
+#include "game/levels/dressup/DressUpTables.h"
+#include "game/levels/kit/Decorate.h"
+
+namespace engine {
+class Action;
+class Node;
+class ParticleSystem;
+class PhysicsWorld;
+class Scene;
+class Sprite;
+class Timeline;
+}  // namespace engine
+
+class GamePlaySceneDressUp : public GameplayFrame {
+public:
+    static constexpr const FrameTable& kFrame = frames::kDressUp;
+    static engine::Scene* createScene();
+    static GamePlaySceneDressUp* create();
+    // The frame's factories pass a physics world; this level has none.
+    static GamePlaySceneDressUp* create(engine::PhysicsWorld*) { return create(); }
+
+    bool init() override;
+    bool init(engine::PhysicsWorld*) { return init(); }
+    // The hands swing, the start sound, the buttons come and both characters' loops begin.
+    void onEnterTransitionDidFinish() override;
+    // The second character's gesture loop, kept to be stopped by the finale.
+    void charAni();
+    void gridFun() { decorate.gridFun(); }
+    void gridFunOut() { decorate.gridFunOut(); }
+
+    // ---- state, for tests and tools
+    const kit::Decorate& catalogue() const { return decorate; }
+    bool isDoneReady() const { return doneReady; }
+    bool isDoneReady2() const { return doneReady2; }
+    engine::Node* getLevelNode() const { return levelNode; }
+    engine::Timeline* getLevelTimeline() const { return levelTimeline; }
+    engine::Timeline* getCurtainsTimeline() const { return curtainsTimeline; }
+    engine::Timeline* getCharTimeline(int n) const { return n == 0 || n == 1 ? charTimelines[n] : nullptr; }
+    engine::Timeline* getCharBreathTimeline(int n) const {
+        return n == 0 || n == 1 ? charBreathTimelines[n] : nullptr;
+    }
+    engine::Sprite* getDecorLayer(int c) const {
+        return c >= 0 && c < dressup::kCategories ? decorLayers[c] : nullptr;
+    }
+    engine::Sprite* getHandItem(int k) const { return k >= 0 && k < 4 ? handItems[k] : nullptr; }
+    engine::Sprite* getExtraItem() const { return extraItemNode; }
+    engine::Sprite* getSprinkleLayer() const { return sprinkleLayer; }
+    engine::Node* getDoneButton() const { return doneButton; }
+    engine::Node* getDoneButton2() const { return doneButton2; }
+
+    GamePlaySceneDressUp();
+
+protected:
+    ~GamePlaySceneDressUp() override;
+    bool onSceneTouchBegan(engine::Touch* touch, const engine::Vec2& point) override;
+    void onSceneTouchMoved(engine::Touch* touch, const engine::Vec2& point) override;
+    void onSceneTouchEnded(engine::Touch* touch, const engine::Vec2& point) override;
+    void setScreenshotHidden(bool hidden) override { decorate.setScreenshotHidden(hidden); }
+
+private:
+    void lookUpCatalogue();
+    void categoryDropped(int c);
+    void decorationApplied(int c, int item);
+    void roomDone();
+    void finale();
+    void levelEnd();
+    // A done button takes a touch only while it has an area: at scale 0 it offers nothing.
+    static bool pressable(const engine::Node* button, const engine::Vec2& point);
+
+    // ---- the level's members (nodes are owned by the tree)
+    engine::Node* levelNode = nullptr;
+    engine::Timeline* levelTimeline = nullptr;
+    engine::Node* curtainsNode = nullptr;
+    engine::Timeline* curtainsTimeline = nullptr;
+    engine::Node* charNodes[2] = {};
+    engine::Timeline* charTimelines[2] = {};
+    engine::Timeline* charBreathTimelines[2] = {};
+    engine::Action* charLoopAction = nullptr;  // run by the layer; null once stopped
+    engine::ParticleSystem* explosionParticle = nullptr;
+    std::array<engine::Sprite*, dressup::kCategories> decorLayers{};
+    std::array<engine::Sprite*, 4> handItems{};
+    engine::Sprite* extraItemNode = nullptr;
+    engine::Sprite* sprinkleLayer = nullptr;
+    engine::Node* buttonGridNode = nullptr;
+    engine::Node* gridNode = nullptr;
+    engine::Node* doneButton = nullptr;
+    engine::Node* doneButton2 = nullptr;
+    engine::Node* barNode = nullptr;
+    engine::Node* barChild = nullptr;
+    bool doneReady = false;
+    bool doneReady2 = false;
+    // The catalogue: thumbnails, page and category, the pick, the drag, the pending flags.
+    kit::Decorate decorate{dressup::kDecorateRow};
+};

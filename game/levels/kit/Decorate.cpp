@@ -1,0 +1,315 @@
+#include "game/levels/kit/Decorate.h"
+
+#include <cstdlib>
+
+#include "engine/action/Action.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "engine/timeline/AssetDeclaration.h"
+#include "game/base/SceneFileParts.h"
+#include "game/frame/GameplayFrame.h"
+#include "game/frame/LevelServices.h"
+
+namespace kit {
+namespace {
+
+constexpr engine::Vec2 kHandSwing{7, 0};
+constexpr float kHandSwingSeconds = 0.25f;
+
+engine::AssetDeclaration declaration() {
+    engine::AssetDeclaration d{.screen = "Decorate"};
+    d.sounds.push_back(kPickSound);
+    for (int n = 1; n <= kSpeechCount; ++n)
+        d.sounds.push_back(screens::numbered(kSpeechPrefix, n, ".mp3"));
+    return d;
+}
+
+const engine::AssetRegistration kAssets{declaration()};
+
+void setShown(engine::Node* node, bool shown) {
+    if (node) node->setVisible(shown);
+}
+
+// The copy is carried by Carry: shown when picked, under the finger at once, hidden once it is
+// back, every sound stopped at the release.
+CarryRow carryRowFor(const DecorateRow& row) {
+    return CarryRow{.name = row.name,
+                    .slots = 1,
+                    .show = CarryShow::WhileCarried,
+                    .placeAtTouch = true,
+                    .drop = row.drop,
+                    .returnSeconds = row.returnSeconds,
+                    .returnWait = row.returnSeconds,
+                    .returnStopsSounds = true};
+}
+
+}  // namespace
+
+Decorate::Decorate(const DecorateRow& row)
+    : _row(row),
+      _carryRow(carryRowFor(row)),
+      _carry(_carryRow),
+      _categories(row.categories > 0 ? row.categories : 0),
+      _buttons(row.categories > 0 ? row.buttonIndexBase + row.categories : 0),
+      _thumbnails(row.categories > 0 && row.perCategory() > 0
+                      ? static_cast<size_t>(row.categories) * row.perCategory()
+                      : 0) {}
+
+void Decorate::attach(GameplayFrame* level, engine::ParticleSystem* burst, Dropped onDropped,
+                      Applied onApplied) {
+    _level = level;
+    _burst = burst;
+    _onDropped = std::move(onDropped);
+    _onApplied = std::move(onApplied);
+    _carry.attach(level, nullptr, [this](int) { dropped(_chosenCategory); });
+    _carry.setHome(0, _row.restAt);
+}
+
+void Decorate::setGrid(engine::Node* grid, engine::Node* pageUp, engine::Node* pageDown) {
+    _grid = grid;
+    _pageUp = pageUp;
+    _pageDown = pageDown;
+    if (_row.pageButtonsShown) return;
+    for (engine::Node* button : {pageUp, pageDown})
+        if (button) button->setScale(0);
+}
+
+void Decorate::setButtonGrid(engine::Node* buttonGrid) { _buttonGrid = buttonGrid; }
+
+void Decorate::setButton(int i, engine::Node* button) {
+    if (i >= 0 && i < static_cast<int>(_buttons.size())) _buttons[i] = button;
+}
+
+void Decorate::setChosen(engine::Sprite* chosen) {
+    _chosenSprite = chosen;
+    _carry.setThing(0, chosen);
+}
+
+void Decorate::setCategory(int c, engine::Node* hand, engine::Node* zone, engine::Sprite* slot) {
+    if (!inRange(c)) return;
+    Category& category = _categories[c];
+    category.hand = hand;
+    category.zone = zone;
+    category.slot = slot;
+    if (hand) category.home = hand->getPosition();
+}
+
+std::string Decorate::thumbnailPicture(int c, int item) const {
+    return std::string(_row.folder) + std::to_string(c) + "/small/" + std::to_string(item + 1) +
+           ".png";
+}
+
+std::string Decorate::decorationPicture(int c, int item) const {
+    return std::string(_row.folder) + std::to_string(c) + "/" + std::to_string(item + 1) + ".png";
+}
+
+engine::Sprite* Decorate::thumbnail(int c, int page, int slot) const {
+    const int slots = static_cast<int>(_row.slots.size());
+    if (!inRange(c) || page < 0 || page >= _row.pages || slot < 0 || slot >= slots) return nullptr;
+    return _thumbnails[(static_cast<size_t>(c) * _row.pages + page) * slots + slot];
+}
+
+void Decorate::makeThumbnails() {
+    if (!_grid) return;
+    const int slots = static_cast<int>(_row.slots.size());
+    size_t i = 0;
+    for (int c = 0; c < _row.categories; ++c)
+        for (int p = 0; p < _row.pages; ++p)
+            for (int k = 0; k < slots; ++k, ++i) {
+                const int r = p * slots + k;
+                engine::Sprite* sprite = engine::Sprite::create(thumbnailPicture(c, r));
+                sprite->setName("item" + std::to_string(c) + "_" + std::to_string(r + 1));
+                sprite->setPosition(_row.slots[k]);
+                sprite->setTag(r);
+                _grid->addChild(sprite, kThumbnailZ);
+                _thumbnails[i] = sprite;
+            }
+}
+
+void Decorate::swingHands() {
+    if (!_level) return;
+    for (const Category& category : _categories)
+        _level->shakeNode(category.hand, kHandSwing.x, kHandSwing.y, kHandSwingSeconds);
+}
+
+// ---- touches -----------------------------------------------------------------------------------
+
+bool Decorate::hitInParent(const engine::Node* node, const engine::Vec2& point) const {
+    if (!node) return false;
+    engine::Vec2 p = point;
+    if (node->getParent() && _level)
+        p = node->getParent()->convertToNodeSpace(_level->convertToWorldSpace(point));
+    return node->getBoundingBox().containsPoint(p);
+}
+
+Decorate::Began Decorate::touchBegan(const engine::Vec2& point) {
+    if (tryCategoryButton(point) || tryPageButton(point)) return Began::Button;
+    return tryThumbnail(point) ? Began::Picked : Began::Passed;
+}
+
+bool Decorate::tryCategoryButton(const engine::Vec2& point) {
+    // Tested whether shown or not: the scene file's animations decide which are on screen.
+    for (int i = _row.buttonIndexBase; i < static_cast<int>(_buttons.size()); ++i) {
+        if (!hitInParent(_buttons[i], point)) continue;
+        if (_level) _level->playEffect(kPickSound);
+        if (_row.categoryHidesHands) showHands(false);
+        _currentCategory = i - _row.buttonIndexBase;
+        setShown(_grid, true);
+        // The page stays: a new category opens on the page last shown.
+        gridFun();
+        return true;
+    }
+    return false;
+}
+
+bool Decorate::tryPageButton(const engine::Vec2& point) {
+    if (_row.pages <= 0) return false;
+    const bool up = _pageUp && _pageUp->isVisible() && hitInParent(_pageUp, point);
+    const bool down = !up && _pageDown && _pageDown->isVisible() && hitInParent(_pageDown, point);
+    if (!up && !down) return false;
+    if (_row.pageSound && _level) _level->playEffect(_row.pageSound);
+    _currentPage = up ? (_currentPage + 1) % _row.pages
+                      : (_currentPage + _row.pages - 1) % _row.pages;
+    gridFun();
+    return true;
+}
+
+bool Decorate::tryThumbnail(const engine::Vec2& point) {
+    if (!_grid || !_grid->isVisible()) return false;
+    const int slots = static_cast<int>(_row.slots.size());
+    for (int p = 0; p < _row.pages; ++p)
+        for (int k = 0; k < slots; ++k) {
+            engine::Sprite* sprite = thumbnail(_currentCategory, p, k);
+            if (!sprite || !sprite->isVisible() || !hitInParent(sprite, point)) continue;
+            pick(p * slots + k, point);
+            return true;
+        }
+    return false;
+}
+
+void Decorate::pick(int item, const engine::Vec2& point) {
+    // The copy is still gliding to its last zone: that decoration goes on now, so the copy is
+    // free for this one and the two never mix.
+    if (_settling.active && _chosenSprite) {
+        _chosenSprite->stopAllActions();
+        settle();
+    }
+    const int c = _currentCategory;
+    _chosen = true;
+    _chosenItem = item;
+    _chosenCategory = c;
+    if (_chosenSprite) _chosenSprite->setTexture(thumbnailPicture(c, item));
+    setShown(_categories[c].hand, true);
+    _carry.setTarget(_categories[c].zone);
+    _carry.setReady(0, true);
+    _carry.pick(0, point);  // the click, shown under the finger, carried
+    if (_level)
+        _level->playEffect(
+            screens::numbered(kSpeechPrefix, std::rand() % kSpeechCount + 1, ".mp3").c_str());
+    gridFunOut();
+}
+
+bool Decorate::touchMoved(const engine::Vec2& point) {
+    if (!_chosen || !_carry.isDragging(0)) return false;
+    return _carry.move(point);
+}
+
+void Decorate::dropped(int c) {
+    if (!inRange(c)) return;
+    _categories[c].pending = false;
+    if (_onDropped) _onDropped(c);
+    _chosen = false;
+    setShown(_categories[c].hand, false);
+    _settling = {.active = true, .category = c, .item = _chosenItem};
+    if (!_chosenSprite) {
+        settle();
+        return;
+    }
+    const engine::Vec2 to = _row.settleAt ? *_row.settleAt : _categories[c].home;
+    _chosenSprite->runAction(engine::Sequence::create(
+        engine::MoveTo::create(_row.settleSeconds, to),
+        engine::CallFunc::create([this] { settle(); })));
+}
+
+void Decorate::settle() {
+    if (!_settling.active) return;
+    _settling.active = false;
+    apply(_settling.category, _settling.item);
+    if (_chosenSprite) {
+        _chosenSprite->setVisible(false);
+        _chosenSprite->setPosition(_row.restAt);
+    }
+    if (!_level) return;
+    GameplayFrame* level = _level;
+    engine::ParticleSystem* burst = _burst;
+    // On the layer, so a pick right after (which stops the copy's actions) keeps the reward.
+    level->runAction(engine::Sequence::create(engine::DelayTime::create(_row.rewardWait),
+                                              engine::CallFunc::create([level, burst] {
+                                                  levels::reward(*level, burst);
+                                                  levels::cheer(*level);
+                                              })));
+}
+
+void Decorate::apply(int c, int item) {
+    if (_row.applySound && _level) _level->playEffect(_row.applySound);
+    if (engine::Sprite* slot = _categories[c].slot) {
+        slot->setTexture(decorationPicture(c, item));
+        slot->setVisible(true);
+    }
+    if (_onApplied) _onApplied(c, item);
+}
+
+bool Decorate::touchEnded() {
+    if (!_carry.isDragging(0)) return false;
+    // The gate closes, sounds stop, the copy flies to its resting point in 0.25 s and hides,
+    // and the gate opens again.
+    _carry.release();
+    _chosen = false;
+    showHands(false);
+    return true;
+}
+
+// ---- the grid ----------------------------------------------------------------------------------
+
+void Decorate::gridFun() {
+    for (engine::Sprite* sprite : _thumbnails) setShown(sprite, false);
+    for (int k = 0; k < static_cast<int>(_row.slots.size()); ++k)
+        setShown(thumbnail(_currentCategory, _currentPage, k), true);
+}
+
+void Decorate::gridFunOut() {
+    for (engine::Sprite* sprite : _thumbnails) setShown(sprite, false);
+    setShown(_grid, false);
+}
+
+void Decorate::setScreenshotHidden(bool hidden) {
+    for (engine::Node* button : _buttons) setShown(button, !hidden);
+    setShown(_buttonGrid, !hidden);
+    if (hidden) setShown(_grid, false);
+}
+
+void Decorate::showHands(bool shown) {
+    for (const Category& category : _categories) setShown(category.hand, shown);
+}
+
+// ---- pending flags -----------------------------------------------------------------------------
+
+bool Decorate::allPending(int first, int end) const {
+    for (int c = first; c < end; ++c)
+        if (!isPending(c)) return false;
+    return true;
+}
+
+bool Decorate::nonePending(int first, int end) const {
+    for (int c = first; c < end; ++c)
+        if (isPending(c)) return false;
+    return true;
+}
+
+void Decorate::clearPending(int first, int end) {
+    for (int c = first; c < end; ++c)
+        if (inRange(c)) _categories[c].pending = false;
+}
+
+}  // namespace kit

@@ -1,0 +1,314 @@
+"""Level 4, dress-up: "level4.csb", the curtains and the two characters, with the level's pictures
+and sounds.
+
+The room is decorated from the toolbar on the left (four room buttons, then four candy buttons)
+and the grid panel beside it; see assets/levels/dressup/README.md for the layout and the
+timeline told as a story.
+"""
+from scenekit import (BACK_IN, BACK_OUT, SINE_IN_OUT, Figure, anim, instance, key, keys, manifest,
+                      node, offset, scene, sprite, timeline, track)
+
+E = SINE_IN_OUT
+
+# ---------------------------------------------------------------- the story's frames (60 fps)
+BTNS_COME1 = (0, 40)
+BTNS_GO1 = (50, 80)
+CANDY_COME = (90, 140)
+BTNS_GO2 = (150, 200)
+DURATION = 200
+
+# ---------------------------------------------------------------- the catalogue
+# Each category: its picture slot, the shape(s) its twelve decorations are drawn with (one
+# entry per run of files), the decoration's size, a base colour, and the motifs given in turn.
+# Files of one series differ in hue; the motifs change with every file.
+MOTIFS = ["stripes", "dots", "checks", "zigzag", "waves", "hearts"]
+CATEGORIES = [
+    # name,       shape runs [(shape, first, last)],                      size,       fill
+    ("floor", [("rug", 1, 12)], (480, 100), "#ff8fab"),
+    ("curtains", [("drapes", 1, 12)], (300, 240), "#9b8cf2"),
+    ("lamp", [("lamp", 1, 12)], (140, 200), "#ffc857"),
+    ("balloons", [("balloons", 1, 12)], (130, 210), "#ff5e6c"),
+    ("stick", [("stick", 1, 12)], (40, 200), "#ff5d8f"),
+    ("frosting", [("topping", 1, 12)], (160, 160), "#ffc2d1"),
+    ("candy", [("circle", 1, 4), ("heart", 5, 8), ("star", 9, 12)], (160, 160), "#ff70a6"),
+    ("fruit", [("cherries", 1, 4), ("strawberry", 5, 8), ("citrus", 9, 12)], (80, 80), "#e63946"),
+]
+THUMB = (84, 84)
+THUMB_ON_BUTTON = 0.62  # a category button shows its first thumbnail
+PATTERNED = {"rug", "drapes", "lamp", "balloons", "stick", "topping", "circle", "heart", "star"}
+# The frosting and the sprinkles sit inside the candy: drawn on the candy's canvas, smaller.
+INSIDE_CANDY = {"topping": 40}
+SPRINKLES = ((160, 160), 50, "#4cc9f0")
+
+# ---------------------------------------------------------------- places (design units)
+TOOLBAR_X, TOOLBAR_AWAY = 50, -70
+BUTTON_YS = [470, 375, 280, 185]
+TOOLBAR_IN, TOOLBAR_OUT = (0, 0), (-110, 0)
+GRID_AT = (100, 85)  # its bottom-left corner; 100 x 470
+GRID_SIZE = (100, 470)
+SLOTS = [(49, 363), (49, 253), (49, 126)]
+
+WINDOW = (430, 440)
+BALLOONS = (240, -120)  # in the curtains' own coordinates
+LAMP = (830, 640)  # where its cord hangs from
+FLOOR = (480, 100)
+STICK = (570, 210)
+STICK_SIZE = (40, 200)
+STAND = (570, 118)
+CHAR1 = (350, 62)
+CHAR2 = (790, 62)
+DONE = (690, 52)
+DONE2_START = (244, -130)
+CHOSEN_REST = (150, 300)
+
+# The candy's parts, in the stick's own coordinates (0..40 across, 0..200 up): the candy and
+# its sprinkles over the top of the stick, the frosting on them, the fruit on top.
+CANDY_PARTS = {"candy": ((20, 205), 1), "sprinkle_0": ((20, 205), 2), "sprinkle": ((20, 212), 3),
+               "fruit": ((20, 262), 4)}
+CANDY_COPY = {"item1": ((0, 100), 0), "item3": ((0, 205), 1), "extraItem": ((0, 205), 2),
+              "ietm2": ((0, 212), 3), "item4": ((0, 262), 4)}
+COPY_SCALE = 0.42
+
+# Where each category's hand points and its decoration settles, and its drop zone (centre, size).
+HANDS = [(560, 95), (320, 450), (830, 480), (670, 420), (570, 160), (570, 300), (615, 345), (570, 400)]
+ZONES = [((560, 95), (560, 150)), ((430, 440), (300, 200)), ((830, 540), (140, 200)),
+         ((670, 405), (130, 210)), ((570, 175), (60, 130)), ((570, 310), (110, 100)),
+         ((570, 325), (160, 160)), ((570, 405), (90, 70))]
+
+# What the room shows before it is decorated.
+PLAIN = {
+    "floor": ("level4/floor.png", (480, 100), "rect", {"fill": "#d8b58a", "gradient": "#b98f62"}),
+    "curtains": ("level4/curtains.png", (300, 240), "drapes", {"fill": "#e8dccb"}),
+    "lamp": ("level4/lamp.png", (140, 200), "lamp", {"fill": "#f4f1ea"}),
+    "balloons": ("level4/balloons.png", (130, 210), "balloons", {"fill": "#d9d9d9"}),
+    "stick": ("level4/stick.png", (40, 200), "stick", {"fill": "#f7f3ee"}),
+    "frosting": ("level4/frosting.png", (160, 160), "topping", {"fill": "#ffffff", "radius": 40}),
+    "candy": ("level4/candy.png", (160, 160), "circle", {"fill": "#ffd6e7"}),
+    "fruit": ("level4/fruit.png", (80, 80), "cherries", {"fill": "#e63946"}),
+}
+
+
+def folder(c):
+    return "level4/item_%d/" % c
+
+
+# ---------------------------------------------------------------- level4.csb
+def buttons():
+    out = []
+    for c in range(8):
+        x = TOOLBAR_X if c < 4 else TOOLBAR_AWAY
+        icon = sprite("icon", folder(c) + "small/1.png", (42, 44), 1, scale=THUMB_ON_BUTTON)
+        out.append(sprite("btn%d" % (c + 1), "level4/btn.png", (x, BUTTON_YS[c % 4]), c, children=[icon]))
+    return out
+
+
+def grid():
+    return sprite("grid", "level4/grid.png", GRID_AT, 6, anchor=[0, 0], visible=False, children=[
+        sprite("up", "level4/up.png", (50, 440), 4),
+        sprite("down", "level4/down.png", (50, 36), 4),
+    ])
+
+
+def stick():
+    parts = [
+        sprite("candy", PLAIN["candy"][0], *CANDY_PARTS["candy"]),
+        sprite("sprinkle_0", folder(6) + "sprinkles/1.png", *CANDY_PARTS["sprinkle_0"], visible=False),
+        sprite("sprinkle", PLAIN["frosting"][0], *CANDY_PARTS["sprinkle"], visible=False),
+        sprite("fruit", PLAIN["fruit"][0], *CANDY_PARTS["fruit"], visible=False),
+    ]
+    return sprite("stick", PLAIN["stick"][0], STICK, 8, scale=0, children=parts)
+
+
+def level4():
+    children = [
+        sprite("wall", "level4/wall.png", (480, 320), -5, scale=4),
+        sprite("bunting", "level4/bunting.png", (480, 596), -4, scale=2),
+        sprite("skirting", "level4/skirting.png", (480, 203), -3, scale=[4, 1]),
+        sprite("floor", PLAIN["floor"][0], FLOOR, -2, scale=2),
+        instance("curtains", "level4_curtains.csb", WINDOW, 1),
+        sprite("lamp", PLAIN["lamp"][0], LAMP, 2, anchor=[0.5, 1]),
+        instance("char1", "level4_char1.csb", CHAR1, 4),
+        instance("char2", "level4_char2.csb", CHAR2, 4),
+        sprite("stand", "level4/stand.png", STAND, 7, scale=0),
+        stick(),
+        node("buttonGrid", TOOLBAR_OUT, 10, buttons()),
+        grid(),
+        sprite("doneBtn", "level4/done.png", DONE, 12, visible=False),
+        sprite("doneBtn2", "level4/done2.png", DONE2_START, 12),
+        sprite("bar", "level4/bar.png", (480, 610), 1, visible=False, children=[
+            sprite("bar1", "level4/barFill.png", (100, 14), 1)]),
+        sprite("moreGames", "level4/moreGames.png", (900, 40), 5),
+        sprite("selecItem1", folder(0) + "small/1.png", CHOSEN_REST, 14, visible=False),
+    ]
+    for c in range(8):
+        children.append(sprite("handP%d" % (c + 1), "level4/handP.png", HANDS[c], 15, anchor=[0.5, 1],
+                               visible=False))
+        (x, y), size = ZONES[c]
+        children.append(node("rect%d" % (c + 1), (x, y), 0, size=list(size), anchor=[0.5, 0.5]))
+
+    t = []
+    t.append(track("buttonGrid", "position", [key(0, list(TOOLBAR_OUT), BACK_OUT), key(BTNS_COME1[1], list(TOOLBAR_IN))]))
+    for c in range(8):
+        y = BUTTON_YS[c % 4]
+        delay = 4 * (c % 4)
+        if c < 4:  # the room's buttons go when the room is done
+            keys_ = [key(0, [TOOLBAR_X, y]), key(BTNS_GO1[0] + delay, [TOOLBAR_X, y], BACK_IN),
+                     key(BTNS_GO1[0] + delay + 18, [TOOLBAR_AWAY, y])]
+        else:  # the candy's come with the candy and go at the end
+            keys_ = [key(0, [TOOLBAR_AWAY, y]), key(CANDY_COME[0] + delay, [TOOLBAR_AWAY, y], BACK_OUT),
+                     key(CANDY_COME[0] + delay + 24, [TOOLBAR_X, y]),
+                     key(BTNS_GO2[0] + delay, [TOOLBAR_X, y], BACK_IN),
+                     key(BTNS_GO2[0] + delay + 18, [TOOLBAR_AWAY, y])]
+        t.append(track("buttonGrid/btn%d" % (c + 1), "position", keys_))
+    # The candy on its stand pops in, and at the end flies into the second character's hand.
+    hand = [CHAR2[0] + 58, CHAR2[1] + 250]
+    t.append(track("stick", "scale", [key(0, 0), key(CANDY_COME[0] + 10, 0, BACK_OUT), key(CANDY_COME[1], 1),
+                                      key(BTNS_GO2[0] + 20, 1, E), key(BTNS_GO2[1], 0)]))
+    t.append(track("stick", "position", [key(0, list(STICK)), key(BTNS_GO2[0] + 20, list(STICK), E),
+                                         key(BTNS_GO2[1], hand)]))
+    t.append(track("stand", "scale", [key(0, 0), key(CANDY_COME[0], 0, BACK_OUT), key(CANDY_COME[0] + 30, 1),
+                                      key(BTNS_GO2[0], 1, BACK_IN), key(BTNS_GO2[0] + 30, 0)]))
+    anims = [anim("btnsCome1", *BTNS_COME1), anim("btnsGo1", *BTNS_GO1), anim("candyCome", *CANDY_COME),
+             anim("btnsGo2", *BTNS_GO2)]
+    return scene("level4", (960, 640), children, timeline(DURATION, anims, t))
+
+
+def curtains():
+    children = [
+        sprite("window", "level4/window.png", (0, -6), 0),
+        sprite("curtains", PLAIN["curtains"][0], (0, 0), 1),
+        sprite("baloons", PLAIN["balloons"][0], BALLOONS, 2, visible=False, anchor=[0.5, 0.1]),
+    ]
+    tracks = [
+        track("curtains", "scale", keys([0, 60, 120], [[1, 1], [1.025, 1.01], [1, 1]])),
+        track("baloons", "rotation", keys([0, 30, 90, 120], [0, 4, -4, 0])),
+        track("baloons", "position", keys([0, 60, 120], [list(BALLOONS), offset(BALLOONS, 0, 8), list(BALLOONS)])),
+    ]
+    return scene("root", (0, 0), children, timeline(120, [anim("curtainAni", 0, 120)], tracks))
+
+
+# ---------------------------------------------------------------- the characters
+CHARS = {
+    1: Figure("level4/char1_", legs=(50, 80), body=(68, 96), head=(72, 72), arm=(16, 64)),
+    2: Figure("level4/char2_", legs=(58, 100), body=(80, 120), head=(76, 76), arm=(18, 78)),
+}
+LOOKS = {1: ("#ffd6a5", "#5ec8f2", "#845ec2", "Leo"), 2: ("#f1c27d", "#ff8fab", "#4d4d6a", "Zoe")}
+
+
+def candy_copy():
+    items = []
+    for name, (pos, z) in CANDY_COPY.items():
+        picture = {"item1": PLAIN["stick"][0], "item3": PLAIN["candy"][0], "ietm2": PLAIN["frosting"][0],
+                   "item4": PLAIN["fruit"][0], "extraItem": folder(6) + "sprinkles/1.png"}[name]
+        items.append(sprite(name, picture, pos, z, visible=False))
+    return node("candyBone", (0, -8), -1, items, scale=COPY_SCALE)
+
+
+def character(n):
+    f = CHARS[n]
+    e = E
+    if n == 1:
+        left = f.straight_arm("left", 12, -1)
+        right = f.straight_arm("right", -12, 2)
+        tracks = [
+            # ani1: waves with the left arm; ani2: claps its hands over its head
+            track("centreBone/leftArmBone", "rotation", keys([0, 20, 35, 50, 65, 80, 100],
+                                                             [12, 150, 125, 150, 125, 150, 12])),
+            track("centreBone/headBone", "rotation", keys([0, 30, 70, 100], [0, -8, 8, 0])
+                  + keys([110, 150, 190], [0, 6, 0])),
+            track("centreBone/rightArmBone", "rotation", keys([110, 130, 150, 170, 190], [-12, -160, -140, -160, -12])),
+        ]
+    else:
+        left = f.straight_arm("left", 10, -1)
+        # The right hand holds the candy's copy up in front of her, on the candy bone.
+        right = f.bent_arm("right", [f.shoulder_x + 26, 40], [f.shoulder_x + 30, 88], "level4/char2_hand.png",
+                           [candy_copy()])
+        tracks = [
+            # ani1: brings the candy to her mouth twice (a bite); ani2: sways and nods
+            track("centreBone/rightArmBone", "rotation", keys([0, 25, 45, 60, 80, 100], [0, -48, -40, -48, -40, 0])),
+            track("centreBone/headBone", "rotation", keys([0, 25, 45, 60, 80, 100], [0, 6, 0, 6, 0, 0])
+                  + keys([110, 150, 190], [0, -10, 0])),
+            track("centreBone/leftArmBone", "rotation", keys([110, 150, 190], [10, 40, 10])),
+        ]
+    tracks.append(track("centreBone/body", "scale", keys([200, 245, 290], [[1, 1], [1.03, 1.04], [1, 1]], e)))
+    return scene("root", (0, 0), f.tree(left, right),
+                 timeline(290, [anim("ani1", 0, 100), anim("ani2", 110, 190), anim("breathing", 200, 290)], tracks))
+
+
+# ---------------------------------------------------------------- pictures and sounds
+def catalogue_pictures():
+    pics = []
+    for c, (name, runs, size, fill) in enumerate(CATEGORIES):
+        for shape, first, last in runs:
+            for path, sz, extra in (("%d.png", size, {"radius": INSIDE_CANDY[shape]} if shape in INSIDE_CANDY else {}),
+                                    ("small/%d.png", THUMB, {})):
+                entry = {"pattern": folder(c) + path, "from": first, "to": last, "size": list(sz), "shape": shape,
+                         "fill": fill}
+                entry.update(extra)
+                if shape in PATTERNED:
+                    entry["motifs"] = MOTIFS[(first - 1) % len(MOTIFS):] + MOTIFS[:(first - 1) % len(MOTIFS)]
+                pics.append(entry)
+    size, radius, fill = SPRINKLES
+    pics.append({"pattern": folder(6) + "sprinkles/%d.png", "from": 1, "to": 12, "size": list(size),
+                 "shape": "sprinkles", "fill": fill, "radius": radius})
+    return pics
+
+
+def pictures():
+    pics = [
+        {"path": "level4/wall.png", "size": [240, 160], "shape": "rect", "fill": "#fde2e4", "gradient": "#fad2c1"},
+        {"path": "level4/bunting.png", "size": [480, 60], "shape": "bunting", "fill": "#ff8fab"},
+        {"path": "level4/skirting.png", "size": [240, 10], "shape": "rect", "fill": "#f6f0e8", "gradient": "#d9cbb8"},
+        {"path": "level4/window.png", "size": [230, 190], "shape": "panel", "fill": "#bde0fe", "gradient": "#e7f4ff",
+         "outline": "#ffffff", "outlineWidth": 3},
+        {"path": "level4/stand.png", "size": [90, 50], "shape": "roundrect", "fill": "#8ecae6", "gradient": "#5fa8d3",
+         "radius": 14},
+        {"path": "level4/btn.png", "size": [84, 84], "shape": "button", "fill": "#fff3c4", "radius": 42},
+        {"path": "level4/grid.png", "size": list(GRID_SIZE), "shape": "panel", "fill": "#fffaf0", "outline": "#ff8fab"},
+        {"path": "level4/up.png", "size": [60, 40], "shape": "arrow", "fill": "#ff8fab", "direction": "up"},
+        {"path": "level4/down.png", "size": [60, 40], "shape": "arrow", "fill": "#ff8fab", "direction": "down"},
+        {"path": "level4/done.png", "size": [130, 66], "shape": "button", "fill": "#80ed99", "label": "Done!",
+         "fontSize": 24},
+        {"path": "level4/done2.png", "size": [130, 66], "shape": "button", "fill": "#ffd166", "label": "Yummy!",
+         "fontSize": 22},
+        {"path": "level4/handP.png", "size": [50, 62], "shape": "hand", "fill": "#ffe0c2", "outline": "#8a5a3c"},
+        {"path": "level4/bar.png", "size": [200, 28], "shape": "roundrect", "fill": "#ffffff"},
+        {"path": "level4/barFill.png", "size": [190, 20], "shape": "roundrect", "fill": "#ff8fab"},
+        {"path": "level4/moreGames.png", "size": [80, 80], "shape": "button", "fill": "#9b5de5", "label": "More"},
+        {"path": "level4/char2_hand.png", "size": [24, 24], "shape": "circle", "fill": LOOKS[2][0],
+         "outline": "#c99a5b", "outlineWidth": 1.5, "shadow": False},
+    ]
+    for name, (path, size, shape, extra) in PLAIN.items():
+        p = {"path": path, "size": list(size), "shape": shape}
+        p.update(extra)
+        pics.append(p)
+    for n, f in CHARS.items():
+        pics += f.pictures(*LOOKS[n])
+    return manifest(pictures=pics + catalogue_pictures(), defaults={},
+                    comment="written by tools/scenes/dressup.py")
+
+
+def sounds():
+    s = [
+        {"path": "sounds/tool/startMake.mp3", "kind": "chime", "tone": [523.25, 659.25, 783.99, 1046.5],
+         "duration": 1.2},
+        {"path": "sounds/dressUp/deco.mp3", "kind": "chime", "tone": [987.77, 1318.5], "duration": 0.4},
+        {"path": "sounds/dressUp/eat.mp3", "kind": "loop", "tone": [210, 240], "duration": 1.2},
+        {"path": "sounds/when-finalized.mp3", "kind": "chime", "tone": [523.25, 783.99, 1046.5, 1567.98],
+         "duration": 1.6},
+        # the decoration speech, shared with the candy-making level
+        {"pattern": "sounds/DressUp/speaking/%d.mp3", "from": 1, "to": 5, "kind": "chime",
+         "tone": [440, 554.37, 659.25], "duration": 0.8},
+    ]
+    return manifest(sounds=s)
+
+
+def files():
+    return {
+        "assets/level4.csb": level4(),
+        "assets/level4_curtains.csb": curtains(),
+        "assets/level4_char1.csb": character(1),
+        "assets/level4_char2.csb": character(2),
+        "assets/levels/dressup/pictures.manifest.json": pictures(),
+        "assets/levels/dressup/sounds.manifest.json": sounds(),
+    }
