@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Texture.h"
 #include "game/base/SceneTable.h"
+#include "game/levels/dressup/GamePlaySceneDressUp.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
 #include "game/testing/Harness.h"
 
@@ -32,6 +33,8 @@ void BM_BuildScene(benchmark::State& state, engine::Scene* (*create)()) {
 BENCHMARK_CAPTURE(BM_BuildScene, MainMenu, &createMainMenuScene)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildScene, Selection, &createSelectionScene)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildScene, Shopping, &GamePlaySceneShopping::createScene)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildScene, DressUp, &GamePlaySceneDressUp::createScene)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

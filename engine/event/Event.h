@@ -53,14 +53,16 @@ private:
 class EventTouch : public Event {
 public:
     enum class Code { Began, Moved, Ended, Cancelled };
-    EventTouch(Code code, std::vector<Touch*> touches)
-        : Event(Type::Touch), _code(code), _touches(std::move(touches)) {}
+    // The event lives only while it is dispatched, so it refers to the dispatcher's touches
+    // rather than copying them (a touch then costs no allocation).
+    EventTouch(Code code, const std::vector<Touch*>& touches)
+        : Event(Type::Touch), _code(code), _touches(&touches) {}
     Code getEventCode() const { return _code; }
-    const std::vector<Touch*>& getTouches() const { return _touches; }
+    const std::vector<Touch*>& getTouches() const { return *_touches; }
 
 private:
     Code _code;
-    std::vector<Touch*> _touches;
+    const std::vector<Touch*>* _touches;
 };
 
 class EventKeyboard : public Event {

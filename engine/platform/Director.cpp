@@ -176,7 +176,13 @@ void Director::handleTouch(EventTouch::Code code, int id, const Vec2& viewPoint)
     }
     touch->setTouchInfo(id, viewPoint);
     touch->retain();
-    _eventDispatcher.dispatchTouch(code, {touch});
+    // Taken out while in use: a handler that feeds another touch in gets a batch of its own.
+    std::vector<Touch*> batch;
+    batch.swap(_touchBatch);
+    batch.assign(1, touch);
+    _eventDispatcher.dispatchTouch(code, batch);
+    batch.clear();
+    _touchBatch.swap(batch);
     if (code == EventTouch::Code::Ended || code == EventTouch::Code::Cancelled) {
         auto found = _touches.find(id);
         if (found != _touches.end() && found->second == touch) {

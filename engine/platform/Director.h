@@ -120,6 +120,7 @@ private:
     Size _design{960, 640};
     Size _frame{960, 640};
     std::map<int, Touch*> _touches;
+    std::vector<Touch*> _touchBatch;  // reused by handleTouch, so a move allocates nothing
 
     std::mutex _queueMutex;
     std::vector<std::function<void()>> _queue, _draining;

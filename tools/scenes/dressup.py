@@ -21,10 +21,14 @@ DURATION = 200
 # Each category: its picture slot, the shape(s) its twelve decorations are drawn with (one
 # entry per run of files), the decoration's size, a base colour, and the motifs given in turn.
 # Files of one series differ in hue; the motifs change with every file.
+# The floor (960 x 200 on screen) is drawn smaller and scaled up: every picture the level shows
+# at its start is decoded as it is built. (The curtains, lamp, balloons, candy and fruit are shown
+# at scale 1: the level sets it.)
+FLOOR_DRAWN, FLOOR_SCALE = (360, 75), 960 / 360
 MOTIFS = ["stripes", "dots", "checks", "zigzag", "waves", "hearts"]
 CATEGORIES = [
     # name,       shape runs [(shape, first, last)],                      size,       fill
-    ("floor", [("rug", 1, 12)], (480, 100), "#ff8fab"),
+    ("floor", [("rug", 1, 12)], FLOOR_DRAWN, "#ff8fab"),
     ("curtains", [("drapes", 1, 12)], (300, 240), "#9b8cf2"),
     ("lamp", [("lamp", 1, 12)], (140, 200), "#ffc857"),
     ("balloons", [("balloons", 1, 12)], (130, 210), "#ff5e6c"),
@@ -33,8 +37,8 @@ CATEGORIES = [
     ("candy", [("circle", 1, 4), ("heart", 5, 8), ("star", 9, 12)], (160, 160), "#ff70a6"),
     ("fruit", [("cherries", 1, 4), ("strawberry", 5, 8), ("citrus", 9, 12)], (80, 80), "#e63946"),
 ]
-THUMB = (84, 84)
-THUMB_ON_BUTTON = 0.62  # a category button shows its first thumbnail
+THUMB = (64, 64)
+THUMB_ON_BUTTON = 0.85  # a category button shows its first thumbnail
 PATTERNED = {"rug", "drapes", "lamp", "balloons", "stick", "topping", "circle", "heart", "star"}
 # The frosting and the sprinkles sit inside the candy: drawn on the candy's canvas, smaller.
 INSIDE_CANDY = {"topping": 40}
@@ -64,10 +68,13 @@ CHOSEN_REST = (150, 300)
 # The candy's parts, in the stick's own coordinates (0..40 across, 0..200 up): the candy and
 # its sprinkles over the top of the stick, the frosting on them, the fruit on top.
 CANDY_PARTS = {"candy": ((20, 205), 1), "sprinkle_0": ((20, 205), 2), "sprinkle": ((20, 212), 3),
-               "fruit": ((20, 262), 4)}
+               "fruit": ((20, 292), 4)}
 CANDY_COPY = {"item1": ((0, 100), 0), "item3": ((0, 205), 1), "extraItem": ((0, 205), 2),
-              "ietm2": ((0, 212), 3), "item4": ((0, 262), 4)}
+              "ietm2": ((0, 212), 3), "item4": ((0, 292), 4)}
 COPY_SCALE = 0.42
+# The candy bone in the hand, and where it goes for a bite: the candy's middle at her mouth
+# with the arm turned 12 degrees up.
+COPY_REST, COPY_AT_MOUTH = (0, -8), (-52, -34)
 
 # Where each category's hand points and its decoration settles, and its drop zone (centre, size).
 HANDS = [(560, 95), (320, 450), (830, 480), (670, 420), (570, 160), (570, 300), (615, 345), (570, 400)]
@@ -75,16 +82,15 @@ ZONES = [((560, 95), (560, 150)), ((430, 440), (300, 200)), ((830, 540), (140, 2
          ((670, 405), (130, 210)), ((570, 175), (60, 130)), ((570, 310), (110, 100)),
          ((570, 325), (160, 160)), ((570, 405), (90, 70))]
 
-# What the room shows before it is decorated.
+# What the room shows before it is decorated; the balloons, the frosting, the sprinkles and the
+# fruit are not there yet (their slots hide a blank picture).
+NONE = "level4/none.png"
 PLAIN = {
-    "floor": ("level4/floor.png", (480, 100), "rect", {"fill": "#d8b58a", "gradient": "#b98f62"}),
+    "floor": ("level4/floor.png", FLOOR_DRAWN, "rect", {"fill": "#d8b58a", "gradient": "#b98f62"}),
     "curtains": ("level4/curtains.png", (300, 240), "drapes", {"fill": "#e8dccb"}),
     "lamp": ("level4/lamp.png", (140, 200), "lamp", {"fill": "#f4f1ea"}),
-    "balloons": ("level4/balloons.png", (130, 210), "balloons", {"fill": "#d9d9d9"}),
     "stick": ("level4/stick.png", (40, 200), "stick", {"fill": "#f7f3ee"}),
-    "frosting": ("level4/frosting.png", (160, 160), "topping", {"fill": "#ffffff", "radius": 40}),
     "candy": ("level4/candy.png", (160, 160), "circle", {"fill": "#ffd6e7"}),
-    "fruit": ("level4/fruit.png", (80, 80), "cherries", {"fill": "#e63946"}),
 }
 
 
@@ -103,7 +109,11 @@ def buttons():
 
 
 def grid():
-    return sprite("grid", "level4/grid.png", GRID_AT, 6, anchor=[0, 0], visible=False, children=[
+    # A plain node the size of the panel, so the thumbnails sit in its coordinates; the panel's
+    # picture is drawn at half size behind them.
+    w, h = GRID_SIZE
+    return node("grid", GRID_AT, 6, size=list(GRID_SIZE), visible=False, children=[
+        sprite("panel", "level4/grid.png", (w / 2, h / 2), 0, scale=2),
         sprite("up", "level4/up.png", (50, 440), 4),
         sprite("down", "level4/down.png", (50, 36), 4),
     ])
@@ -112,19 +122,19 @@ def grid():
 def stick():
     parts = [
         sprite("candy", PLAIN["candy"][0], *CANDY_PARTS["candy"]),
-        sprite("sprinkle_0", folder(6) + "sprinkles/1.png", *CANDY_PARTS["sprinkle_0"], visible=False),
-        sprite("sprinkle", PLAIN["frosting"][0], *CANDY_PARTS["sprinkle"], visible=False),
-        sprite("fruit", PLAIN["fruit"][0], *CANDY_PARTS["fruit"], visible=False),
+        sprite("sprinkle_0", NONE, *CANDY_PARTS["sprinkle_0"], visible=False),
+        sprite("sprinkle", NONE, *CANDY_PARTS["sprinkle"], visible=False),
+        sprite("fruit", NONE, *CANDY_PARTS["fruit"], visible=False),
     ]
     return sprite("stick", PLAIN["stick"][0], STICK, 8, scale=0, children=parts)
 
 
 def level4():
     children = [
-        sprite("wall", "level4/wall.png", (480, 320), -5, scale=4),
-        sprite("bunting", "level4/bunting.png", (480, 596), -4, scale=2),
+        sprite("wall", "level4/wall.png", (480, 320), -5, scale=8),
+        sprite("bunting", "level4/bunting.png", (480, 596), -4, scale=4),
         sprite("skirting", "level4/skirting.png", (480, 203), -3, scale=[4, 1]),
-        sprite("floor", PLAIN["floor"][0], FLOOR, -2, scale=2),
+        sprite("floor", PLAIN["floor"][0], FLOOR, -2, scale=FLOOR_SCALE),
         instance("curtains", "level4_curtains.csb", WINDOW, 1),
         sprite("lamp", PLAIN["lamp"][0], LAMP, 2, anchor=[0.5, 1]),
         instance("char1", "level4_char1.csb", CHAR1, 4),
@@ -135,8 +145,7 @@ def level4():
         grid(),
         sprite("doneBtn", "level4/done.png", DONE, 12, visible=False),
         sprite("doneBtn2", "level4/done2.png", DONE2_START, 12),
-        sprite("bar", "level4/bar.png", (480, 610), 1, visible=False, children=[
-            sprite("bar1", "level4/barFill.png", (100, 14), 1)]),
+        sprite("bar", NONE, (480, 610), 1, visible=False, children=[sprite("bar1", NONE, (1, 1), 1)]),
         sprite("moreGames", "level4/moreGames.png", (900, 40), 5),
         sprite("selecItem1", folder(0) + "small/1.png", CHOSEN_REST, 14, visible=False),
     ]
@@ -175,9 +184,9 @@ def level4():
 
 def curtains():
     children = [
-        sprite("window", "level4/window.png", (0, -6), 0),
+        sprite("window", "level4/window.png", (0, -6), 0, scale=2),
         sprite("curtains", PLAIN["curtains"][0], (0, 0), 1),
-        sprite("baloons", PLAIN["balloons"][0], BALLOONS, 2, visible=False, anchor=[0.5, 0.1]),
+        sprite("baloons", NONE, BALLOONS, 2, visible=False, anchor=[0.5, 0.1]),
     ]
     tracks = [
         track("curtains", "scale", keys([0, 60, 120], [[1, 1], [1.025, 1.01], [1, 1]])),
@@ -196,12 +205,9 @@ LOOKS = {1: ("#ffd6a5", "#5ec8f2", "#845ec2", "Leo"), 2: ("#f1c27d", "#ff8fab", 
 
 
 def candy_copy():
-    items = []
-    for name, (pos, z) in CANDY_COPY.items():
-        picture = {"item1": PLAIN["stick"][0], "item3": PLAIN["candy"][0], "ietm2": PLAIN["frosting"][0],
-                   "item4": PLAIN["fruit"][0], "extraItem": folder(6) + "sprinkles/1.png"}[name]
-        items.append(sprite(name, picture, pos, z, visible=False))
-    return node("candyBone", (0, -8), -1, items, scale=COPY_SCALE)
+    # Hidden until the finale, by when every part has been dressed.
+    items = [sprite(name, NONE, pos, z, visible=False) for name, (pos, z) in CANDY_COPY.items()]
+    return node("candyBone", COPY_REST, -1, items, scale=COPY_SCALE)
 
 
 def character(n):
@@ -211,22 +217,27 @@ def character(n):
         left = f.straight_arm("left", 12, -1)
         right = f.straight_arm("right", -12, 2)
         tracks = [
-            # ani1: waves with the left arm; ani2: claps its hands over its head
+            # ani1: waves with the left arm; ani2: cheers with both arms up
             track("centreBone/leftArmBone", "rotation", keys([0, 20, 35, 50, 65, 80, 100],
-                                                             [12, 150, 125, 150, 125, 150, 12])),
+                                                             [12, 150, 125, 150, 125, 150, 12])
+                  + keys([110, 130, 150, 170, 190], [12, 140, 120, 140, 12])),
+            track("centreBone/rightArmBone", "rotation", keys([110, 130, 150, 170, 190], [-12, -140, -120, -140, -12])),
             track("centreBone/headBone", "rotation", keys([0, 30, 70, 100], [0, -8, 8, 0])
                   + keys([110, 150, 190], [0, 6, 0])),
-            track("centreBone/rightArmBone", "rotation", keys([110, 130, 150, 170, 190], [-12, -160, -140, -160, -12])),
         ]
     else:
         left = f.straight_arm("left", 10, -1)
         # The right hand holds the candy's copy up in front of her, on the candy bone.
         right = f.bent_arm("right", [f.shoulder_x + 26, 40], [f.shoulder_x + 30, 88], "level4/char2_hand.png",
                            [candy_copy()])
+        # ani1: lifts the candy to her mouth for three bites; ani2: sways and nods
+        bone = "centreBone/rightArmBone/rightArmBone1/rightHandBone/candyBone"
+        rest, mouth, near = list(COPY_REST), list(COPY_AT_MOUTH), offset(COPY_AT_MOUTH, 8, -6)
+        bites = [0, 25, 40, 55, 70, 85, 100]
         tracks = [
-            # ani1: brings the candy to her mouth twice (a bite); ani2: sways and nods
-            track("centreBone/rightArmBone", "rotation", keys([0, 25, 45, 60, 80, 100], [0, -48, -40, -48, -40, 0])),
-            track("centreBone/headBone", "rotation", keys([0, 25, 45, 60, 80, 100], [0, 6, 0, 6, 0, 0])
+            track("centreBone/rightArmBone", "rotation", keys(bites, [0, -12, -10, -12, -10, -12, 0])),
+            track(bone, "position", keys(bites, [rest, mouth, near, mouth, near, mouth, rest])),
+            track("centreBone/headBone", "rotation", keys(bites, [0, 5, 0, 5, 0, 5, 0])
                   + keys([110, 150, 190], [0, -10, 0])),
             track("centreBone/leftArmBone", "rotation", keys([110, 150, 190], [10, 40, 10])),
         ]
@@ -256,15 +267,18 @@ def catalogue_pictures():
 
 def pictures():
     pics = [
-        {"path": "level4/wall.png", "size": [240, 160], "shape": "rect", "fill": "#fde2e4", "gradient": "#fad2c1"},
-        {"path": "level4/bunting.png", "size": [480, 60], "shape": "bunting", "fill": "#ff8fab"},
+        {"path": "level4/wall.png", "size": [120, 80], "shape": "rect", "fill": "#fde2e4", "gradient": "#fad2c1"},
+        {"path": "level4/bunting.png", "size": [240, 30], "shape": "bunting", "fill": "#ff8fab"},
         {"path": "level4/skirting.png", "size": [240, 10], "shape": "rect", "fill": "#f6f0e8", "gradient": "#d9cbb8"},
-        {"path": "level4/window.png", "size": [230, 190], "shape": "panel", "fill": "#bde0fe", "gradient": "#e7f4ff",
-         "outline": "#ffffff", "outlineWidth": 3},
+        {"path": "level4/window.png", "size": [115, 95], "shape": "panel", "fill": "#bde0fe", "gradient": "#e7f4ff",
+         "outline": "#ffffff", "outlineWidth": 2},
+        # what a slot shows before its first decoration, while it is hidden
+        {"path": "level4/none.png", "size": [2, 2], "shape": "rect", "fill": "#00000000"},
         {"path": "level4/stand.png", "size": [90, 50], "shape": "roundrect", "fill": "#8ecae6", "gradient": "#5fa8d3",
          "radius": 14},
         {"path": "level4/btn.png", "size": [84, 84], "shape": "button", "fill": "#fff3c4", "radius": 42},
-        {"path": "level4/grid.png", "size": list(GRID_SIZE), "shape": "panel", "fill": "#fffaf0", "outline": "#ff8fab"},
+        {"path": "level4/grid.png", "size": [GRID_SIZE[0] // 2, GRID_SIZE[1] // 2], "shape": "panel", "fill": "#fffaf0",
+         "outline": "#ff8fab", "outlineWidth": 2},
         {"path": "level4/up.png", "size": [60, 40], "shape": "arrow", "fill": "#ff8fab", "direction": "up"},
         {"path": "level4/down.png", "size": [60, 40], "shape": "arrow", "fill": "#ff8fab", "direction": "down"},
         {"path": "level4/done.png", "size": [130, 66], "shape": "button", "fill": "#80ed99", "label": "Done!",
@@ -272,8 +286,6 @@ def pictures():
         {"path": "level4/done2.png", "size": [130, 66], "shape": "button", "fill": "#ffd166", "label": "Yummy!",
          "fontSize": 22},
         {"path": "level4/handP.png", "size": [50, 62], "shape": "hand", "fill": "#ffe0c2", "outline": "#8a5a3c"},
-        {"path": "level4/bar.png", "size": [200, 28], "shape": "roundrect", "fill": "#ffffff"},
-        {"path": "level4/barFill.png", "size": [190, 20], "shape": "roundrect", "fill": "#ff8fab"},
         {"path": "level4/moreGames.png", "size": [80, 80], "shape": "button", "fill": "#9b5de5", "label": "More"},
         {"path": "level4/char2_hand.png", "size": [24, 24], "shape": "circle", "fill": LOOKS[2][0],
          "outline": "#c99a5b", "outlineWidth": 1.5, "shadow": False},
