@@ -128,6 +128,20 @@ TEST_F(AssetgenTest, DrawsEachShapeFilledInsideAndTransparentAround) {
         {"carton", 100, 140, {{50, 90}, {25, 110}}, {{0, 0}, {99, 0}, {10, 20}, {99, 139}}},
         {"trolley", 200, 160, {{115, 67}, {140, 55}}, {{199, 0}, {150, 10}, {100, 159}, {0, 159}}},
         {"sponge", 160, 100, {{60, 50}, {110, 45}}, {{0, 0}, {159, 0}, {0, 99}, {159, 99}}},
+        // Dress-up: the rug on its full-bleed floor, both drapes with the window clear between
+        // them, the lamp's shade, the middle balloon, a flag of the garland, the stick, the
+        // frosting, a sprinkle (the middle left for the frosting), and three fruits.
+        {"rug", 200, 100, {{100, 55}, {50, 45}}, {}},
+        {"drapes", 300, 240, {{35, 100}, {265, 100}, {40, 200}}, {{150, 150}, {0, 239}, {299, 0}}},
+        {"lamp", 140, 200, {{70, 110}, {40, 115}, {100, 115}}, {{5, 5}, {135, 5}, {70, 195}}},
+        {"balloons", 130, 210, {{65, 80}, {70, 85}}, {{5, 5}, {125, 200}, {10, 150}}},
+        {"bunting", 240, 60, {{21, 24}, {165, 25}}, {{120, 55}, {60, 45}}},
+        {"stick", 40, 200, {{20, 100}, {25, 30}}, {{2, 100}, {38, 100}}},
+        {"topping", 120, 120, {{60, 80}, {30, 75}, {60, 25}}, {{5, 5}, {115, 5}, {60, 5}}},
+        {"sprinkles", 120, 120, {{54, 26}}, {{60, 60}, {5, 5}}},
+        {"cherries", 80, 80, {{22, 54}, {62, 56}}, {{2, 2}, {78, 2}}},
+        {"strawberry", 80, 80, {{30, 45}, {50, 24}}, {{2, 2}, {78, 78}}},
+        {"citrus", 80, 80, {{40, 8}}, {{2, 2}, {78, 78}}},
     };
     std::string entries;
     for (const auto& c : cases) {
@@ -154,6 +168,51 @@ TEST_F(AssetgenTest, DrawsEachShapeFilledInsideAndTransparentAround) {
         }
         for (auto [x, y] : c.outside) EXPECT_EQ(pic.at(x, y).a, 0) << "at " << x << "," << y;
     }
+}
+
+TEST_F(AssetgenTest, AMotifPatternsTheBodyInATintAndLeavesTheOutsideClear) {
+    const std::vector<std::string> motifs = {"stripes", "dots", "checks", "zigzag", "waves", "hearts"};
+    std::string entries = R"({"path": "m/plain.png", "size": [160, 100], "shape": "roundrect"})";
+    for (const auto& m : motifs)
+        entries += R"(, {"path": "m/)" + m + R"(.png", "size": [160, 100], "shape": "roundrect", "motif": ")" + m + R"("})";
+    // A series gives its files the listed motifs in turn.
+    entries += R"(, {"pattern": "s/%d.png", "from": 1, "to": 3, "size": [40, 40], "shape": "circle", "motifs": ["dots", "plain"]})";
+    source("s/pictures.manifest.json", R"({"defaults": {"fill": "#3a8ee6"}, "pictures": [)" + entries + "]}");
+    const RunResult r = run();
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const Picture plain = loadPicture(output("m/plain.png"));
+    ASSERT_EQ(plain.w, 160);
+    for (const auto& m : motifs) {
+        SCOPED_TRACE(m);
+        const Picture pic = loadPicture(output("m/" + m + ".png"));
+        ASSERT_EQ(pic.w, 160);
+        int patterned = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const Rgba8 a = plain.at(x, y), b = pic.at(x, y);
+                if (a.a == 0) {
+                    EXPECT_EQ(b.a, 0) << "at " << x << "," << y;  // nothing outside the body
+                } else if (colourDistance(a, b) > 24) {
+                    ++patterned;
+                    EXPECT_LT(colourDistance(b, kFill), 140);  // a tint, not another colour
+                }
+            }
+        // A real pattern: a good part of the body, far from all of it.
+        EXPECT_GT(patterned, 1500);
+        EXPECT_LT(patterned, 10000);
+    }
+    // Sharp changes between neighbours: a patterned body has many more than a plain one.
+    auto edges = [](const Picture& pic) {
+        int n = 0;
+        for (int y = 0; y < pic.h; ++y)
+            for (int x = 1; x < pic.w; ++x)
+                n += pic.at(x, y).a == 255 && pic.at(x - 1, y).a == 255 &&
+                     colourDistance(pic.at(x, y), pic.at(x - 1, y)) > 24;
+        return n;
+    };
+    const int plainEdges = edges(loadPicture(output("s/2.png")));
+    EXPECT_GT(edges(loadPicture(output("s/1.png"))), plainEdges * 3 / 2);
+    EXPECT_GT(edges(loadPicture(output("s/3.png"))), plainEdges * 3 / 2);
 }
 
 TEST_F(AssetgenTest, LabelIsDrawnInAContrastingInk) {
@@ -290,6 +349,14 @@ TEST_F(AssetgenTest, MalformedManifestFailsNamingFileAndEntryAndWritesNothing) {
          "pictures.manifest.json",
          R"({"pictures": [{"path": "../x.png", "size": [4, 4], "shape": "star"}]})",
          {"\"../x.png\"", "'..'"}},
+        {"unknown motif",
+         "pictures.manifest.json",
+         R"({"pictures": [{"path": "m.png", "size": [4, 4], "shape": "star", "motif": "plaid"}]})",
+         {"\"m.png\"", "unknown motif \"plaid\""}},
+        {"motifs outside a series",
+         "pictures.manifest.json",
+         R"({"pictures": [{"path": "n.png", "size": [4, 4], "shape": "star", "motifs": ["dots"]}]})",
+         {"\"n.png\"", "\"motifs\" belongs to series"}},
         {"sound kind",
          "sounds.manifest.json",
          R"({"sounds": [{"path": "s.mp3", "kind": "boom", "tone": 440}]})",
