@@ -171,13 +171,17 @@ TEST_F(AssetgenTest, DrawsEachShapeFilledInsideAndTransparentAround) {
 }
 
 TEST_F(AssetgenTest, AMotifPatternsTheBodyInATintAndLeavesTheOutsideClear) {
-    const std::vector<std::string> motifs = {"stripes", "dots", "checks", "zigzag", "waves", "hearts"};
+    const std::vector<std::string> motifs = {"stripes", "dots",  "checks",
+                                             "zigzag",  "waves", "hearts"};
     std::string entries = R"({"path": "m/plain.png", "size": [160, 100], "shape": "roundrect"})";
     for (const auto& m : motifs)
-        entries += R"(, {"path": "m/)" + m + R"(.png", "size": [160, 100], "shape": "roundrect", "motif": ")" + m + R"("})";
+        entries += R"(, {"path": "m/)" + m +
+                   R"(.png", "size": [160, 100], "shape": "roundrect", "motif": ")" + m + R"("})";
     // A series gives its files the listed motifs in turn.
-    entries += R"(, {"pattern": "s/%d.png", "from": 1, "to": 3, "size": [40, 40], "shape": "circle", "motifs": ["dots", "plain"]})";
-    source("s/pictures.manifest.json", R"({"defaults": {"fill": "#3a8ee6"}, "pictures": [)" + entries + "]}");
+    entries +=
+        R"(, {"pattern": "s/%d.png", "from": 1, "to": 3, "size": [40, 40], "shape": "circle", "motifs": ["dots", "plain"]})";
+    source("s/pictures.manifest.json",
+           R"({"defaults": {"fill": "#3a8ee6"}, "pictures": [)" + entries + "]}");
     const RunResult r = run();
     ASSERT_EQ(r.status, 0) << r.errors;
     const Picture plain = loadPicture(output("m/plain.png"));

@@ -34,7 +34,8 @@ float checks(V2 p, float period) {
     const float u = p.x / period, v = p.y / period;
     const float du = (std::fabs(u - std::floor(u) - 0.5f) - 0.5f) * period;  // to the cell edge
     const float dv = (std::fabs(v - std::floor(v) - 0.5f) - 0.5f) * period;
-    const bool dark = (static_cast<long>(std::floor(u)) + static_cast<long>(std::floor(v))) % 2 == 0;
+    const bool dark =
+        (static_cast<long>(std::floor(u)) + static_cast<long>(std::floor(v))) % 2 == 0;
     const float edge = std::max(du, dv);  // negative inside a cell
     return dark ? edge : -edge;
 }
@@ -75,8 +76,8 @@ constexpr std::array<Motif, 6> kMotifs{{{"stripes", stripes},
 const char* motifNames() { return "plain, stripes, dots, checks, zigzag, waves, hearts"; }
 
 bool isMotif(const std::string& name) {
-    return name == "plain" ||
-           std::any_of(kMotifs.begin(), kMotifs.end(), [&](const Motif& m) { return name == m.name; });
+    return name == "plain" || std::any_of(kMotifs.begin(), kMotifs.end(),
+                                          [&](const Motif& m) { return name == m.name; });
 }
 
 void addMotif(const PictureSpec& s, Drawing& d) {

@@ -8,9 +8,8 @@
 namespace assetgen {
 
 const std::set<std::string> kPictureStyleKeys = {
-    "size",   "shape",  "fill",   "outline",   "outlineWidth", "gradient",   "label",  "fontSize",
-    "shadow", "radius", "points", "direction", "textColor",    "labelPlate", "motif",
-    "comment"};
+    "size",   "shape",  "fill",   "outline",   "outlineWidth", "gradient",   "label", "fontSize",
+    "shadow", "radius", "points", "direction", "textColor",    "labelPlate", "motif", "comment"};
 
 namespace {
 

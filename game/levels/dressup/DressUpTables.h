@@ -71,7 +71,7 @@ inline constexpr const char* kExtraItem = "extraItem";
 
 // ---- places
 inline constexpr std::array<engine::Vec2, kSlots> kItemSlotPos{{{49, 363}, {49, 253}, {49, 126}}};
-inline constexpr engine::Vec2 kChosenRest{150, 300};  // the carried copy, hidden between picks
+inline constexpr engine::Vec2 kChosenRest{150, 300};   // the carried copy, hidden between picks
 inline constexpr engine::Vec2 kDone2Start{244, -130};  // below the screen
 inline constexpr engine::Vec2 kDone2Shown{263, 45};
 inline constexpr int kChosenZ = 1;
@@ -86,8 +86,7 @@ inline constexpr double kFinaleEatWait = 0.3;    // the copies shown to the bite
 inline constexpr double kFinaleEndWait = 4.0;    // the bite to the popup
 
 // The level timeline's animations, for the asset declaration.
-inline constexpr const char* kLevelAnimations[] = {"btnsCome1", "btnsGo1", "candyCome",
-                                                   "btnsGo2"};
+inline constexpr const char* kLevelAnimations[] = {"btnsCome1", "btnsGo1", "candyCome", "btnsGo2"};
 
 // ---- the catalogue
 inline constexpr kit::DecorateRow kDecorateRow{

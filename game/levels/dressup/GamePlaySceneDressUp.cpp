@@ -23,9 +23,9 @@ constexpr int kHandOnScene = 2;
 
 engine::AssetDeclaration declaration() {
     engine::SceneFileNeeds level{.file = kLevelFile};
-    level.children = {"curtains", "selecItem1", "char1", "char2", "doneBtn", "doneBtn2", "grid",
-                      "grid/up", "grid/down", "buttonGrid", kSprinkleLayer, "bar", "bar/bar1",
-                      "moreGames"};
+    level.children = {"curtains",     "selecItem1", "char1",    "char2",     "doneBtn",
+                      "doneBtn2",     "grid",       "grid/up",  "grid/down", "buttonGrid",
+                      kSprinkleLayer, "bar",        "bar/bar1", "moreGames"};
     for (const CategorySlot& slot : kDecorLayers) level.children.push_back(slot.path);
     for (const char* item : kHandItems)
         level.children.push_back(std::string("char2/") + kCandyBone + "/" + item);
@@ -138,8 +138,9 @@ bool GamePlaySceneDressUp::init() {
 }
 
 void GamePlaySceneDressUp::lookUpCatalogue() {
-    decorate.attach(this, explosionParticle, [this](int c) { categoryDropped(c); },
-                    [this](int c, int item) { decorationApplied(c, item); });
+    decorate.attach(
+        this, explosionParticle, [this](int c) { categoryDropped(c); },
+        [this](int c, int item) { decorationApplied(c, item); });
     for (int c = 0; c < kCategories; ++c) {
         engine::Node* hand = child(levelNode, numbered("handP", c + 1));
         setShown(hand, false);

@@ -55,7 +55,9 @@ public:
     engine::Node* getLevelNode() const { return levelNode; }
     engine::Timeline* getLevelTimeline() const { return levelTimeline; }
     engine::Timeline* getCurtainsTimeline() const { return curtainsTimeline; }
-    engine::Timeline* getCharTimeline(int n) const { return n == 0 || n == 1 ? charTimelines[n] : nullptr; }
+    engine::Timeline* getCharTimeline(int n) const {
+        return n == 0 || n == 1 ? charTimelines[n] : nullptr;
+    }
     engine::Timeline* getCharBreathTimeline(int n) const {
         return n == 0 || n == 1 ? charBreathTimelines[n] : nullptr;
     }

@@ -169,8 +169,8 @@ bool Decorate::tryPageButton(const engine::Vec2& point) {
     const bool down = !up && _pageDown && _pageDown->isVisible() && hitInParent(_pageDown, point);
     if (!up && !down) return false;
     if (_row.pageSound && _level) _level->playEffect(_row.pageSound);
-    _currentPage = up ? (_currentPage + 1) % _row.pages
-                      : (_currentPage + _row.pages - 1) % _row.pages;
+    _currentPage =
+        up ? (_currentPage + 1) % _row.pages : (_currentPage + _row.pages - 1) % _row.pages;
     gridFun();
     return true;
 }
@@ -227,9 +227,9 @@ void Decorate::dropped(int c) {
         return;
     }
     const engine::Vec2 to = _row.settleAt ? *_row.settleAt : _categories[c].home;
-    _chosenSprite->runAction(engine::Sequence::create(
-        engine::MoveTo::create(_row.settleSeconds, to),
-        engine::CallFunc::create([this] { settle(); })));
+    _chosenSprite->runAction(
+        engine::Sequence::create(engine::MoveTo::create(_row.settleSeconds, to),
+                                 engine::CallFunc::create([this] { settle(); })));
 }
 
 void Decorate::settle() {

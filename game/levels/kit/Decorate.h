@@ -58,9 +58,9 @@ struct DecorateRow {
     int buttonIndexBase = 0;              // the first category button's index
 
     // ---- browsing
-    bool pageButtonsShown = true;           // false: scaled to 0 at setup (a single page)
-    const char* pageSound = nullptr;        // played by a page turn
-    bool categoryHidesHands = false;        // a category button hides every category's hand
+    bool pageButtonsShown = true;     // false: scaled to 0 at setup (a single page)
+    const char* pageSound = nullptr;  // played by a page turn
+    bool categoryHidesHands = false;  // a category button hides every category's hand
 
     // ---- carrying and applying
     CarryDrop drop = CarryDrop::BoxesMeet;

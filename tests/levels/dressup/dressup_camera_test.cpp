@@ -42,7 +42,8 @@ double meanDifference(const Picture& a, const Picture& b, const engine::Rect& bo
     int n = 0;
     for (int i = 1; i < 8; ++i)
         for (int j = 1; j < 8; ++j) {
-            const Vec2 p{box.getMinX() + box.size.width * i / 8, box.getMinY() + box.size.height * j / 8};
+            const Vec2 p{box.getMinX() + box.size.width * i / 8,
+                         box.getMinY() + box.size.height * j / 8};
             const Uint8 *pa = a.at(p), *pb = b.at(p);
             for (int c = 0; c < 3; ++c) sum += std::abs(pa[c] - pb[c]);
             n += 3;
@@ -70,7 +71,8 @@ TEST_F(DressUpCameraTest, ThePhotoShowsTheDecoratedRoomWithoutTheButtons) {
     engine::Node* sound = node("GamePlaySceneDressUp/soundMenu/sound");
     engine::Node* toolbar = node("buttonGrid/btn1");
     std::vector<engine::Rect> places;
-    for (engine::Node* n : {home, camera, sound, toolbar}) places.push_back(n->getWorldBoundingBox());
+    for (engine::Node* n : {home, camera, sound, toolbar})
+        places.push_back(n->getWorldBoundingBox());
 
     h.mark();
     h.tap(Harness::pointOf(camera));

@@ -17,8 +17,8 @@
 
 namespace {
 
-using engine::Vec2;
 using dressup::kCategories;
+using engine::Vec2;
 
 class Child {
 public:
@@ -262,4 +262,3 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DressUpChildPlay,
                          ::testing::Combine(::testing::Range(1u, 6u), ::testing::Bool()));
 
 }  // namespace
-

@@ -140,7 +140,7 @@ TEST_F(DressUpTest, PagesWrapBothWays) {
     EXPECT_EQ(catalogue().currentPage(), kPages - 1);
     EXPECT_EQ(shownItems(), (std::vector<int>{9, 10, 11}));
     EXPECT_FALSE(h.audio().wasPlayed(kSelectionSound));  // page turns are silent here
-    h.tap(at("grid/up"));  // and from the last back to the first
+    h.tap(at("grid/up"));                                // and from the last back to the first
     EXPECT_EQ(catalogue().currentPage(), 0);
     EXPECT_EQ(shownItems(), (std::vector<int>{0, 1, 2}));
     for (int p = 1; p <= kPages; ++p) {
@@ -262,10 +262,12 @@ TEST_F(DressUpTest, TheHandCopiesAppearAtTheFinaleOnlyAndThePopupHasNoNextLevel)
     }
     // The popup leads on: replay is a new dress-up level.
     h.tap(at("LevelUp/levelUpRoot/replay"));
-    EXPECT_TRUE(runUntil([&] {
-        return h.screenName() == "GamePlaySceneDressUp" && !h.inTransition() &&
-               h.screenLayer() != level;
-    }, 1.5));
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return h.screenName() == "GamePlaySceneDressUp" && !h.inTransition() &&
+                   h.screenLayer() != level;
+        },
+        1.5));
 }
 
 TEST_F(DressUpTest, HomeLeadsToTheSelectionAndRecordsTheHandPosition) {

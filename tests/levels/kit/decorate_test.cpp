@@ -82,8 +82,11 @@ protected:
         level->autorelease();
         makePictures(cat.row);  // after the level's purge of the picture cache
         kit::Decorate& d = level->decorate;
-        d.attach(level, nullptr, [this](int c) { level->dropped.push_back(c); },
-                 [this](int c, int item) { level->applied.push_back({c, item}); });
+        d.attach(
+            level, nullptr, [this](int c) { level->dropped.push_back(c); },
+            [this](int c, int item) {
+                level->applied.push_back({c, item});
+            });
 
         engine::Node* root = engine::Node::create();
         level->addChild(root, 0);
@@ -330,7 +333,8 @@ TEST_P(DecorateTest, TheDroppedCopyGlidesToItsSettlePoint) {
     up(from);
 }
 
-TEST_P(DecorateTest, ADecorationLetGoOutsideItsZoneFliesBackIn025sWithTheGateClosedAndAppliesNothing) {
+TEST_P(DecorateTest,
+       ADecorationLetGoOutsideItsZoneFliesBackIn025sWithTheGateClosedAndAppliesNothing) {
     openCategory(0);
     pickSlot(1);
     move(kAway);
@@ -419,8 +423,6 @@ TEST_P(DecorateTest, PendingFlagsCountEachCategoryOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, DecorateTest, ::testing::Values(kDressUp, kCandy),
-                         [](const auto& info) {
-                             return std::string(info.param.frame.layerName);
-                         });
+                         [](const auto& info) { return std::string(info.param.frame.layerName); });
 
 }  // namespace

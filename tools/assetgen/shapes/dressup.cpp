@@ -62,8 +62,9 @@ void layoutDrapes(const ShapeFrame& f, Drawing& d) {
     };
     const float round = f.hmin * 0.03f;
     const std::vector<V2> left = drape(1), right = drape(-1);
-    const Sdf drapes = f.centred(
-        [left, right, round](V2 p) { return std::min(sdPolygon(left, p), sdPolygon(right, p)) - round; });
+    const Sdf drapes = f.centred([left, right, round](V2 p) {
+        return std::min(sdPolygon(left, p), sdPolygon(right, p)) - round;
+    });
     f.body(d, drapes);
     const float scallop = h.x * 0.1f;
     const Sdf valance = f.centred([h, scallop](V2 p) {
@@ -87,13 +88,16 @@ void layoutDrapes(const ShapeFrame& f, Drawing& d) {
               fold, fold, std::nullopt, 0, false);
         const V2 tie{side * 0.82f * h.x, 0.08f * h.y};
         const Rgba band = shiftHue(lighten(f.spec.fill, 0.25f), 160);
-        d.add(f.centred([tie, h](V2 p) { return sdEllipse(p - tie, {0.16f * h.x, 0.045f * h.y}); }),
+        d.add(f.centred([tie, h](V2 p) {
+            return sdEllipse(p - tie, {0.16f * h.x, 0.045f * h.y});
+        }),
               band, darken(band, 0.1f), darken(band, 0.4f), std::max(1.0f, f.ow * 0.6f));
     }
     const Rgba wood{0.45f, 0.29f, 0.17f, 1};
     const float rodR = std::max(1.5f, f.hmin * 0.035f);
     d.add(f.centred([h, rodR](V2 p) {
-        const float rod = sdCapsule(p, {-0.95f * h.x, -0.92f * h.y}, {0.95f * h.x, -0.92f * h.y}, rodR);
+        const float rod =
+            sdCapsule(p, {-0.95f * h.x, -0.92f * h.y}, {0.95f * h.x, -0.92f * h.y}, rodR);
         const float knobs = std::min(length(p - V2{-0.95f * h.x, -0.92f * h.y}),
                                      length(p - V2{0.95f * h.x, -0.92f * h.y})) -
                             rodR * 1.9f;
@@ -107,16 +111,24 @@ void layoutLamp(const ShapeFrame& f, Drawing& d) {
     // and the warm bulb glowing under it.
     const V2 h = f.half;
     const Rgba warm{1.0f, 0.93f, 0.55f, 1};
-    d.add(f.centred([h](V2 p) { return length(p - V2{0, 0.45f * h.y}) - 0.62f * h.x; }),
+    d.add(f.centred([h](V2 p) {
+        return length(p - V2{0, 0.45f * h.y}) - 0.62f * h.x;
+    }),
           withAlpha(warm, 0.32f), withAlpha(warm, 0.12f), std::nullopt, 0, false);
     const float cord = std::max(1.0f, f.hmin * 0.03f);
     const Rgba dark{0.25f, 0.22f, 0.24f, 1};
-    d.add(f.centred([h, cord](V2 p) { return sdCapsule(p, {0, -h.y}, {0, -0.36f * h.y}, cord); }),
+    d.add(f.centred([h, cord](V2 p) {
+        return sdCapsule(p, {0, -h.y}, {0, -0.36f * h.y}, cord);
+    }),
           dark, dark, std::nullopt, 0);
-    d.add(f.centred([h](V2 p) { return sdRoundBox(p - V2{0, -0.34f * h.y}, {0.13f * h.x, 0.05f * h.y}, 2); }),
+    d.add(f.centred([h](V2 p) {
+        return sdRoundBox(p - V2{0, -0.34f * h.y}, {0.13f * h.x, 0.05f * h.y}, 2);
+    }),
           lighten(dark, 0.2f), dark, std::nullopt, 0);
-    d.add(f.centred([h](V2 p) { return length(p - V2{0, 0.42f * h.y}) - 0.2f * h.x; }), warm,
-          darken(warm, 0.05f), withAlpha(darken(warm, 0.3f), 0.8f), 1.0f);
+    d.add(f.centred([h](V2 p) {
+        return length(p - V2{0, 0.42f * h.y}) - 0.2f * h.x;
+    }),
+          warm, darken(warm, 0.05f), withAlpha(darken(warm, 0.3f), 0.8f), 1.0f);
     const std::vector<V2> shade = {{-0.33f * h.x, -0.3f * h.y},
                                    {0.33f * h.x, -0.3f * h.y},
                                    {0.96f * h.x, 0.34f * h.y},
@@ -164,8 +176,8 @@ void layoutBalloons(const ShapeFrame& f, Drawing& d) {
         const V2 knot = c + V2{0, r.y};
         const float k = r.x * 0.16f;
         d.add(f.centred([knot, k](V2 p) {
-            const std::vector<V2> v = {{knot.x, knot.y - k}, {knot.x + k, knot.y + k},
-                                       {knot.x - k, knot.y + k}};
+            const std::vector<V2> v = {
+                {knot.x, knot.y - k}, {knot.x + k, knot.y + k}, {knot.x - k, knot.y + k}};
             return sdPolygon(v, p);
         }),
               darken(colour, 0.15f), darken(colour, 0.2f), std::nullopt, 0, false);
@@ -175,8 +187,11 @@ void layoutBalloons(const ShapeFrame& f, Drawing& d) {
     d.motifArea = all;
     for (const Balloon& b : balloons) {
         const V2 shine = b.c + V2{-0.35f * r.x, -0.4f * r.y};
-        d.add(f.centred([shine, r](V2 p) { return sdEllipse(p - shine, {0.16f * r.x, 0.24f * r.y}); }),
-              withAlpha({1, 1, 1, 1}, 0.6f), withAlpha({1, 1, 1, 1}, 0.35f), std::nullopt, 0, false);
+        d.add(f.centred([shine, r](V2 p) {
+            return sdEllipse(p - shine, {0.16f * r.x, 0.24f * r.y});
+        }),
+              withAlpha({1, 1, 1, 1}, 0.6f), withAlpha({1, 1, 1, 1}, 0.35f), std::nullopt, 0,
+              false);
     }
     const float bow = std::max(2.0f, h.x * 0.08f);
     d.add(f.centred([tie, bow](V2 p) {
@@ -203,7 +218,8 @@ void layoutBunting(const ShapeFrame& f, Drawing& d) {
             const float x = -h.x + (2 * h.x) * (static_cast<float>(i) + 0.5f) / flags;
             const float half = h.x / flags * 0.8f;
             const float y0 = stringY(x);
-            shapes.push_back({{x - half, stringY(x - half)}, {x + half, stringY(x + half)},
+            shapes.push_back({{x - half, stringY(x - half)},
+                              {x + half, stringY(x + half)},
                               {x, y0 + h.y * 1.1f}});
         }
         const Rgba ink = shiftHue(f.spec.fill, 110.0f * static_cast<float>(colour));
@@ -242,8 +258,11 @@ void layoutTopping(const ShapeFrame& f, Drawing& d) {
         V2 c;
         float r;
     };
-    const Puff puffs[] = {{{0, 0.28f}, 0.62f},   {{-0.52f, 0.42f}, 0.42f}, {{0.52f, 0.42f}, 0.42f},
-                          {{0, -0.28f}, 0.45f},  {{0, -0.66f}, 0.24f}};
+    const Puff puffs[] = {{{0, 0.28f}, 0.62f},
+                          {{-0.52f, 0.42f}, 0.42f},
+                          {{0.52f, 0.42f}, 0.42f},
+                          {{0, -0.28f}, 0.45f},
+                          {{0, -0.66f}, 0.24f}};
     const Sdf body = f.centred([puffs, R](V2 p) {
         float s = 1e9f;
         for (const Puff& q : puffs) s = std::min(s, length(p - q.c * R) - q.r * R);
@@ -258,7 +277,9 @@ void layoutTopping(const ShapeFrame& f, Drawing& d) {
                std::max(0.6f, R * 0.025f);
     }),
           line, line, std::nullopt, 0, false);
-    d.add(f.centred([R](V2 p) { return sdEllipse(p - V2{-0.22f * R, 0.12f * R}, {0.14f * R, 0.09f * R}); }),
+    d.add(f.centred([R](V2 p) {
+        return sdEllipse(p - V2{-0.22f * R, 0.12f * R}, {0.14f * R, 0.09f * R});
+    }),
           withAlpha({1, 1, 1, 1}, 0.55f), withAlpha({1, 1, 1, 1}, 0.35f), std::nullopt, 0, false);
 }
 
@@ -333,8 +354,9 @@ void layoutStrawberry(const ShapeFrame& f, Drawing& d) {
         float best = 1e9f;
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j) {
-                const V2 c{(-0.45f + 0.3f * static_cast<float>(j) + 0.15f * static_cast<float>(i % 2)) * u,
-                           (-0.15f + 0.25f * static_cast<float>(i)) * u};
+                const V2 c{
+                    (-0.45f + 0.3f * static_cast<float>(j) + 0.15f * static_cast<float>(i % 2)) * u,
+                    (-0.15f + 0.25f * static_cast<float>(i)) * u};
                 best = std::min(best, sdEllipse(p - c, {s, s * 1.5f}));
             }
         return best;
@@ -362,7 +384,7 @@ void layoutCitrus(const ShapeFrame& f, Drawing& d) {
         const float a = std::atan2(p.y, p.x);
         const float seg = 2 * kPi / 8;
         const float m = std::fabs(std::fmod(a + 10 * kPi, seg) - seg / 2);  // from the middle
-        const float gap = length(p) * std::sin(std::max(0.0f, seg / 2 - m)) ;
+        const float gap = length(p) * std::sin(std::max(0.0f, seg / 2 - m));
         return std::max(length(p) - r * 0.74f, std::max(-gap + r * 0.05f, r * 0.08f - length(p)));
     }),
           lighten(f.spec.fill, 0.2f), f.spec.fill, std::nullopt, 0, false);
