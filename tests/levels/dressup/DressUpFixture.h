@@ -1,22 +1,12 @@
 #pragma once
-// The app booted headless with the dress-up level put on stage directly (the selection's way in
-// is the script's job), and helpers that play it by touches: a category opened, its pages
-// turned, a decoration dragged onto its zone, the room done, the candy done. Times are measured
-// from the frame the level's entry transition ended.
-#include <gtest/gtest.h>
-
-#include <functional>
+// The dress-up level on stage (LevelFixture.h), and helpers that play it by touches: a category
+// opened, its pages turned, a decoration dragged onto its zone, the room done, the candy done.
+// Times are measured from the frame the level's entry transition ended.
 #include <string>
 
-#include "engine/platform/AudioEngine.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
-#include "engine/timeline/Timeline.h"
-#include "game/base/StoredKeys.h"
 #include "game/levels/dressup/GamePlaySceneDressUp.h"
-#include "game/testing/Harness.h"
+#include "tests/levels/LevelFixture.h"
 
 namespace dressup_test {
 
@@ -27,45 +17,8 @@ using engine::Vec2;
 inline constexpr double kButtonsIn = 1.9;
 inline constexpr double kCandyIn = 2.1;
 
-class DressUpTest : public ::testing::Test {
+class DressUpTest : public LevelTest<GamePlaySceneDressUp> {
 protected:
-    void SetUp() override {
-        h.launch();
-        h.frames(2);
-        enterLevel();
-    }
-
-    void enterLevel() {
-        engine::Scene* scene = GamePlaySceneDressUp::createScene();
-        engine::Director::getInstance()->replaceSceneWithFade(scene, 0.5);
-        ASSERT_TRUE(runUntil([&] { return h.runningScene() == scene && !h.inTransition(); }, 2));
-        level = dynamic_cast<GamePlaySceneDressUp*>(h.screenLayer());
-        ASSERT_NE(level, nullptr);
-        entered = h.time();
-    }
-
-    // Frames until `done` holds, at most `seconds`; false when it never did.
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = Harness::framesFor(seconds); i > 0; --i) {
-            if (done()) return true;
-            h.frames(1);
-        }
-        return done();
-    }
-    double sinceEntry() const { return h.time() - entered; }
-    void until(double t) {
-        while (sinceEntry() < t - 1e-9) h.frames(1);
-    }
-
-    engine::Node* node(const std::string& path) {
-        engine::Node* n = h.find(path);
-        EXPECT_NE(n, nullptr) << path;
-        return n;
-    }
-    Vec2 at(const std::string& path) {
-        engine::Node* n = node(path);
-        return n ? Harness::pointOf(n) : Vec2{-1, -1};
-    }
     static std::string button(int c) { return "buttonGrid/btn" + std::to_string(c + 1); }
     static std::string zone(int c) { return "level4/rect" + std::to_string(c + 1); }
     static std::string thumbnail(int c, int item) {
@@ -112,29 +65,6 @@ protected:
         for (int c = dressup::kCandyGroup.first; c < dressup::kCandyGroup.end; ++c)
             decorateAndSettle(c, c);
     }
-
-    // The timeline plays the named animation (once or looped).
-    static bool playing(engine::Timeline* t, const char* animation, bool looped) {
-        if (!t) return false;
-        const engine::AnimationInfo info = t->getAnimationInfo(animation);
-        return t->isPlaying() && t->isLooping() == looped && t->getStartFrame() == info.from &&
-               t->getEndFrame() == info.to;
-    }
-    static std::string pictureOf(engine::Node* n) {
-        auto* s = dynamic_cast<engine::Sprite*>(n);
-        return s ? s->getPictureName() : std::string("(not a sprite)");
-    }
-    int effectsNamed(const std::string& file) {
-        int n = 0;
-        for (const auto& e : h.audio().effectsPlayed(0))
-            if (e.file == file) ++n;
-        return n;
-    }
-    bool gate() { return keys::get(keys::touchState); }
-
-    Harness h;
-    GamePlaySceneDressUp* level = nullptr;
-    double entered = 0;
 };
 
 }  // namespace dressup_test

@@ -2,13 +2,8 @@
 // move, what a decoration changes (category 6's three pictures, the copies in the hand), the
 // two done buttons, page wrap, a decoration let go, the finale with the last level's popup, and
 // the scripted play from the selection to the popup.
-#include <sstream>
-
-#include "engine/scene/ParticleSystem.h"
-#include "engine/timeline/SceneFile.h"
-#include "game/menus/LevelUp.h"
-#include "game/testing/ScriptPlayer.h"
 #include "tests/levels/dressup/DressUpFixture.h"
+#include "tests/testing/CapturedPlayer.h"
 
 namespace dressup_test {
 namespace {
@@ -283,14 +278,10 @@ TEST_F(DressUpTest, HomeLeadsToTheSelectionAndRecordsTheHandPosition) {
 class DressUpScript : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DressUpScript, PlaysThrough) {
-    std::ostringstream out, err;
-    ScriptPlayer::Options o;
-    o.out = &out;
-    o.err = &err;
-    ScriptPlayer player(o);
+    CapturedPlayer p;
     const std::string file =
         std::string(TEST_SOURCE_DIR) + "/tests/levels/dressup/scripts/" + GetParam() + ".script";
-    EXPECT_EQ(player.playFile(file), ScriptPlayer::Passed) << err.str();
+    EXPECT_EQ(p.player.playFile(file), ScriptPlayer::Passed) << p.err.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, DressUpScript, ::testing::Values("full_level"),

@@ -1,65 +1,19 @@
 #pragma once
-// The app booted headless with the shopping level put on stage directly (the selection's way in
-// is the script's job), and helpers that play it: products into the trolley, scans and tags,
-// the money. Times are measured from the frame the level's entry transition ended.
-#include <gtest/gtest.h>
-
+// The shopping level on stage (LevelFixture.h), and helpers that play it: products into the
+// trolley, scans and tags, the money. Times are measured from the frame the level's entry
+// transition ended.
 #include <functional>
 #include <string>
 
-#include "engine/platform/AudioEngine.h"
-#include "engine/platform/Director.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
-#include "engine/timeline/Timeline.h"
-#include "game/base/StoredKeys.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
-#include "game/testing/Harness.h"
+#include "tests/levels/LevelFixture.h"
 
 namespace shopping_test {
 
 using engine::Vec2;
 
-class ShoppingTest : public ::testing::Test {
+class ShoppingTest : public LevelTest<GamePlaySceneShopping> {
 protected:
-    void SetUp() override {
-        h.launch();
-        h.frames(2);
-        enterLevel();
-    }
-
-    void enterLevel() {
-        engine::Scene* scene = GamePlaySceneShopping::createScene();
-        engine::Director::getInstance()->replaceSceneWithFade(scene, 0.5);
-        ASSERT_TRUE(runUntil([&] { return h.runningScene() == scene && !h.inTransition(); }, 2));
-        level = dynamic_cast<GamePlaySceneShopping*>(h.screenLayer());
-        ASSERT_NE(level, nullptr);
-        entered = h.time();
-    }
-
-    // Frames until `done` holds, at most `seconds`; false when it never did.
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = Harness::framesFor(seconds); i > 0; --i) {
-            if (done()) return true;
-            h.frames(1);
-        }
-        return done();
-    }
-    double sinceEntry() const { return h.time() - entered; }
-    // Runs frames until `t` seconds after the entry transition ended.
-    void until(double t) {
-        while (sinceEntry() < t - 1e-9) h.frames(1);
-    }
-
-    engine::Node* node(const std::string& path) {
-        engine::Node* n = h.find(path);
-        EXPECT_NE(n, nullptr) << path;
-        return n;
-    }
-    Vec2 at(const std::string& path) {
-        engine::Node* n = node(path);
-        return n ? Harness::pointOf(n) : Vec2{-1, -1};
-    }
     engine::Node* item(int k) { return node("level1/bg/item" + std::to_string(k)); }
     engine::Node* carried(int k) { return node("level1/itemT" + std::to_string(k)); }
 
@@ -125,27 +79,10 @@ protected:
 
     engine::Timeline* timeline() { return level->getLevelTimeline(); }
     // The level timeline plays the named animation (once or looped).
+    using LevelTest::playing;
     bool playing(const char* animation, bool looped) {
-        engine::Timeline* t = timeline();
-        const engine::AnimationInfo info = t->getAnimationInfo(animation);
-        return t->isPlaying() && t->isLooping() == looped && t->getStartFrame() == info.from &&
-               t->getEndFrame() == info.to;
+        return playing(timeline(), animation, looped);
     }
-    int effectsNamed(const std::string& file) {
-        int n = 0;
-        for (const auto& e : h.audio().effectsPlayed(0))
-            if (e.file == file) ++n;
-        return n;
-    }
-    static std::string pictureOf(engine::Node* n) {
-        auto* s = dynamic_cast<engine::Sprite*>(n);
-        return s ? s->getPictureName() : std::string("(not a sprite)");
-    }
-    bool gate() { return keys::get(keys::touchState); }
-
-    Harness h;
-    GamePlaySceneShopping* level = nullptr;
-    double entered = 0;
 };
 
 }  // namespace shopping_test

@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/Event.h"
 #include "engine/platform/Director.h"
-#include "game/base/StoredKeys.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
-#include "game/testing/Harness.h"
+#include "tests/levels/ChildAtTheScreen.h"
 
 namespace {
 
@@ -51,11 +49,12 @@ const std::vector<std::string> kTargets = {"playBtn",
 const std::set<std::string> kLeaves = {"home", "next", "replay", "yes",    "btn1",
                                        "btn2", "btn3", "btn4",   "playBtn"};
 
-class Child {
+class ShoppingChild : public Child {
 public:
-    Child(Harness& h, unsigned seed, bool stayInLevel) : h(h), rng(seed), stay(stayInLevel) {}
+    ShoppingChild(Harness& h, unsigned seed, bool stayInLevel)
+        : Child(h, seed), stay(stayInLevel) {}
 
-    Vec2 somewhere() {
+    Vec2 somewhere() override {
         std::uniform_int_distribution<int> pick(0, static_cast<int>(kTargets.size()) + 3);
         const int k = pick(rng);
         if (k < static_cast<int>(kTargets.size()) && !(stay && kLeaves.count(kTargets[k]))) {
@@ -66,110 +65,9 @@ public:
         return {x(rng), y(rng)};
     }
 
-    // One thing a child does; returns false once the app asked to end.
-    bool act() {
-        std::uniform_int_distribution<int> what(0, 15);
-        switch (what(rng)) {
-            case 0:
-            case 1:
-                h.tap(somewhere());
-                break;
-            case 2:
-            case 3:
-                drag(0, somewhere(), somewhere());
-                break;
-            case 4: {  // two fingers, the second lifting first
-                const Vec2 a = somewhere(), b = somewhere(), c = somewhere();
-                h.down(a, 0);
-                h.frames(1);
-                h.down(b, 1);
-                h.frames(1);
-                for (int s = 1; s <= 6; ++s) {
-                    h.move(a + (c - a) * (s / 6.f), 0);
-                    h.move(b + (c - b) * (s / 6.f), 1);
-                    h.frames(1);
-                }
-                h.up(c, 1);
-                h.frames(2);
-                h.up(c, 0);
-                h.frames(1);
-                break;
-            }
-            case 5: {  // released off the screen
-                const Vec2 a = somewhere();
-                h.down(a);
-                h.frames(1);
-                h.move({a.x + 300, a.y + 300});
-                h.frames(1);
-                h.up({1500, -200});
-                h.frames(1);
-                break;
-            }
-            case 6: {  // back key mid-drag, twice, then release
-                const Vec2 a = somewhere(), b = somewhere();
-                h.down(a);
-                h.frames(1);
-                h.move((a + b) * 0.5f);
-                h.key(static_cast<int>(engine::KeyCode::Back));
-                h.frames(3);
-                h.move(b);
-                h.frames(1);
-                h.up(b);
-                h.key(static_cast<int>(engine::KeyCode::Back));
-                h.frames(1);
-                break;
-            }
-            case 7: {  // home (or whatever stands there) with a second finger mid-drag
-                const Vec2 a = somewhere(), b = somewhere();
-                h.down(a, 0);
-                h.frames(1);
-                h.move(b, 0);
-                h.frames(1);
-                engine::Node* home = stay ? nullptr : h.find("home");
-                h.down(home ? Harness::pointOf(home) : somewhere(), 1);
-                h.frames(1);
-                h.up(b, 1);
-                h.frames(1);
-                h.up(b, 0);
-                h.frames(1);
-                break;
-            }
-            case 8:
-                h.background();
-                h.advance(0.5);
-                h.foreground();
-                h.frames(1);
-                break;
-            case 9: {  // down, app away, lifted while away, back
-                h.down(somewhere());
-                h.frames(1);
-                h.background();
-                h.foreground();
-                h.frames(1);
-                break;
-            }
-            case 10:
-            case 11:
-            case 12:
-            case 13:
-                (void)playAlong();
-                break;
-            default: {
-                std::uniform_real_distribution<double> wait(0.05, 3.0);
-                h.advance(wait(rng));
-                break;
-            }
-        }
-        return !h.exitRequested();
-    }
+    engine::Node* secondFingerTarget() override { return stay ? nullptr : h.find("home"); }
 
-    // The move the level waits for, when there is one (so play gets deep into the level).
-    // Returns whether a step was offered and whether that move took it.
-    struct Step {
-        bool offered = false;
-        bool taken = false;
-    };
-    Step playAlong() {
+    Step playAlong() override {
         auto* level = dynamic_cast<GamePlaySceneShopping*>(h.screenLayer());
         if (!level) return {};
         auto at = [&](const std::string& path) {
@@ -198,37 +96,6 @@ public:
         return {};
     }
 
-    void drag(int id, Vec2 from, Vec2 to) {
-        h.down(from, id);
-        h.frames(1);
-        for (int s = 1; s <= 8; ++s) {
-            h.move(from + (to - from) * (s / 8.f), id);
-            h.frames(1);
-        }
-        h.up(to, id);
-        h.frames(1);
-    }
-
-    // Every finger off, the exit dialog and any more-apps overlay closed, a few quiet seconds.
-    void calmDown() {
-        for (int id = 0; id < 2; ++id)
-            if (h.isTouchDown(id)) {
-                h.up(h.touchPoint(id), id);
-                h.frames(1);
-            }
-        if (keys::get(keys::exitVisible)) {
-            h.key(static_cast<int>(engine::KeyCode::Back));
-            h.frames(1);
-        }
-        // A more-apps overlay left open is closed with its cross (closed ones stay, hidden);
-        // the level's 2 s poll then lets touches in again.
-        if (engine::Node* cross = h.find("crossbtn"); cross && Harness::isShown(cross))
-            h.tap(Harness::pointOf(cross));
-        h.advance(3);
-    }
-
-    Harness& h;
-    std::mt19937 rng;
     bool stay;  // keep away from what leaves the level (home, next, replay)
 };
 
@@ -239,7 +106,7 @@ TEST_P(ChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
     Harness h;
     h.setSeed(seed);
     h.launch();
-    Child child(h, seed, stay);
+    ShoppingChild child(h, seed, stay);
     int checkedSteps = 0;
     for (int round = 0; round < (stay ? 120 : 40); ++round) {
         // Every other round starts in the level itself, so most of the play happens there.
@@ -254,7 +121,7 @@ TEST_P(ChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
             h.relaunch();
             continue;
         }
-        child.calmDown();
+        child.calmDown(3);
         if (h.inTransition()) h.advance(1);
         auto* level = dynamic_cast<GamePlaySceneShopping*>(h.screenLayer());
         if (!level) continue;

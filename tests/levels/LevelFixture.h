@@ -1,0 +1,85 @@
+#pragma once
+// The app booted headless with one level put on stage directly (the selection's way in is the
+// scripts' job), and what every level's tests look at: frames until something holds, the clock
+// since the entry transition ended, nodes and their points, pictures, effects, the touch gate.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/timeline/Timeline.h"
+#include "game/base/StoredKeys.h"
+#include "game/testing/Harness.h"
+
+template <class Level>
+class LevelTest : public ::testing::Test {
+protected:
+    using Vec2 = engine::Vec2;
+
+    void SetUp() override {
+        h.launch();
+        h.frames(2);
+        enterLevel();
+    }
+
+    void enterLevel() {
+        engine::Scene* scene = Level::createScene();
+        engine::Director::getInstance()->replaceSceneWithFade(scene, 0.5);
+        ASSERT_TRUE(runUntil([&] { return h.runningScene() == scene && !h.inTransition(); }, 2));
+        level = dynamic_cast<Level*>(h.screenLayer());
+        ASSERT_NE(level, nullptr);
+        entered = h.time();
+    }
+
+    // Frames until `done` holds, at most `seconds`; false when it never did.
+    bool runUntil(const std::function<bool()>& done, double seconds) {
+        for (int i = Harness::framesFor(seconds); i > 0; --i) {
+            if (done()) return true;
+            h.frames(1);
+        }
+        return done();
+    }
+    double sinceEntry() const { return h.time() - entered; }
+    // Runs frames until `t` seconds after the entry transition ended.
+    void until(double t) {
+        while (sinceEntry() < t - 1e-9) h.frames(1);
+    }
+
+    engine::Node* node(const std::string& path) {
+        engine::Node* n = h.find(path);
+        EXPECT_NE(n, nullptr) << path;
+        return n;
+    }
+    Vec2 at(const std::string& path) {
+        engine::Node* n = node(path);
+        return n ? Harness::pointOf(n) : Vec2{-1, -1};
+    }
+
+    // The timeline plays the named animation (once or looped).
+    static bool playing(engine::Timeline* t, const char* animation, bool looped) {
+        if (!t) return false;
+        const engine::AnimationInfo info = t->getAnimationInfo(animation);
+        return t->isPlaying() && t->isLooping() == looped && t->getStartFrame() == info.from &&
+               t->getEndFrame() == info.to;
+    }
+    static std::string pictureOf(engine::Node* n) {
+        auto* s = dynamic_cast<engine::Sprite*>(n);
+        return s ? s->getPictureName() : std::string("(not a sprite)");
+    }
+    int effectsNamed(const std::string& file) {
+        int n = 0;
+        for (const auto& e : h.audio().effectsPlayed(0))
+            if (e.file == file) ++n;
+        return n;
+    }
+    bool gate() { return keys::get(keys::touchState); }
+
+    Harness h;
+    Level* level = nullptr;
+    double entered = 0;
+};
