@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* kScreen = "GamePlaySceneDressUp";
 constexpr int kHandOnScene = 2;
+constexpr int kCharLoopTag = 4;  // the second character's gesture loop on the layer
 
 engine::AssetDeclaration declaration() {
     engine::SceneFileNeeds level{.file = kLevelFile};
@@ -183,6 +184,8 @@ void GamePlaySceneDressUp::onEnterTransitionDidFinish() {
 
 void GamePlaySceneDressUp::charAni() {
     charLoopAction = levels::runCharacterDuet(this, nullptr, charTimelines[1]);
+    // The finale stops it through its tag: the pointer dangles once home stops every action.
+    charLoopAction->setTag(kCharLoopTag);
 }
 
 // ---- touches -----------------------------------------------------------------------------------
@@ -258,10 +261,8 @@ void GamePlaySceneDressUp::finale() {
     playEffect(kSelectionSound);
     doneReady2 = false;
     gridFunOut();
-    if (charLoopAction) {
-        stopAction(charLoopAction);
-        charLoopAction = nullptr;
-    }
+    stopActionByTag(kCharLoopTag);
+    charLoopAction = nullptr;
     doneButton2->stopAllActions();
     doneButton2->setVisible(false);
     doneButton2->setScale(0);
