@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/base/Log.h"
+#include "game/levels/cleaning/GamePlaySceneCleaning.h"
 #include "game/levels/dressup/GamePlaySceneDressUp.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
 #include "game/menus/GamePlayScenceSelection.h"
@@ -24,7 +25,7 @@ constexpr std::array kScenes{
     SceneRow{"MainMenu", 0, &MainMenu::createScene},
     SceneRow{"GamePlayScenceSelection", 0, &GamePlayScenceSelection::createScene},
     SceneRow{"GamePlaySceneShopping", 1, &GamePlaySceneShopping::createScene},
-    SceneRow{"GamePlaySceneCleaning", 2, nullptr},
+    SceneRow{"GamePlaySceneCleaning", 2, &GamePlaySceneCleaning::createScene},
     SceneRow{"GamePlaySceneCandyMaking", 3, nullptr},
     SceneRow{"GamePlaySceneDressUp", 4, &GamePlaySceneDressUp::createScene},
 };

@@ -134,6 +134,12 @@ void Carry::deliver(int i) {
         })));
 }
 
+void Carry::finish() {
+    if (!inRange(_current)) return;
+    _slots[_current].dragging = false;
+    _slots[_current].ready = false;
+}
+
 bool Carry::release() {
     if (!inRange(_current) || !_level) return false;
     Slot& slot = _slots[_current];

@@ -129,6 +129,9 @@ public:
     bool move(const engine::Vec2& point);
     // Sends the carried thing home; true when one was carried.
     bool release();
+    // Ends the carry of the current slot where the thing is: neither carried nor ready, and
+    // nothing sent home (a Rub tool whose task is complete).
+    void finish();
 
     // ---- state, for the level and tests (out-of-range slots read as empty)
     const CarryRow& row() const { return _row; }
@@ -137,6 +140,7 @@ public:
     int current() const { return _current; }
     engine::Vec2 home(int i) const { return inRange(i) ? _slots[i].home : engine::Vec2{}; }
     engine::Node* thing(int i) const { return inRange(i) ? _slots[i].thing : nullptr; }
+    engine::Node* standIn(int i) const { return inRange(i) ? _slots[i].standIn : nullptr; }
 
 private:
     struct Slot {

@@ -1,0 +1,319 @@
+#pragma once
+// The cleaning level as data: the five carry families (floor things into the basket, fridge
+// things into the second basket, cabinet things into the cabinet, dirty plates into the sink,
+// clean plates onto the dish stand), the six rubbing tools, the three pressed controls (task
+// button 1, the cleaner spray, the tap) with their timed steps, the follow-ups of the room's
+// tools, the timelines' pause frames, the hint-hand points and the waits.
+//
+// Waits are in seconds on the game clock; frames are frames of the "level2.csb" timeline and of
+// "level2_Btns.csb" (60 a second), authored to match the waits around them.
+#include <array>
+
+#include "engine/base/Geometry.h"
+#include "game/levels/kit/Carry.h"
+#include "game/levels/kit/LevelEnd.h"
+#include "game/levels/kit/Press.h"
+#include "game/levels/kit/Rub.h"
+
+namespace cleaning {
+
+inline constexpr int kLevelNumber = 2;
+inline constexpr int kFloorThings = 4;
+inline constexpr int kFridgeThings = 4;
+inline constexpr int kCabinetThings = 6;
+inline constexpr int kPlates = 3;
+inline constexpr int kTaskButtons = 5;
+
+// ---- files
+inline constexpr const char* kLevelFile = "level2.csb";
+inline constexpr const char* kButtonsFile = "level2_Btns.csb";
+inline constexpr const char* kGirlFile = "level2_char1.csb";
+inline constexpr const char* kCurtainsFile = "level2_curtains.csb";
+
+// ---- sounds
+inline constexpr const char* kStartSpeech = "sounds/level2/speaking/start.mp3";
+inline constexpr const char* kDustBinSpeech = "sounds/level2/speaking/dustBin.mp3";
+inline constexpr const char* kSelectionSound = kit::kPickSound;
+inline constexpr const char* kPressSound = "sounds/level1/press-button.mp3";
+inline constexpr const char* kBasketSound = "sounds/level2/put-in-basket.mp3";
+inline constexpr const char* kPiecesSound = "sounds/level2/pieces-move.mp3";
+inline constexpr const char* kSinkSound = "sounds/level2/bulb-fit.mp3";
+inline constexpr const char* kDustSound = "sounds/level2/dust-clean.mp3";
+inline constexpr const char* kShowerSound = "sounds/level2/spray-sound.mp3";
+inline constexpr const char* kRubbingSound = "sounds/level2/colour-rubing.mp3";
+inline constexpr const char* kSpraySound = "sounds/level2/drop.mp3";
+inline constexpr const char* kTapSound = "sounds/level2/tab.mp3";
+inline constexpr const char* kCompletionSound = "sounds/completion.mp3";
+
+// ---- timeline frames shown by pausing
+inline constexpr int kFirstFrame = 0;
+inline constexpr int kButtonsRestFrame = 50;  // "level2_Btns.csb": the bar in place, still
+inline constexpr std::array<int, kFloorThings> floorItemPauseFrames{70, 170, 270, 370};
+inline constexpr std::array<int, kFridgeThings> fridgeItemPauseFrames{570, 670, 770, 870};
+inline constexpr int kTowelPauseFrame = 1070;
+inline constexpr std::array<int, kCabinetThings> cabinetItemPauseFrames{1220, 1370, 1520,
+                                                                        1670, 1820, 1970};
+inline constexpr std::array<int, kPlates> platePauseFrames{2119, 2669, 3209};
+inline constexpr std::array<int, kPlates> spongePauseFrames{2400, 2940, 3480};
+inline constexpr std::array<int, kPlates> cleanPlatePauseFrames{2569, 3109, 3649};
+inline constexpr std::array<int, 1> kButtonsRestFrames{kButtonsRestFrame};
+inline constexpr std::array<int, 1> kTowelPauseFrames{kTowelPauseFrame};
+
+// ---- hint-hand points
+inline constexpr engine::Vec2 kHandAtBasket{797, 264};
+inline constexpr engine::Vec2 kHandAtFridgeBasket{287, 260};
+inline constexpr engine::Vec2 kHandAtCabinet{316, 295};
+inline constexpr engine::Vec2 kHandAtSink{490, 221};
+inline constexpr engine::Vec2 kHandAtStand{921, 476};
+inline constexpr engine::Vec2 kHandAtDust{797, 96};
+inline constexpr engine::Vec2 kHandAtWater{334, 91};
+inline constexpr engine::Vec2 kHandAtSpider{458, 476};
+inline constexpr engine::Vec2 kHandAtCabinetDust{326, 283};
+inline constexpr engine::Vec2 kHandAtFridgeDirt{859, 397};
+inline constexpr engine::Vec2 kHandAtPlate{487, 218};
+inline constexpr engine::Vec2 kHandAtTap{628, 504};
+
+// ---- where tools go back to
+inline constexpr engine::Vec2 kDustBrushBack{59, 383};
+inline constexpr engine::Vec2 kWiperBack{67, 395};
+inline constexpr engine::Vec2 kSpiderBrushBack{109, 123};
+inline constexpr engine::Vec2 kShowerBack{84, 89};
+inline constexpr engine::Vec2 kTowelGone{540, -290};  // below the screen, its task done
+inline constexpr engine::Vec2 kTowelBack{664, 116};   // released early
+inline constexpr engine::Vec2 kSpongeBack{183, 413};
+
+// ---- waits
+inline constexpr double kReturnSeconds = 0.2;    // a missed thing flies home with touches off
+inline constexpr double kToolReturnWait = 0.4;   // a released tool: 0.2 s back, then 0.2 s
+inline constexpr double kDropWait = 1.0;         // a drop to its follow-up
+inline constexpr double kEntryButtonsWait = 1.3;  // "btnsCome" to task button 1
+inline constexpr double kIdleFirst = 2.0;        // the girl's idle loop: 2 s, "ani1", 3.333 s
+inline constexpr double kIdleRest = 3.333;
+inline constexpr double kBasketGoWait = 1.0;     // the fourth floor thing's cheer to "basketGo"
+inline constexpr double kFirstToolWait = 1.0;    // "basketGo" to the dust brush
+inline constexpr double kFridgeBasketWait = 1.0;  // the shower's cheer to "baksetCome2"
+inline constexpr double kFridgeThingsWait = 1.0;  // "baksetCome2" to the first fridge thing
+inline constexpr double kBasketGo2Wait = 0.7;    // the fourth fridge thing's cheer to "basketGo2"
+inline constexpr double kTowelComeWait = 1.0;    // "basketGo2" to the towel
+inline constexpr double kTowelReadyWait = 1.0;   // the rest after the towel is offered
+inline constexpr double kCabinetComeWait = 1.0;  // "fridgeClose" to the first cabinet thing, and
+                                                 // a cabinet thing's cheer to the next one coming
+inline constexpr double kCabinetReadyWait = 1.0;  // "citemCome" to the thing being ready
+inline constexpr double kPlatesComeWait = 1.0;   // the sixth cabinet thing's cheer to the plates
+inline constexpr double kPlatesReadyWait = 1.3;  // "platesBgCome" to the first plate
+inline constexpr double kSprayWait = 3.333;      // "cleanerMove" + n with its looped sound
+inline constexpr double kRinseFade = 3.0;        // the foam fades under the tap
+inline constexpr double kRinseWait = 0.333;      // then this long before the rinse's reward
+inline constexpr double kTapHandWait = 1.0;      // the sponge's cheer to the hand at the tap
+inline constexpr double kLevelEndWait = 1.8;     // the third plate's cheer to the popup
+
+// ---- the carry families, served by kit::Carry
+inline constexpr kit::CarryRow kFloorRow{
+    .name = "floor thing",
+    .slots = kFloorThings,
+    .show = kit::CarryShow::OnPick,
+    .pauseFrames = floorItemPauseFrames,
+    .hand = kHandAtBasket,
+    .dropAnimation = "itemMove",
+    .dropNumbered = true,
+    .dropSound = kBasketSound,
+    .dropWait = kDropWait,
+    .returnSeconds = kReturnSeconds,
+    .returnWait = kReturnSeconds,
+    .returnAnimation = "itemAni",
+    .returnNumbered = true,
+    .returnLooped = true,
+};
+
+inline constexpr kit::CarryRow kFridgeRow{
+    .name = "fridge thing",
+    .slots = kFridgeThings,
+    .pauseFrames = fridgeItemPauseFrames,
+    .hand = kHandAtFridgeBasket,
+    .dropAnimation = "fitemMove",
+    .dropNumbered = true,
+    .dropSound = kPiecesSound,
+    .dropWait = kDropWait,
+    .returnSeconds = kReturnSeconds,
+    .returnWait = kReturnSeconds,
+    .returnAnimation = "fitemAni",
+    .returnNumbered = true,
+    .returnLooped = true,
+};
+
+// A cabinet thing's home is where the finger took it, each time.
+inline constexpr kit::CarryRow kCabinetRow{
+    .name = "cabinet thing",
+    .slots = kCabinetThings,
+    .recordHomeOnPick = true,
+    .pauseFrames = cabinetItemPauseFrames,
+    .hand = kHandAtCabinet,
+    .dropAnimation = "citemMove",
+    .dropNumbered = true,
+    .dropSound = kPiecesSound,
+    .dropWait = kDropWait,
+    .returnSeconds = kReturnSeconds,
+    .returnWait = kReturnSeconds,
+    .returnAnimation = "citemAni",
+    .returnNumbered = true,
+    .returnLooped = true,
+};
+
+inline constexpr kit::CarryRow kPlatesRow{
+    .name = "dirty plate",
+    .slots = kPlates,
+    .pauseFrames = platePauseFrames,
+    .hand = kHandAtSink,
+    .dropAnimation = "plateMove",
+    .dropNumbered = true,
+    .dropSound = kSinkSound,
+    .dropWait = kDropWait,
+    .returnSeconds = kReturnSeconds,
+    .returnWait = kReturnSeconds,
+    .returnAnimation = "plateAni",
+    .returnNumbered = true,
+    .returnLooped = true,
+};
+
+// The same three plate nodes, washed.
+inline constexpr kit::CarryRow kCleanPlatesRow{
+    .name = "clean plate",
+    .slots = kPlates,
+    .pauseFrames = cleanPlatePauseFrames,
+    .hand = kHandAtStand,
+    .dropAnimation = "plateMoveS",
+    .dropNumbered = true,
+    .dropSound = kPiecesSound,
+    .dropWait = kDropWait,
+    .returnSeconds = kReturnSeconds,
+    .returnWait = kReturnSeconds,
+    .returnAnimation = "plateAniS",
+    .returnNumbered = true,
+    .returnLooped = true,
+};
+
+// ---- the rubbing tools, served by kit::Rub
+// A tool from a task button: its picture on the button hides while the tool is out, the
+// button bar stands still (frame 50 of its timeline), and a released tool goes back to the
+// button, which bounces again.
+constexpr kit::RubRow buttonTool(const char* name, engine::Vec2 hand, const char* buttonAnimation,
+                                 const char* sound, engine::Vec2 back, float hideAbove = 2.f) {
+    return {.carry = {.name = name,
+                      .slots = 1,
+                      .show = kit::CarryShow::WhileCarried,
+                      .pauseFrames = kButtonsRestFrames,
+                      .hand = hand,
+                      .returnSeconds = kReturnSeconds,
+                      .returnWait = kToolReturnWait,
+                      .returnStopsSounds = true,
+                      .returnAnimation = buttonAnimation,
+                      .returnLooped = true},
+            .sound = sound,
+            .hideAbove = hideAbove,
+            .donePoint = back};
+}
+
+// The dust goes as soon as the bar passes 0.8; the other dirt only fades.
+inline constexpr float kDustGoneAbove = 0.8f;
+inline constexpr kit::RubRow kDustBrushRow =
+    buttonTool("dust brush", kHandAtDust, "btnAni2", kDustSound, kDustBrushBack, kDustGoneAbove);
+inline constexpr kit::RubRow kWiperRow =
+    buttonTool("wiper", kHandAtWater, "btnAni3", kDustSound, kWiperBack);
+inline constexpr kit::RubRow kSpiderBrushRow =
+    buttonTool("spider brush", kHandAtSpider, "btnAni4", kDustSound, kSpiderBrushBack);
+inline constexpr kit::RubRow kShowerRow =
+    buttonTool("shower", kHandAtCabinetDust, "btnAni5", kShowerSound, kShowerBack);
+
+inline constexpr kit::RubRow kTowelRow{.carry = {.name = "towel",
+                                                 .slots = 1,
+                                                 .pauseFrames = kTowelPauseFrames,
+                                                 .hand = kHandAtFridgeDirt,
+                                                 .returnSeconds = kReturnSeconds,
+                                                 .returnWait = kToolReturnWait,
+                                                 .returnStopsSounds = true,
+                                                 .returnAnimation = "towelAni",
+                                                 .returnLooped = true},
+                                       .sound = kRubbingSound,
+                                       .donePoint = kTowelGone};
+
+// One slot a plate: the sponge scrubs plate k's dirt away while its foam grows.
+inline constexpr kit::RubRow kSpongeRow{.carry = {.name = "sponge",
+                                                  .slots = kPlates,
+                                                  .pauseFrames = spongePauseFrames,
+                                                  .hand = kHandAtPlate,
+                                                  .returnSeconds = kReturnSeconds,
+                                                  .returnWait = kToolReturnWait,
+                                                  .returnStopsSounds = true,
+                                                  .returnAnimation = "spongeAni",
+                                                  .returnNumbered = true,
+                                                  .returnLooped = true},
+                                        .sound = kRubbingSound,
+                                        .donePoint = kSpongeBack};
+
+// What follows the four button tools' completion, once the tool is back on its button (run
+// on the tool): a rest, a cheer, another rest, then the next task button (the shower's is the
+// second basket instead).
+struct ToolFollowUp {
+    double cheerWait;
+    double nextWait;
+};
+inline constexpr std::array<ToolFollowUp, 4> kToolFollowUps{{
+    {0.0, 1.0},  // dust brush, then the wiper
+    {0.2, 1.0},  // wiper, then the spider brush
+    {0.2, 2.0},  // spider brush, then the shower
+    {0.2, 1.0},  // shower, then the second basket
+}};
+
+// ---- the pressed controls, served by kit::Press
+using Step = kit::PressStep;
+using Kind = kit::PressStepKind;
+
+// Task button 1: the basket comes, then the first floor thing is offered.
+inline constexpr Step kBasketTaskSteps[] = {
+    {Kind::Play, "basketCome"},       {Kind::Wait, nullptr, false, 1.0},
+    {Kind::PlayLooped, "itemAni1"},   {Kind::Done},
+    {Kind::Wait, nullptr, false, 1.3},
+};
+inline constexpr kit::PressRow kBasketTaskRow{.name = "task button 1",
+                                              .sound = kSelectionSound,
+                                              .pauseFrame = kButtonsRestFrame,
+                                              .steps = kBasketTaskSteps};
+
+// The cleaner spray on plate k, with the touch gate left open.
+inline constexpr Step kSpraySteps[] = {
+    {Kind::Play, "cleanerMove", true},
+    {Kind::SoundLooped, kSpraySound},
+    {Kind::Wait, nullptr, false, kSprayWait},
+    {Kind::StopSounds},
+    {Kind::Reward},
+    {Kind::Cheer},
+    {Kind::PlayLooped, "spongeAni", true},
+    {Kind::Done},
+};
+inline constexpr kit::PressRow kSprayRow{
+    .name = "cleaner spray", .slots = kPlates, .sound = kPressSound, .steps = kSpraySteps};
+
+// The tap on plate k: run on the plate's foam, which fades away under the water.
+inline constexpr Step kRinseSteps[] = {
+    {Kind::Play, "tabOn", true},
+    {Kind::SoundLooped, kTapSound},
+    {Kind::FadeOut, nullptr, false, kRinseFade},
+    {Kind::Wait, nullptr, false, kRinseWait},
+    {Kind::StopSounds},
+    {Kind::Reward},
+    {Kind::Cheer},
+    {Kind::PlayLooped, "plateAniS", true},
+    {Kind::Done},
+};
+inline constexpr kit::PressRow kRinseRow{.name = "tap",
+                                         .slots = kPlates,
+                                         .sound = kPressSound,
+                                         .runner = kit::PressRunner::Node,
+                                         .steps = kRinseSteps};
+
+// ---- the level timeline's animations without a thing's number, for the asset declaration
+inline constexpr const char* kFixedLevelAnimations[] = {
+    "basketCome", "basketGo",    "baksetCome2", "basketGo2",
+    "towelCome",  "towelAni",    "fridgeClose", "platesBgCome"};
+
+}  // namespace cleaning

@@ -1,0 +1,494 @@
+#include "game/levels/cleaning/GamePlaySceneCleaning.h"
+
+#include "engine/action/Action.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/timeline/AssetDeclaration.h"
+#include "engine/timeline/Timeline.h"
+#include "game/base/SceneFileParts.h"
+#include "game/frame/LevelServices.h"
+#include "game/levels/kit/LevelEnd.h"
+
+using namespace cleaning;
+using engine::CallFunc;
+using engine::DelayTime;
+using engine::Sequence;
+
+namespace {
+
+constexpr const char* kScreen = "GamePlaySceneCleaning";
+using screens::numbered;
+
+// The scene file's particle nodes, in the order of the level's members.
+constexpr const char* kParticleNodes[] = {"bubblesWater",   "bubblesCabnet", "dustParticle",
+                                          "spiderParticle", "bubblesFridge", "bubblesSonge"};
+// The nodes looked up by name alone.
+constexpr const char* kNamedNodes[] = {
+    "girl1",       "bar",      "bar/bar1",   "btns",     "curtains",   "basket",
+    "basket_0",    "brushDust", "wiper",     "brushSpider", "shower",  "towel",
+    "sponge",      "dust",     "water",      "spider",   "dustCabnet", "dirtFridge",
+    "dummyCabnet", "dummySink", "dummyTab",  "cleaner",  "dummyStand", "moreGames"};
+
+engine::AssetDeclaration declaration() {
+    engine::SceneFileNeeds level{.file = kLevelFile};
+    for (const char* name : kNamedNodes) level.children.push_back(name);
+    for (const char* name : kParticleNodes) level.children.push_back(name);
+    for (int n = 1; n <= kTaskButtons; ++n) {
+        level.children.push_back(numbered("btns/btn", n));
+        level.children.push_back(numbered("btns/btn", n, "/item"));
+    }
+    for (int k = 1; k <= kFloorThings; ++k) {
+        level.children.push_back(numbered("item", k));
+        level.children.push_back(numbered("frifgeItem", k));
+        for (const char* a : {"itemAni", "itemMove", "fitemAni", "fitemMove"})
+            level.animations.push_back(numbered(a, k));
+    }
+    for (int k = 1; k <= kCabinetThings; ++k) {
+        level.children.push_back(numbered("cItem", k));
+        for (const char* a : {"citemCome", "citemAni", "citemMove"})
+            level.animations.push_back(numbered(a, k));
+    }
+    for (int k = 1; k <= kPlates; ++k) {
+        level.children.push_back(numbered("plate", k));
+        level.children.push_back(numbered("plate", k, "/foam"));
+        level.children.push_back(numbered("plate", k, "/dirt"));
+        for (const char* a : {"plateAni", "plateMove", "cleanerAni", "cleanerMove", "spongeAni",
+                              "tabOn", "plateAniS", "plateMoveS"})
+            level.animations.push_back(numbered(a, k));
+    }
+    for (const char* a : kFixedLevelAnimations) level.animations.push_back(a);
+    level.frames.push_back(kFirstFrame);
+    for (const auto& table : {std::span<const int>(floorItemPauseFrames),
+                              std::span<const int>(fridgeItemPauseFrames),
+                              std::span<const int>(kTowelPauseFrames),
+                              std::span<const int>(cabinetItemPauseFrames),
+                              std::span<const int>(platePauseFrames),
+                              std::span<const int>(spongePauseFrames),
+                              std::span<const int>(cleanPlatePauseFrames)})
+        for (int f : table) level.frames.push_back(f);
+
+    engine::AssetDeclaration d{.screen = kScreen, .sceneFiles = {level}};
+    engine::SceneFileNeeds buttons{.file = kButtonsFile, .frames = {kFirstFrame, kButtonsRestFrame}};
+    buttons.animations.push_back("btnsCome");
+    for (int n = 1; n <= kTaskButtons; ++n) {
+        buttons.children.push_back(numbered("btn", n, "/item"));
+        buttons.animations.push_back(numbered("btnAni", n));
+    }
+    d.sceneFiles.push_back(buttons);
+    d.sceneFiles.push_back({.file = kGirlFile,
+                            .children = {"centreBone"},
+                            .animations = {"breathing", "ani1"}});
+    d.sceneFiles.push_back({.file = kCurtainsFile, .animations = {"curtainAni"}});
+    d.sounds = {kStartSpeech, kDustBinSpeech, kSelectionSound, kPressSound,  kBasketSound,
+                kPiecesSound, kSinkSound,     kDustSound,      kShowerSound, kRubbingSound,
+                kSpraySound,  kTapSound,      kit::kLevelDoneSound};
+    return d;
+}
+
+const engine::AssetRegistration kAssets{declaration()};
+
+engine::Node* child(engine::Node* parent, const std::string& name) {
+    return screens::childOf(parent, name, kScreen, kLevelFile);
+}
+
+engine::ParticleSystem* particleOf(engine::Node* parent, const char* name) {
+    return screens::stoppedParticleOf(parent, name, kScreen, kLevelFile);
+}
+
+}  // namespace
+
+GamePlaySceneCleaning::GamePlaySceneCleaning() : GameplayFrame(kFrame) {}
+GamePlaySceneCleaning::~GamePlaySceneCleaning() = default;
+
+engine::Scene* GamePlaySceneCleaning::createScene() {
+    return createFrameScene<GamePlaySceneCleaning>();
+}
+
+GamePlaySceneCleaning* GamePlaySceneCleaning::create(engine::PhysicsWorld* world) {
+    return createFrameLayer<GamePlaySceneCleaning>(world);
+}
+
+bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {
+    if (!initFrameLayer()) return false;
+
+    // Every flag and index starts cleared (the kit objects' own state); the pause-frame tables
+    // are the constexpr rows they serve.
+    overlayFlag = false;
+    addCornerPicture();
+
+    registerFrameListeners(world);
+
+    // A scene file that does not load leaves the level empty but its frame working, so home
+    // and next still lead out.
+    levelNode = screens::loadOrEmpty(kLevelFile, kScreen, "level2");
+    addChild(levelNode, 0);
+
+    explosionParticle = levels::addRewardBurst(this);
+    createTouchParticles();
+
+    waterBubbles = particleOf(levelNode, kParticleNodes[0]);
+    cabinetBubbles = particleOf(levelNode, kParticleNodes[1]);
+    dustParticle = particleOf(levelNode, kParticleNodes[2]);
+    spiderParticle = particleOf(levelNode, kParticleNodes[3]);
+    fridgeBubbles = particleOf(levelNode, kParticleNodes[4]);
+    spongeBubbles = particleOf(levelNode, kParticleNodes[5]);
+
+    levelTimeline = screens::runTimelinePaused(levelNode, kLevelFile, kFirstFrame);
+
+    adoptMoreAppsButton(levelNode);
+
+    girlNode = child(levelNode, "girl1");
+    girlTimeline = screens::runTimeline(girlNode, kGirlFile);
+    girlBreathTimeline = screens::runTimeline(girlNode, kGirlFile);
+    screens::play(girlBreathTimeline, "breathing", true);
+
+    progressBar = child(levelNode, "bar");
+    progressFill = child(progressBar, "bar1");
+    if (progressBar) progressBar->setVisible(false);
+
+    buttonBar = child(levelNode, "btns");
+    buttonTimeline = screens::runTimelinePaused(buttonBar, kButtonsFile, kFirstFrame);
+
+    curtainsNode = child(levelNode, "curtains");
+    curtainsTimeline = screens::runTimelinePaused(curtainsNode, kCurtainsFile, kFirstFrame);
+    screens::play(curtainsTimeline, "curtainAni", true);
+
+    lookUpNodes();
+    attachKit();
+
+    createCommonButtons();
+    return true;
+}
+
+void GamePlaySceneCleaning::lookUpNodes() {
+    for (int n = 1; n <= kTaskButtons; ++n) {
+        taskButtons[n - 1] = child(buttonBar, numbered("btn", n));
+        taskButtonIcons[n - 1] = child(taskButtons[n - 1], "item");
+    }
+    for (int k = 1; k <= kFloorThings; ++k) floorItems[k - 1] = child(levelNode, numbered("item", k));
+    for (int k = 1; k <= kFridgeThings; ++k)
+        fridgeItems[k - 1] = child(levelNode, numbered("frifgeItem", k));
+    for (int k = 1; k <= kCabinetThings; ++k)
+        cabinetItems[k - 1] = child(levelNode, numbered("cItem", k));
+    for (int k = 1; k <= kPlates; ++k) {
+        plates[k - 1] = child(levelNode, numbered("plate", k));
+        cleanPlates[k - 1] = plates[k - 1];
+    }
+
+    basketNode = child(levelNode, "basket");
+    fridgeBasketNode = child(levelNode, "basket_0");
+    spiderBrush = child(levelNode, "brushSpider");
+    wiper = child(levelNode, "wiper");
+    sponge = child(levelNode, "sponge");
+    dustNode = child(levelNode, "dust");
+    cabinetDust = child(levelNode, "dustCabnet");
+    spiderNode = child(levelNode, "spider");
+    dustBrush = child(levelNode, "brushDust");
+    waterNode = child(levelNode, "water");
+    cabinetNode = child(levelNode, "dummyCabnet");
+    sinkNode = child(levelNode, "dummySink");
+    shower = child(levelNode, "shower");
+    towel = child(levelNode, "towel");
+    for (int k = 0; k < kPlates; ++k) {
+        plateFoam[k] = child(plates[k], "foam");
+        plateDirt[k] = child(plates[k], "dirt");
+    }
+    fridgeDirt = child(levelNode, "dirtFridge");
+    tapNode = child(levelNode, "dummyTab");
+    cleanerNode = child(levelNode, "cleaner");
+    standNode = child(levelNode, "dummyStand");
+}
+
+void GamePlaySceneCleaning::attachKit() {
+    basketTask.attach(this, levelTimeline, explosionParticle, [this](int) {
+        floorCarry.setReady(0, true);
+        floorCarry.recordHomes();
+    });
+    basketTask.setPauseTimeline(buttonTimeline);
+    basketTask.setControl(taskButtons[0]);
+
+    floorCarry.attach(this, levelTimeline, [this](int i) { floorFollowUp(i); });
+    floorCarry.setTarget(basketNode);
+    for (int i = 0; i < kFloorThings; ++i) floorCarry.setThing(i, floorItems[i]);
+    fridgeCarry.attach(this, levelTimeline, [this](int i) { fridgeFollowUp(i); });
+    fridgeCarry.setTarget(fridgeBasketNode);
+    for (int i = 0; i < kFridgeThings; ++i) fridgeCarry.setThing(i, fridgeItems[i]);
+    cabinetCarry.attach(this, levelTimeline, [this](int i) { cabinetFollowUp(i); });
+    cabinetCarry.setTarget(cabinetNode);
+    for (int i = 0; i < kCabinetThings; ++i) cabinetCarry.setThing(i, cabinetItems[i]);
+    plateCarry.attach(this, levelTimeline, [this](int k) { plateFollowUp(k); });
+    plateCarry.setTarget(sinkNode);
+    cleanPlateCarry.attach(this, levelTimeline, [this](int k) { cleanPlateFollowUp(k); });
+    cleanPlateCarry.setTarget(standNode);
+    for (int k = 0; k < kPlates; ++k) {
+        plateCarry.setThing(k, plates[k]);
+        cleanPlateCarry.setThing(k, cleanPlates[k]);
+    }
+
+    // The four tools of task buttons 2 to 5, each hidden until taken from its button.
+    struct ButtonTool {
+        engine::Node* tool;
+        engine::Node* dirt;  // the rubbing area
+        engine::Node* faded;
+        engine::ParticleSystem* particle;
+    };
+    const ButtonTool tools[4] = {{dustBrush, dustNode, dustNode, dustParticle},
+                                 {wiper, waterNode, waterNode, waterBubbles},
+                                 {spiderBrush, spiderNode, spiderNode, spiderParticle},
+                                 {shower, cabinetNode, cabinetDust, cabinetBubbles}};
+    for (int t = 0; t < 4; ++t) {
+        kit::Rub& tool = buttonTool(t);
+        tool.attach(this, buttonTimeline, explosionParticle, [this, t](int) { toolFollowUp(t); });
+        tool.setTool(tools[t].tool, taskButtonIcons[t + 1]);
+        tool.setTrigger(taskButtons[t + 1]);
+        tool.setDirt(0, tools[t].dirt, tools[t].faded);
+        tool.setParticle(tools[t].particle);
+        tool.setHome(tool.row().donePoint);
+    }
+    kit::Rub& towelTool = rub(Tool::Towel);
+    towelTool.attach(this, levelTimeline, explosionParticle, [this](int) { towelFollowUp(); });
+    towelTool.setTool(towel);
+    towelTool.setDirt(0, fridgeDirt, fridgeDirt);
+    towelTool.setParticle(fridgeBubbles);
+    towelTool.setHome(kTowelBack);
+    kit::Rub& spongeTool = rub(Tool::Sponge);
+    spongeTool.attach(this, levelTimeline, explosionParticle, [this](int k) { spongeFollowUp(k); });
+    spongeTool.setTool(sponge);
+    for (int k = 0; k < kPlates; ++k) spongeTool.setDirt(k, plates[k], plateDirt[k], plateFoam[k]);
+    spongeTool.setParticle(spongeBubbles);
+    spongeTool.setHome(kSpongeBack);
+    for (kit::Rub& tool : rubs) tool.setBar(progressBar, progressFill);
+
+    cleaner.attach(this, levelTimeline, explosionParticle,
+                   [this](int k) { rub(Tool::Sponge).setReady(k, true); });
+    cleaner.setControl(cleanerNode);
+    tap.attach(this, levelTimeline, explosionParticle, [this](int k) {
+        cleanPlateCarry.setReady(k, true);
+        cleanPlateCarry.recordHomes();
+    });
+    tap.setControl(tapNode);
+    for (int k = 0; k < kPlates; ++k) tap.setRunner(k, plateFoam[k]);
+}
+
+// ---- entry -------------------------------------------------------------------------------------
+
+void GamePlaySceneCleaning::onEnterTransitionDidFinish() {
+    GameplayFrame::onEnterTransitionDidFinish();
+    stopAllEffect();
+    // The girl's idle loop goes on whatever play does.
+    runAction(engine::RepeatForever::create(Sequence::create(
+        DelayTime::create(kIdleFirst),
+        CallFunc::create([this] { screens::play(girlTimeline, "ani1", false); }),
+        DelayTime::create(kIdleRest))));
+    runAction(Sequence::create(CallFunc::create([this] {
+                                   playEffect(kStartSpeech);
+                                   playButtons("btnsCome", false);
+                               }),
+                               DelayTime::create(kEntryButtonsWait), CallFunc::create([this] {
+                                   playButtons("btnAni1", true);
+                                   basketTask.setReady(0, true);
+                                   playEffect(kDustBinSpeech);
+                               })));
+}
+
+// ---- touches -----------------------------------------------------------------------------------
+
+bool GamePlaySceneCleaning::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {
+    // The level's checks in their order; taking a carried thing ends them.
+    basketTask.tryPress(point);
+    if (floorCarry.tryPick(point)) return true;
+    for (int t = 0; t < 4; ++t) buttonTool(t).tryPick(point);
+    if (fridgeCarry.tryPick(point)) return true;
+    rub(Tool::Towel).tryPick(point);
+    if (cabinetCarry.tryPick(point)) return true;
+    if (plateCarry.tryPick(point)) return true;
+    if (cleanPlateCarry.tryPick(point)) return true;
+    cleaner.tryPress(point);
+    rub(Tool::Sponge).tryPick(point);
+    tap.tryPress(point);
+    return true;
+}
+
+void GamePlaySceneCleaning::onSceneTouchMoved(engine::Touch*, const engine::Vec2& point) {
+    floorCarry.move(point);
+    fridgeCarry.move(point);
+    for (int t = 0; t < 4; ++t) buttonTool(t).move(point);
+    rub(Tool::Towel).move(point);
+    cabinetCarry.move(point);
+    plateCarry.move(point);
+    cleanPlateCarry.move(point);
+    rub(Tool::Sponge).move(point);
+}
+
+void GamePlaySceneCleaning::onSceneTouchEnded(engine::Touch*, const engine::Vec2&) {
+    for (kit::Carry* carry :
+         {&floorCarry, &fridgeCarry, &cabinetCarry, &plateCarry, &cleanPlateCarry})
+        carry->release();
+    for (int t = 0; t < 4; ++t) buttonTool(t).release();
+    rub(Tool::Towel).release();
+    rub(Tool::Sponge).release();
+}
+
+void GamePlaySceneCleaning::onCameraTapped() {
+    playEffect(kCompletionSound);
+    if (explosionParticle) explosionParticle->stopSystem();
+}
+
+// ---- the room ----------------------------------------------------------------------------------
+
+void GamePlaySceneCleaning::floorFollowUp(int i) {
+    if (i + 1 < kFloorThings) {
+        levels::cheer(*this);
+        levels::burst(explosionParticle);
+        floorCarry.setReady(i + 1, true);
+        playLevel(numbered("itemAni", i + 2), true);
+        return;
+    }
+    levels::reward(*this, explosionParticle);
+    levels::cheer(*this);
+    runAction(Sequence::create(DelayTime::create(kBasketGoWait),
+                               CallFunc::create([this] { playLevel("basketGo", false); }),
+                               DelayTime::create(kFirstToolWait), CallFunc::create([this] {
+                                   playButtons("btnAni2", true);
+                                   rub(Tool::DustBrush).setReady(0, true);
+                               })));
+}
+
+void GamePlaySceneCleaning::toolFollowUp(int t) {
+    const ToolFollowUp& row = kToolFollowUps[t];
+    engine::Node* tool = buttonTool(t).tool();
+    if (!tool) return;
+    if (t + 1 < 4) {
+        tool->runAction(Sequence::create(
+            DelayTime::create(row.cheerWait), CallFunc::create([this] { levels::cheer(*this); }),
+            DelayTime::create(row.nextWait), CallFunc::create([this, t] {
+                playButtons(numbered("btnAni", t + 3), true);
+                buttonTool(t + 1).setReady(0, true);
+            })));
+        return;
+    }
+    // The shower was the last tool: the button bar goes, the second basket comes.
+    tool->runAction(Sequence::create(
+        DelayTime::create(row.cheerWait), CallFunc::create([this] {
+            screens::pauseAt(buttonTimeline, kFirstFrame);
+            levels::cheer(*this);
+            screens::pauseAt(buttonTimeline, kFirstFrame);
+        }),
+        DelayTime::create(kFridgeBasketWait),
+        CallFunc::create([this] { playLevel("baksetCome2", false); }),
+        DelayTime::create(kFridgeThingsWait), CallFunc::create([this] {
+            playLevel("fitemAni1", true);
+            fridgeCarry.setReady(0, true);
+            fridgeCarry.recordHomes();
+        })));
+}
+
+void GamePlaySceneCleaning::fridgeFollowUp(int i) {
+    if (i + 1 < kFridgeThings) {
+        levels::cheer(*this);
+        levels::burst(explosionParticle);
+        fridgeCarry.setReady(i + 1, true);
+        playLevel(numbered("fitemAni", i + 2), true);
+        return;
+    }
+    levels::reward(*this, explosionParticle);
+    levels::cheer(*this);
+    runAction(Sequence::create(DelayTime::create(kBasketGo2Wait),
+                               CallFunc::create([this] { playLevel("basketGo2", false); }),
+                               DelayTime::create(kTowelComeWait), CallFunc::create([this] {
+                                   playLevel("towelCome", false);
+                                   playLevel("towelAni", true);
+                                   rub(Tool::Towel).setReady(0, true);
+                               }),
+                               DelayTime::create(kTowelReadyWait)));
+}
+
+void GamePlaySceneCleaning::towelFollowUp() {
+    if (!towel) return;
+    towel->runAction(Sequence::create(CallFunc::create([this] {
+                                          levels::cheer(*this);
+                                          playLevel("fridgeClose", false);
+                                      }),
+                                      DelayTime::create(kCabinetComeWait),
+                                      CallFunc::create([this] { playLevel("citemCome1", false); }),
+                                      DelayTime::create(kCabinetReadyWait), CallFunc::create([this] {
+                                          playLevel("citemAni1", true);
+                                          cabinetCarry.setReady(0, true);
+                                          cabinetCarry.recordHomes();
+                                      })));
+}
+
+// ---- the cabinet and the dishes ----------------------------------------------------------------
+
+void GamePlaySceneCleaning::cabinetFollowUp(int i) {
+    if (i + 1 < kCabinetThings) {
+        levels::cheer(*this);
+        levels::burst(explosionParticle);
+        runAction(Sequence::create(
+            DelayTime::create(kCabinetComeWait),
+            CallFunc::create([this, i] { playLevel(numbered("citemCome", i + 2), true); }),
+            DelayTime::create(kCabinetReadyWait), CallFunc::create([this, i] {
+                playLevel(numbered("citemAni", i + 2), true);
+                cabinetCarry.setReady(i + 1, true);
+            })));
+        return;
+    }
+    levels::reward(*this, explosionParticle);
+    levels::cheer(*this);
+    runAction(Sequence::create(DelayTime::create(kPlatesComeWait),
+                               CallFunc::create([this] { playLevel("platesBgCome", false); }),
+                               DelayTime::create(kPlatesReadyWait), CallFunc::create([this] {
+                                   playLevel("plateAni1", true);
+                                   plateCarry.setReady(0, true);
+                                   plateCarry.recordHomes();
+                               })));
+}
+
+void GamePlaySceneCleaning::plateFollowUp(int k) {
+    levels::cheer(*this);
+    levels::burst(explosionParticle);
+    cleaner.setReady(k, true);
+    playLevel(numbered("cleanerAni", k + 1), true);
+}
+
+void GamePlaySceneCleaning::spongeFollowUp(int k) {
+    if (!sponge) return;
+    sponge->runAction(Sequence::create(CallFunc::create([this] { levels::cheer(*this); }),
+                                       DelayTime::create(kTapHandWait), CallFunc::create([this, k] {
+                                           showHandAt(kHandAtTap);
+                                           tap.setReady(k, true);
+                                       }),
+                                       DelayTime::create(kTapHandWait)));
+}
+
+void GamePlaySceneCleaning::cleanPlateFollowUp(int k) {
+    if (k + 1 < kPlates) {
+        levels::cheer(*this);
+        levels::burst(explosionParticle);
+        playLevel(numbered("plateAni", k + 2), true);
+        plateCarry.setReady(k + 1, true);
+        return;
+    }
+    levels::reward(*this, explosionParticle);
+    levels::cheer(*this);
+    runAction(Sequence::create(DelayTime::create(kLevelEndWait),
+                               CallFunc::create([this] { levelEnd(); })));
+}
+
+void GamePlaySceneCleaning::levelEnd() { kit::showLevelComplete(*this, kLevelNumber); }
+
+// ---- helpers -----------------------------------------------------------------------------------
+
+bool GamePlaySceneCleaning::isRubSoundOn() const {
+    for (const kit::Rub& tool : rubs)
+        if (tool.isSoundOn()) return true;
+    return false;
+}
+
+void GamePlaySceneCleaning::playLevel(const std::string& animation, bool loop) {
+    screens::play(levelTimeline, animation, loop);
+}
+
+void GamePlaySceneCleaning::playButtons(const std::string& animation, bool loop) {
+    screens::play(buttonTimeline, animation, loop);
+}

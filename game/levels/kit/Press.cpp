@@ -1,0 +1,128 @@
+#include "game/levels/kit/Press.h"
+
+#include <string>
+
+#include "engine/action/Action.h"
+#include "engine/scene/Node.h"
+#include "game/base/SceneFileParts.h"
+#include "game/frame/GameplayFrame.h"
+#include "game/frame/LevelServices.h"
+
+namespace kit {
+
+Press::Press(const PressRow& row) : _row(row), _slots(row.slots > 0 ? row.slots : 0) {}
+
+void Press::attach(GameplayFrame* level, engine::Timeline* timeline, engine::ParticleSystem* burst,
+                   Done onDone) {
+    _level = level;
+    _timeline = timeline;
+    _burst = burst;
+    _onDone = std::move(onDone);
+}
+
+void Press::setPauseTimeline(engine::Timeline* timeline) { _pauseTimeline = timeline; }
+
+void Press::setControl(engine::Node* control) { _control = control; }
+
+void Press::setRunner(int i, engine::Node* runner) {
+    if (inRange(i)) _slots[i].runner = runner;
+}
+
+void Press::setReady(int i, bool ready) {
+    if (inRange(i)) _slots[i].ready = ready;
+}
+
+bool Press::hits(const engine::Vec2& point) const {
+    if (!_control) return false;
+    engine::Vec2 p = point;
+    if (_row.hitInParentSpace && _control->getParent() && _level)
+        p = _control->getParent()->convertToNodeSpace(_level->convertToWorldSpace(point));
+    return _control->getBoundingBox().containsPoint(p);
+}
+
+bool Press::tryPress(const engine::Vec2& point) {
+    bool ran = false;
+    for (int i = 0; i < static_cast<int>(_slots.size()); ++i) {
+        if (!_slots[i].ready || !hits(point)) continue;
+        press(i);
+        ran = true;
+    }
+    return ran;
+}
+
+engine::Node* Press::runnerOf(int i) const {
+    switch (_row.runner) {
+        case PressRunner::Control:
+            return _control;
+        case PressRunner::Node:
+            return _slots[i].runner;
+        case PressRunner::Level:
+            break;
+    }
+    return _level;
+}
+
+void Press::press(int i) {
+    if (!inRange(i) || !_level) return;
+    _level->playEffect(_row.sound);
+    if (_row.pauseFrame >= 0)
+        screens::pauseAt(_pauseTimeline ? _pauseTimeline : _timeline, _row.pauseFrame);
+    _level->hideHand();
+    _slots[i].ready = false;
+    _current = i;
+
+    engine::Node* runner = runnerOf(i);
+    if (!runner) return;
+    std::vector<engine::ActionInterval*> actions;
+    actions.reserve(_row.steps.size());
+    GameplayFrame* level = _level;
+    engine::Timeline* timeline = _timeline;
+    engine::ParticleSystem* burst = _burst;
+    // Plain pointers: the sequence runs on the level or on one of its nodes and dies with it,
+    // and the Press is a member of the level.
+    for (const PressStep& step : _row.steps) {
+        using Kind = PressStepKind;
+        switch (step.kind) {
+            case Kind::Wait:
+                actions.push_back(engine::DelayTime::create(step.seconds));
+                continue;
+            case Kind::FadeOut:
+                actions.push_back(engine::FadeOut::create(step.seconds));
+                continue;
+            default:
+                break;
+        }
+        std::string name;
+        if (step.name) name = step.numbered ? screens::numbered(step.name, i + 1) : step.name;
+        actions.push_back(engine::CallFunc::create([this, i, step, name, level, timeline, burst] {
+            switch (step.kind) {
+                case Kind::Play:
+                case Kind::PlayLooped:
+                    screens::play(timeline, name, step.kind == Kind::PlayLooped);
+                    break;
+                case Kind::Sound:
+                case Kind::SoundLooped:
+                    level->playEffect(name.c_str(), step.kind == Kind::SoundLooped);
+                    break;
+                case Kind::StopSounds:
+                    level->stopAllEffect();
+                    break;
+                case Kind::Reward:
+                    levels::reward(*level, burst);
+                    break;
+                case Kind::Cheer:
+                    levels::cheer(*level);
+                    break;
+                case Kind::Done:
+                    if (_onDone) _onDone(i);
+                    break;
+                case Kind::Wait:
+                case Kind::FadeOut:
+                    break;
+            }
+        }));
+    }
+    if (!actions.empty()) runner->runAction(engine::Sequence::create(std::move(actions)));
+}
+
+}  // namespace kit
