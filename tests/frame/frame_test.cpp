@@ -182,9 +182,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, FrameHome,
                          [](const auto& info) { return std::string(info.param.row->layerName); });
 
 TEST_F(FrameTest, NextToALevelNotBuiltYetLeavesTheSceneAsItWas) {
-    TestFrame* frame = enter(frames::kShopping);
-    if (isSceneTargetAvailable(frames::kShopping.nextTarget))
-        GTEST_SKIP() << "the cleaning level exists";
+    const FrameTable* row = nullptr;
+    for (const FrameTable* r : {&frames::kShopping, &frames::kCleaning, &frames::kCandyMaking})
+        if (!row && !isSceneTargetAvailable(r->nextTarget)) row = r;
+    if (!row) GTEST_SKIP() << "every level exists";
+    TestFrame* frame = enter(*row);
     const size_t listeners = director->getEventDispatcher()->getListenerCount();
     tapAt(pointOf(frame->getNextButton()));
     EXPECT_FALSE(clicked());

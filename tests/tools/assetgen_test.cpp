@@ -128,6 +128,28 @@ TEST_F(AssetgenTest, DrawsEachShapeFilledInsideAndTransparentAround) {
         {"carton", 100, 140, {{50, 90}, {25, 110}}, {{0, 0}, {99, 0}, {10, 20}, {99, 139}}},
         {"trolley", 200, 160, {{115, 67}, {140, 55}}, {{199, 0}, {150, 10}, {100, 159}, {0, 159}}},
         {"sponge", 160, 100, {{60, 50}, {110, 45}}, {{0, 0}, {159, 0}, {0, 99}, {159, 99}}},
+        // The kitchen: the tap's spout beside its open arch, the rack's tray under its wires,
+        // full-bleed tiles, a curtain's cloth between its folds, a basket's weave under its
+        // handle; the tools' bodies with nothing around their handles; the dirt's blots, the
+        // puddle, the spider's body between its legs, the web's hub; the plate's well and a
+        // bubble of foam.
+        {"faucet", 100, 150, {{20, 45}, {20, 55}}, {{50, 100}, {5, 140}, {50, 50}}},
+        {"rack", 110, 80, {{50, 62}, {30, 63}}, {{5, 5}, {105, 5}, {22, 50}}},
+        {"tiles", 60, 40, {{5, 5}, {15, 15}}, {}},
+        {"curtain", 60, 150, {{15, 50}, {40, 80}}, {{0, 0}, {59, 0}}},
+        {"basket", 150, 110, {{40, 52}, {100, 68}}, {{0, 0}, {149, 0}, {75, 25}}},
+        {"handbrush", 130, 70, {{30, 25}, {50, 30}}, {{0, 0}, {129, 69}, {120, 50}}},
+        {"wiper", 110, 140, {{40, 107}, {80, 107}}, {{0, 0}, {20, 50}, {100, 50}}},
+        {"duster", 70, 180, {{35, 50}, {25, 60}}, {{0, 0}, {10, 120}, {60, 170}}},
+        {"showerhead", 100, 124, {{36, 49}, {42, 49}}, {{0, 0}, {99, 0}, {90, 60}}},
+        {"spraybottle", 64, 110, {{30, 60}, {40, 80}}, {{0, 0}, {63, 0}, {63, 109}}},
+        {"towel", 96, 66, {{20, 20}, {40, 45}}, {{0, 0}, {95, 65}}},
+        {"blots", 130, 64, {{30, 24}, {36, 26}}, {{0, 0}, {129, 63}, {65, 58}}},
+        {"puddle", 140, 56, {{30, 28}, {60, 30}}, {{0, 0}, {139, 55}, {70, 52}}},
+        {"spider", 70, 60, {{33, 33}, {36, 36}}, {{0, 0}, {69, 0}, {35, 56}}},
+        {"web", 120, 120, {{60, 56}, {59, 57}}, {{5, 5}, {115, 115}, {30, 60}}},
+        {"plate", 64, 64, {{20, 30}, {32, 32}}, {{0, 0}, {63, 0}, {0, 63}}},
+        {"foam", 60, 60, {{30, 30}}, {{0, 0}, {59, 0}, {59, 59}}},
         // Dress-up: the rug on its full-bleed floor, both drapes with the window clear between
         // them, the lamp's shade, the middle balloon, a flag of the garland, the stick, the
         // frosting, a sprinkle (the middle left for the frosting), and three fruits.

@@ -59,13 +59,15 @@ FAUCET = (567, 374)           # the tall tap: base on the worktop, the spout ove
 KNOB = (624, 474)
 STREAM = (511, 326)
 CLEANER = (592, 314)
-CLEANER_SPRAYING = (548, 332)
+CLEANER_SPRAYING = (566, 350)
 MIST = (505, 272)
 WINDOW = (600, 535)
 SPIDER = (458, 490)
 FRIDGE = (785, 280)           # x 690..880, y 110..450
 FRIDGE_DOOR_OPEN = (676, 280)
-FRIDGE_DOOR_SHUT = (739, 280)
+FRIDGE_DOOR_SHUT = (740, 280)
+DOOR_OPEN = [0.7, 2]          # the door is drawn at half size
+DOOR_SHUT = [2, 2]
 FRIDGE_DIRT = (848, 395)
 STAND = (912, 480)
 STAND_SLOTS = [(886, 494), (912, 494), (938, 494)]
@@ -111,36 +113,36 @@ def L(p):
 def level2():
     c = []
     # the room
-    c.append(sprite("wall", "level2/wall.png", (480, 320), -10, scale=4))
+    c.append(sprite("wall", "level2/wall.png", (480, 320), -10, scale=8))
     c.append(sprite("tilesBack", "level2/wallTiles.png", (560, 292), -9, scale=2))
-    c.append(sprite("floor", "level2/floor.png", (480, FLOOR_TOP / 2), -8, scale=[4, 2]))
-    c.append(sprite("window", "level2/window.png", WINDOW, -7))
+    c.append(sprite("floor", "level2/floor.png", (480, FLOOR_TOP / 2), -8, scale=[8, 4]))
+    c.append(sprite("window", "level2/window.png", WINDOW, -7, scale=2))
     c.append(instance("curtains", "level2_curtains.csb", WINDOW, -6))
     c.append(sprite("shelf", "level2/shelf.png", (912, 436), -6))
     c.append(sprite("stand", "level2/rack.png", STAND, -5))
     # the cupboard: its body, the open inside and two shelf boards
-    c.append(sprite("cabinet", "level2/cabinet.png", CABINET, -4, children=[
-        sprite("inside", "level2/cabinetInside.png", (150, 112), 1),
-        sprite("board1", "level2/board.png", (150, 70), 2),
-        sprite("board2", "level2/board.png", (150, 145), 2)]))
-    c.append(sprite("counter", "level2/counter.png", COUNTER, -4))
+    c.append(sprite("cabinet", "level2/cabinet.png", CABINET, -4, scale=2, children=[
+        sprite("inside", "level2/cabinetInside.png", (75, 59), 1),
+        sprite("board1", "level2/board.png", (75, 35), 2),
+        sprite("board2", "level2/board.png", (75, 72.5), 2)]))
+    c.append(sprite("counter", "level2/counter.png", COUNTER, -4, scale=2))
     c.append(sprite("worktop", "level2/worktop.png", (560, 256), -3))
-    c.append(sprite("sink", "level2/sink.png", SINK, -2))
-    c.append(sprite("faucet", "level2/faucet.png", FAUCET, -1))
+    c.append(sprite("sink", "level2/sink.png", SINK, -4))
+    c.append(sprite("faucet", "level2/faucet.png", FAUCET, -1, scale=2))
     c.append(sprite("knob", "level2/knob.png", KNOB, 0))
     # the fridge: body, the open left side with its shelves, the door swung open
-    c.append(sprite("fridge", "level2/fridge.png", FRIDGE, -4, children=[
-        sprite("fridgeInside", "level2/fridgeInside.png", (52, 170), 1),
-        sprite("fridgeShelf1", "level2/fridgeShelf.png", (52, 100), 2),
-        sprite("fridgeShelf2", "level2/fridgeShelf.png", (52, 198), 2),
-        sprite("handle", "level2/handle.png", (110, 240), 2)]))
-    c.append(sprite("fridgeDoor", "level2/fridgeDoor.png", FRIDGE_DOOR_OPEN, 4, scale=[0.35, 1]))
+    c.append(sprite("fridge", "level2/fridge.png", FRIDGE, -4, scale=2, children=[
+        sprite("fridgeInside", "level2/fridgeInside.png", (26, 85), 1),
+        sprite("fridgeShelf1", "level2/fridgeShelf.png", (26, 50), 2),
+        sprite("fridgeShelf2", "level2/fridgeShelf.png", (26, 99), 2),
+        sprite("handle", "level2/handle.png", (55, 120), 2)]))
+    c.append(sprite("fridgeDoor", "level2/fridgeDoor.png", FRIDGE_DOOR_OPEN, 4, scale=DOOR_OPEN))
     # the dirt
     c.append(sprite("dust", "level2/dust.png", (797, 92), 1))
     c.append(sprite("water", "level2/water.png", (334, 88), 1))
     c.append(sprite("spider", "level2/spider.png", SPIDER, 1, children=[
-        sprite("web", "level2/web.png", (35, 40), -1)]))
-    c.append(sprite("dustCabnet", "level2/cabinetDust.png", CABINET, 1))
+        sprite("web", "level2/web.png", (35, 40), -1, scale=2)]))
+    c.append(sprite("dustCabnet", "level2/cabinetDust.png", CABINET, 1, scale=2))
     c.append(sprite("dirtFridge", "level2/fridgeDirt.png", FRIDGE_DIRT, 1))
     # what the tools rub, and the targets, as invisible boxes
     c.append(node("dummyCabnet", CABINET, 0, size=list(CABINET_SIZE), anchor=[0.5, 0.5]))
@@ -199,11 +201,12 @@ def level2():
         a = item_ani(p, k)
         anims += [("itemAni%d" % (k + 1), a), ("itemMove%d" % (k + 1), (p + 2, p + 30))]
         name = "item%d" % (k + 1)
+        # (shrunk no further than its 18 px name allows before it goes into the basket)
         t.append(track(name, "scale", keys([a[0], a[0] + 9, a[0] + 18, a[0] + 27, a[1]], [1, 1.16, 1, 1.08, 1]) +
-                       [key(p + 2, 0.9, SINE_IN), key(p + 24, 0.45)]))
+                       [key(p + 2, 1, SINE_IN), key(p + 24, 0.8)]))
         t.append(track(name, "position", [key(0, L(FLOOR_HOMES[k])), key(p, L(FLOOR_HOMES[k])),
                                           key(p + 2, [BASKET[0], 320], SINE_IN), key(p + 24, [BASKET[0], 235])]))
-        t.append(track(name, "visible", [key(0, True), key(p + 26, False)]))
+        t.append(track(name, "visible", [key(0, True), key(p + 25, False)]))
         basket_bob += keys([p + 22, p + 26, p + 30], [1, 1.08, 1])
     t.append(track("basket", "scale", basket_bob))
 
@@ -217,11 +220,11 @@ def level2():
         a = (BASKET2_COME[1] + 10, p - 4) if k == 0 else (p - 60, p - 4)
         anims += [("fitemAni%d" % (k + 1), a), ("fitemMove%d" % (k + 1), (p + 2, p + 30))]
         name = "frifgeItem%d" % (k + 1)
-        t.append(track(name, "scale", keys([a[0], a[0] + 9, a[0] + 18, a[0] + 27, a[1]], [1, 1.18, 1, 1.1, 1]) +
-                       [key(p + 2, 0.9, SINE_IN), key(p + 24, 0.45)]))
+        # (its name is 14 px: it keeps its size into the basket)
+        t.append(track(name, "scale", keys([a[0], a[0] + 9, a[0] + 18, a[0] + 27, a[1]], [1, 1.18, 1, 1.1, 1])))
         t.append(track(name, "position", [key(0, L(FRIDGE_HOMES[k])), key(p, L(FRIDGE_HOMES[k])),
                                           key(p + 2, [BASKET2[0], 320], SINE_IN), key(p + 24, [BASKET2[0], 235])]))
-        t.append(track(name, "visible", [key(0, True), key(p + 26, False)]))
+        t.append(track(name, "visible", [key(0, True), key(p + 25, False)]))
         basket2_bob += keys([p + 22, p + 26, p + 30], [1, 1.08, 1])
     t.append(track("basket_0", "scale", basket2_bob))
 
@@ -233,8 +236,8 @@ def level2():
     t.append(track("towel", "rotation", keys([a, a + 16, a + 33, a + 50, TOWEL_ANI[1]], [0, -7, 0, 7, 0])))
     t.append(track("fridgeDoor", "position", [key(0, L(FRIDGE_DOOR_OPEN)), key(FRIDGE_CLOSE[0], L(FRIDGE_DOOR_OPEN), E),
                                               key(FRIDGE_CLOSE[1], L(FRIDGE_DOOR_SHUT))]))
-    t.append(track("fridgeDoor", "scale", [key(0, [0.35, 1]), key(FRIDGE_CLOSE[0], [0.35, 1], E),
-                                           key(FRIDGE_CLOSE[1], [1, 1])]))
+    t.append(track("fridgeDoor", "scale", [key(0, DOOR_OPEN), key(FRIDGE_CLOSE[0], DOOR_OPEN, E),
+                                           key(FRIDGE_CLOSE[1], DOOR_SHUT)]))
 
     # ---- the cabinet things: each comes, bounces, and goes onto a shelf where it stays
     for k in range(6):
@@ -288,7 +291,7 @@ def level2():
         cleaner_scale += keys([ca, ca + 8, ca + 15, ca + 23, ca + 30], [1, 1.12, 1, 1.06, 1])
         cleaner_pos += [key(cm, L(CLEANER), E), key(cm + 25, L(CLEANER_SPRAYING)), key(cm + 145, L(CLEANER_SPRAYING), E),
                         key(cm + 170, L(CLEANER))]
-        cleaner_rot += [key(cm, 0, E), key(cm + 25, -35), key(cm + 145, -35, E), key(cm + 170, 0)]
+        cleaner_rot += [key(cm, 0, E), key(cm + 25, -55), key(cm + 145, -55, E), key(cm + 170, 0)]
         for n in range(6):
             f0 = cm + 30 + 20 * n
             mist += [key(f0, 0), key(f0 + 4, 235), key(f0 + 16, 40)]
@@ -320,7 +323,7 @@ ICON_SCALE = [0.5, 0.55, 0.5, 0.42, 0.55]
 
 
 def buttons():
-    c = [sprite("panel", "level2/btnPanel.png", (-80, 330), 0)]
+    c = [sprite("panel", "level2/btnPanel.png", (-80, 330), 0, scale=2)]
     for n in range(5):
         c.append(sprite("btn%d" % (n + 1), "level2/taskButton.png", (-70, BUTTONS[n][1]), 1, children=[
             sprite("item", BUTTON_ICONS[n], (44, 46), 1, scale=ICON_SCALE[n])]))
@@ -373,39 +376,39 @@ def curtains():
 def pictures():
     wood = "#c68b59"
     pics = [
-        picture("level2/wall.png", (240, 160), "rect", "#fdf0d5", gradient="#f9dcc4"),
+        picture("level2/wall.png", (120, 80), "rect", "#fdf0d5", gradient="#f9dcc4"),
         picture("level2/wallTiles.png", (130, 40), "tiles", "#cfe8ef"),
-        picture("level2/floor.png", (240, 80), "tiles", "#e0c3a0"),
-        picture("level2/window.png", (220, 140), "panel", "#bde0fe", outline="#ffffff", outlineWidth=3),
+        picture("level2/floor.png", (120, 40), "tiles", "#e0c3a0"),
+        picture("level2/window.png", (110, 70), "panel", "#bde0fe", outline="#ffffff", outlineWidth=2),
         picture("level2/curtain.png", (56, 150), "curtain", "#ff99c8"),
         picture("level2/rail.png", (250, 12), "roundrect", "#b56576", shadow=False),
         picture("level2/shelf.png", (120, 14), "rect", "#a0522d", outline="#5c2e14", outlineWidth=2),
         picture("level2/rack.png", (110, 80), "rack", "#dfe7ef", outline="#6c7a89"),
-        picture("level2/cabinet.png", (300, 235), "roundrect", wood, outline="#7a4a2a", radius=10),
-        picture("level2/cabinetInside.png", (270, 205), "rect", "#8a5a3b", gradient="#6e4529"),
-        picture("level2/board.png", (270, 10), "rect", "#d9a66b", outline="#7a4a2a", outlineWidth=1),
-        picture("level2/counter.png", (260, 100), "roundrect", "#a3c4bc", outline="#52796f", radius=6),
+        picture("level2/cabinet.png", (150, 118), "roundrect", wood, outline="#7a4a2a", radius=5),
+        picture("level2/cabinetInside.png", (128, 96), "rect", "#f3e1c7", gradient="#d9bf9b"),
+        picture("level2/board.png", (128, 5), "rect", "#b07a4a", outline="#7a4a2a", outlineWidth=1),
+        picture("level2/counter.png", (130, 50), "roundrect", "#a3c4bc", outline="#52796f", radius=3),
         picture("level2/worktop.png", (276, 16), "roundrect", "#e9ecef", outline="#8d99ae", radius=4, shadow=False),
-        picture("level2/sink.png", (150, 44), "roundrect", "#adb5bd", gradient="#6c757d", outline="#495057",
-                radius=16),
-        picture("level2/faucet.png", (190, 290), "faucet", "#ced4da", outline="#6c757d"),
+        picture("level2/sink.png", (150, 44), "roundrect", "#8d99ae", gradient="#4a5568", outline="#3d4451",
+                radius=18, shadow=False),
+        picture("level2/faucet.png", (95, 145), "faucet", "#ced4da", outline="#6c757d"),
         picture("level2/knob.png", (44, 44), "star", "#e63946", points=4),
         picture("level2/stream.png", (16, 172), "roundrect", "#90e0ef88", gradient="#48cae4aa", outline=False,
                 shadow=False),
         picture("level2/cleaner.png", (64, 110), "spraybottle", "#48bfe3", outline="#1e6091"),
         picture("level2/mist.png", (70, 50), "foam", "#e0fbfccc", outline="#a9d6e5", shadow=False),
-        picture("level2/fridge.png", (190, 340), "roundrect", "#f8f9fa", gradient="#dee2e6", outline="#adb5bd",
-                radius=14),
-        picture("level2/fridgeInside.png", (88, 320), "rect", "#d7f1ff", gradient="#a9def9"),
-        picture("level2/fridgeShelf.png", (88, 6), "rect", "#ffffff", outline="#90a4ae", outlineWidth=1),
-        picture("level2/handle.png", (10, 90), "roundrect", "#adb5bd", outline="#6c757d", shadow=False),
-        picture("level2/fridgeDoor.png", (92, 332), "roundrect", "#f8f9fa", gradient="#e9ecef", outline="#adb5bd",
-                radius=12),
+        picture("level2/fridge.png", (95, 170), "roundrect", "#f8f9fa", gradient="#dee2e6", outline="#adb5bd",
+                radius=7),
+        picture("level2/fridgeInside.png", (44, 160), "rect", "#d7f1ff", gradient="#a9def9"),
+        picture("level2/fridgeShelf.png", (44, 3), "rect", "#ffffff"),
+        picture("level2/handle.png", (5, 45), "roundrect", "#adb5bd", outline="#6c757d", shadow=False),
+        picture("level2/fridgeDoor.png", (54, 166), "roundrect", "#f8f9fa", gradient="#e9ecef", outline="#adb5bd",
+                radius=6),
         picture("level2/dust.png", (130, 64), "blots", "#8d8d8dcc"),
         picture("level2/water.png", (140, 56), "puddle", "#8ecae6", outline="#219ebc"),
         picture("level2/spider.png", (70, 60), "spider", "#3d405b"),
-        picture("level2/web.png", (120, 120), "web", "#ffffffcc", shadow=False),
-        picture("level2/cabinetDust.png", (280, 215), "blots", "#9e9e9eb0", shadow=False),
+        picture("level2/web.png", (60, 60), "web", "#ffffffcc", shadow=False),
+        picture("level2/cabinetDust.png", (140, 108), "blots", "#9e9e9eb0", shadow=False),
         picture("level2/fridgeDirt.png", (84, 110), "blots", "#8b6b4acc", shadow=False),
         picture("level2/basket.png", (150, 112), "basket", "#e9c46a", outline="#8d6e30"),
         picture("level2/basket2.png", (150, 112), "basket", "#f4a261", outline="#9c5a2a"),
@@ -420,7 +423,7 @@ def pictures():
         picture("level2/wiper.png", (110, 140), "wiper", "#ff7b00", outline="#7a3b00"),
         picture("level2/brushSpider.png", (70, 180), "duster", "#ffafcc", outline="#c9184a"),
         picture("level2/shower.png", (100, 124), "showerhead", "#e9ecef", outline="#6c757d"),
-        picture("level2/btnPanel.png", (104, 500), "panel", "#fff3e0", outline="#f4a261"),
+        picture("level2/btnPanel.png", (52, 250), "panel", "#fff3e0", outline="#f4a261"),
         picture("level2/taskButton.png", (88, 88), "button", "#90e0ef", radius=24),
         picture("level2/bar.png", (330, 32), "roundrect", "#3d405b", outline="#22223b", radius=14),
         picture("level2/barFill.png", (318, 20), "roundrect", "#80ed99", gradient="#38b000", outline=False,

@@ -7,30 +7,11 @@
 #include <array>
 #include <vector>
 
-#include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
-#include "engine/timeline/SceneFile.h"
-#include "engine/timeline/Timeline.h"
-#include "game/base/StoredKeys.h"
-#include "game/frame/GameplayFrame.h"
-#include "tests/support/AppFixture.h"
+#include "tests/levels/kit/KitFixture.h"
 
 namespace {
 
-using engine::Vec2;
-
-// The least level a Carry serves: the cleaning row's frame (it has a hint hand).
-class KitLevel : public GameplayFrame {
-public:
-    KitLevel() : GameplayFrame(frames::kCleaning) {}
-    bool build(engine::PhysicsWorld* world) {
-        if (!initFrameLayer()) return false;
-        registerFrameListeners(world);
-        createTouchParticles();
-        createCommonButtons();
-        return true;
-    }
-};
+using kit_test::Vec2;
 
 constexpr Vec2 kTargetAt{700, 300};
 constexpr Vec2 kHomeAt{100, 100};
@@ -38,34 +19,14 @@ constexpr Vec2 kAway{400, 500};  // far from the target and from home
 constexpr Vec2 kHand{321, 123};
 constexpr std::array<int, 2> kPauses{149, 249};
 
-class CarryTest : public app_test::AppTest {
+class CarryTest : public kit_test::KitTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        engine::Scene* scene = engine::Scene::createWithPhysics();
-        level = new KitLevel();
-        ASSERT_TRUE(level->build(scene->getPhysicsWorld()));
-        level->autorelease();
-        scene->addChild(level);
-        // A real level timeline, for the pauses and the animations the rows name.
-        engine::Node* root = engine::Node::create();
-        level->addChild(root);
-        timeline = engine::SceneFile::loadTimeline("level1.csb");
-        ASSERT_NE(timeline, nullptr);
-        root->runAction(timeline);
+        KitTest::SetUp();
+        buildLevel("level1.csb");
         target = box(kTargetAt, {100, 100});
-        director->runWithScene(scene);
-        frames(1);
     }
 
-    engine::Node* box(Vec2 at, engine::Size size = {40, 40}) {
-        engine::Node* node = engine::Node::create();
-        node->setContentSize(size);
-        node->setAnchorPoint({0.5f, 0.5f});
-        node->setPosition(at);
-        level->addChild(node);
-        return node;
-    }
     // A family of `slots` things at home, slot 0 ready.
     void prepare(kit::Carry& carry, int slots = 1) {
         carry.attach(level, timeline, [this](int i) { dropped.push_back(i); });
@@ -75,11 +36,6 @@ protected:
         carry.recordHomes();
         carry.setReady(0, true);
     }
-    void advance(double seconds) { frames(static_cast<int>(seconds * 30 + 0.5)); }
-    bool gate() { return keys::get(keys::touchState); }
-
-    KitLevel* level = nullptr;
-    engine::Timeline* timeline = nullptr;
     engine::Node* target = nullptr;
     std::vector<engine::Node*> things;
     std::vector<int> dropped;

@@ -6,24 +6,10 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/ParticleSystem.h"
-#include "engine/scene/Scene.h"
 #include "engine/timeline/SceneFile.h"
-#include "game/base/SceneTable.h"
 #include "game/levels/shopping/ShoppingTables.h"
 #include "tests/levels/shopping/ShoppingFixture.h"
 #include "tests/support/TestSupport.h"
-
-// The cleaning level may not be built yet: a stand-in that the real level takes precedence over.
-namespace {
-engine::Scene* createCleaningStandIn() {
-    engine::Scene* scene = engine::Scene::create();
-    engine::Layer* layer = engine::Layer::create();
-    layer->setName("GamePlaySceneCleaning");
-    scene->addChild(layer);
-    return scene;
-}
-[[maybe_unused]] const bool kCleaningStandIn = (setLevelStandIn(2, &createCleaningStandIn), true);
-}  // namespace
 
 namespace shopping_test {
 namespace {

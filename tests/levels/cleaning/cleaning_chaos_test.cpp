@@ -1,0 +1,106 @@
+// A child at the screen, through the menus, the selection, the cleaning level and its popup:
+// random taps, drags with two fingers, releases off the screen, the back key and home mid-drag,
+// the app sent away with a finger down. Whatever the order, nothing crashes and the level never
+// ends up with a tool or a thing carried by nobody, a rubbing sound left on, or touches refused
+// for good; the step it offers is still taken by the plain move for it.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Director.h"
+#include "game/base/StoredKeys.h"
+#include "game/levels/cleaning/GamePlaySceneCleaning.h"
+#include "tests/levels/ChildPlay.h"
+#include "tests/levels/cleaning/CleaningFixture.h"
+
+namespace {
+
+using child_play::Child;
+using cleaning_test::CleaningPlayer;
+using cleaning_test::Tool;
+
+const std::vector<std::string> kTargets = {
+    "playBtn",      "yes",          "no",          "btn1",         "btn2",
+    "btn3",         "btn4",         "btn5",        "next",         "level2/item1",
+    "level2/item3", "level2/basket", "level2/dust", "level2/water", "level2/spider",
+    "level2/dummyCabnet", "level2/frifgeItem2", "level2/basket_0", "level2/towel",
+    "level2/dirtFridge",  "level2/cItem1",      "level2/plate1",   "level2/dummySink",
+    "level2/cleaner",     "level2/sponge",      "level2/dummyTab", "level2/dummyStand",
+    "replay",             "sound",              "camera",          "moreGames"};
+const std::set<std::string> kLeaves = {"home", "next", "replay", "yes",    "btn1",
+                                       "btn2", "btn3", "btn4",   "playBtn"};
+// Staying in the level keeps clear of the column of frame buttons on the right.
+constexpr child_play::Area kLevelArea{-40, 860, -40, 680};
+
+GamePlaySceneCleaning* cleaningLevel(Harness& h) {
+    return dynamic_cast<GamePlaySceneCleaning*>(h.screenLayer());
+}
+
+// The step the level offers, taken by its plain move; on the popup, replay.
+child_play::Step playAlong(Harness& h, CleaningPlayer& player) {
+    GamePlaySceneCleaning* level = cleaningLevel(h);
+    if (!level) return {};
+    player.setLevel(level);
+    const int s = player.offered();
+    if (s < 0) {
+        if (engine::Node* replay = h.find("LevelUp/replay")) h.tap(Harness::pointOf(replay));
+        return {};
+    }
+    player.steps[s].take();
+    return {true, !player.steps[s].ready()};
+}
+
+class ChildPlay : public ::testing::TestWithParam<std::tuple<unsigned, bool>> {};
+
+TEST_P(ChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
+    const auto [seed, stay] = GetParam();
+    Harness h;
+    h.setSeed(seed);
+    h.launch();
+    CleaningPlayer player(h);
+    Child child(h, seed, stay, kTargets, kLeaves, kLevelArea, [&] { return playAlong(h, player); });
+    int checkedSteps = 0;
+    for (int round = 0; round < (stay ? 60 : 24); ++round) {
+        // Every other round starts in the level itself, so most of the play happens there.
+        if (round % 2 == 1 && h.screenName() != "GamePlaySceneCleaning" && !h.inTransition()) {
+            engine::Director::getInstance()->replaceSceneWithFade(
+                GamePlaySceneCleaning::createScene(), 0.5);
+            h.advance(1 + round % 5);
+        }
+        for (int i = 0; i < 12; ++i)
+            if (!child.act()) break;
+        if (h.exitRequested()) {  // the exit dialog's yes: start again
+            h.relaunch();
+            continue;
+        }
+        child.calmDown();
+        if (h.inTransition()) h.advance(1);
+        GamePlaySceneCleaning* level = cleaningLevel(h);
+        if (!level) continue;
+        SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
+        // Nobody holds anything now: nothing may still count as carried, no rubbing sound may
+        // go on, touches are let in, and the step the level offers is taken by its move.
+        for (int i = 0; i < 6; ++i) {  // out-of-range indices read as false
+            EXPECT_FALSE(level->isCabinetItemDragging(i) || level->isFloorItemDragging(i) ||
+                         level->isFridgeItemDragging(i) || level->isPlateDragging(i) ||
+                         level->isCleanPlateDragging(i) || level->isToolDragging(Tool::Sponge, i))
+                << i;
+        }
+        for (Tool t : {Tool::DustBrush, Tool::Wiper, Tool::SpiderBrush, Tool::Shower, Tool::Towel})
+            EXPECT_FALSE(level->isToolDragging(t));
+        EXPECT_FALSE(level->isRubSoundOn());
+        EXPECT_TRUE(keys::get(keys::touchState));
+        const child_play::Step step = playAlong(h, player);
+        EXPECT_TRUE(!step.offered || step.taken);
+        checkedSteps += step.offered;
+    }
+    // Play did reach the level's steps (the checks above did not pass for want of any).
+    EXPECT_GT(checkedSteps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ChildPlay,
+                         ::testing::Combine(::testing::Range(1u, 7u), ::testing::Bool()));
+
+}  // namespace
