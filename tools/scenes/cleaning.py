@@ -87,7 +87,8 @@ TRAY = (332, 404)
 TRAY_AWAY = (-200, 404)
 PLATE_HOMES = [(272, 430), (332, 430), (392, 430)]
 SPONGE_HOME = (183, 413)
-GIRL = (590, 22)
+GIRL = (618, 24)
+GIRL_SCALE = 0.9
 BAR = (290, 605)
 BUTTONS = [(60, 530 - 100 * i) for i in range(5)]
 TOOL_BACK = {"brushDust": (59, 383), "wiper": (67, 395), "brushSpider": (109, 123), "shower": (84, 89)}
@@ -150,7 +151,7 @@ def level2():
     c.append(node("dummyTab", KNOB, 0, size=[80, 80], anchor=[0.5, 0.5]))
     c.append(node("dummyStand", STAND, 0, size=[130, 100], anchor=[0.5, 0.5]))
     # the girl
-    c.append(instance("girl1", "level2_char1.csb", GIRL, 2))
+    c.append(instance("girl1", "level2_char1.csb", GIRL, 2, scale=GIRL_SCALE))
     # the baskets and things
     c.append(sprite("basket", "level2/basket.png", BASKET_AWAY, 3))
     c.append(sprite("basket_0", "level2/basket2.png", BASKET2_AWAY, 3))
@@ -399,10 +400,10 @@ def pictures():
         picture("level2/mist.png", (70, 50), "foam", "#e0fbfccc", outline="#a9d6e5", shadow=False),
         picture("level2/fridge.png", (95, 170), "roundrect", "#f8f9fa", gradient="#dee2e6", outline="#adb5bd",
                 radius=7),
-        picture("level2/fridgeInside.png", (44, 160), "rect", "#d7f1ff", gradient="#a9def9"),
+        picture("level2/fridgeInside.png", (44, 154), "rect", "#d7f1ff", gradient="#a9def9"),
         picture("level2/fridgeShelf.png", (44, 3), "rect", "#ffffff"),
         picture("level2/handle.png", (5, 45), "roundrect", "#adb5bd", outline="#6c757d", shadow=False),
-        picture("level2/fridgeDoor.png", (54, 166), "roundrect", "#f8f9fa", gradient="#e9ecef", outline="#adb5bd",
+        picture("level2/fridgeDoor.png", (56, 166), "roundrect", "#f8f9fa", gradient="#e9ecef", outline="#adb5bd",
                 radius=6),
         picture("level2/dust.png", (130, 64), "blots", "#8d8d8dcc"),
         picture("level2/water.png", (140, 56), "puddle", "#8ecae6", outline="#219ebc"),
