@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/event/Event.h"
+#include "engine/platform/Director.h"
 #include "game/base/StoredKeys.h"
 #include "game/testing/Harness.h"
 
@@ -161,6 +162,25 @@ public:
         }
         h.up(to, id);
         h.frames(1);
+    }
+
+    // Round n of play: every other round first puts the level on stage (so most of the play
+    // happens there), then a dozen acts and a calm moment. True when the level is the screen
+    // at the end, ready for the round's checks; an app that was asked to end is launched again.
+    bool playRound(int n, const std::string& levelScreen, engine::Scene* (*createLevel)()) {
+        if (n % 2 == 1 && h.screenName() != levelScreen && !h.inTransition()) {
+            engine::Director::getInstance()->replaceSceneWithFade(createLevel(), 0.5);
+            h.advance(1 + n % 5);
+        }
+        for (int i = 0; i < 12; ++i)
+            if (!act()) break;
+        if (h.exitRequested()) {  // the exit dialog's yes: start again
+            h.relaunch();
+            return false;
+        }
+        calmDown();
+        if (h.inTransition()) h.advance(1);
+        return h.screenName() == levelScreen;
     }
 
     // Every finger off, the exit dialog and any more-apps overlay closed, a few quiet seconds.

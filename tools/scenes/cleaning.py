@@ -111,6 +111,27 @@ def L(p):
 
 
 # ---------------------------------------------------------------- level2.csb
+def basket_family(t, basket, at, away_at, come, go, prefix, ani_name, move_name, homes, pauses, anis, shrink):
+    """Tracks for a basket that comes, takes its things one by one (each bouncing at home while
+    offered, then dropping in from above and going out of sight) and goes; returns the things'
+    animations."""
+    t.append(track(basket, "position", [key(0, L(away_at)), key(come[0], L(away_at), BACK_OUT), key(come[1], L(at)),
+                                        key(go[0], L(at), SINE_IN), key(go[1], L(away_at))]))
+    bob = [key(0, 1)]
+    anims = []
+    for k, (home, p, a) in enumerate(zip(homes, pauses, anis)):
+        anims += [("%s%d" % (ani_name, k + 1), a), ("%s%d" % (move_name, k + 1), (p + 2, p + 30))]
+        name = "%s%d" % (prefix, k + 1)
+        t.append(track(name, "scale", keys([a[0], a[0] + 9, a[0] + 18, a[0] + 27, a[1]], [1, 1.16, 1, 1.08, 1]) +
+                       [key(p + 2, 1, SINE_IN), key(p + 24, shrink)]))
+        t.append(track(name, "position", [key(0, L(home)), key(p, L(home)), key(p + 2, [at[0], 320], SINE_IN),
+                                          key(p + 24, [at[0], 235])]))
+        t.append(track(name, "visible", [key(0, True), key(p + 25, False)]))
+        bob += keys([p + 22, p + 26, p + 30], [1, 1.08, 1])
+    t.append(track(basket, "scale", bob))
+    return anims
+
+
 def level2():
     c = []
     # the room
@@ -193,41 +214,15 @@ def level2():
     t = []
 
     # ---- the floor things into the basket, then the basket goes
-    t.append(track("basket", "position", [key(0, L(BASKET_AWAY)), key(BASKET_COME[0], L(BASKET_AWAY), BACK_OUT),
-                                          key(BASKET_COME[1], L(BASKET)), key(BASKET_GO[0], L(BASKET), SINE_IN),
-                                          key(BASKET_GO[1], L(BASKET_AWAY))]))
-    basket_bob = [key(0, 1)]
-    for k in range(4):
-        p = FLOOR_PAUSE[k]
-        a = item_ani(p, k)
-        anims += [("itemAni%d" % (k + 1), a), ("itemMove%d" % (k + 1), (p + 2, p + 30))]
-        name = "item%d" % (k + 1)
-        # (shrunk no further than its 18 px name allows before it goes into the basket)
-        t.append(track(name, "scale", keys([a[0], a[0] + 9, a[0] + 18, a[0] + 27, a[1]], [1, 1.16, 1, 1.08, 1]) +
-                       [key(p + 2, 1, SINE_IN), key(p + 24, 0.8)]))
-        t.append(track(name, "position", [key(0, L(FLOOR_HOMES[k])), key(p, L(FLOOR_HOMES[k])),
-                                          key(p + 2, [BASKET[0], 320], SINE_IN), key(p + 24, [BASKET[0], 235])]))
-        t.append(track(name, "visible", [key(0, True), key(p + 25, False)]))
-        basket_bob += keys([p + 22, p + 26, p + 30], [1, 1.08, 1])
-    t.append(track("basket", "scale", basket_bob))
+    anims += basket_family(t, "basket", BASKET, BASKET_AWAY, BASKET_COME, BASKET_GO, "item", "itemAni",
+                           "itemMove", FLOOR_HOMES, FLOOR_PAUSE, [item_ani(p, k) for k, p in enumerate(FLOOR_PAUSE)],
+                           0.8)  # shrunk no further than its 18 px name allows
 
-    # ---- the second basket, and the fridge things into it
-    t.append(track("basket_0", "position", [key(0, L(BASKET2_AWAY)), key(BASKET2_COME[0], L(BASKET2_AWAY), BACK_OUT),
-                                            key(BASKET2_COME[1], L(BASKET2)), key(BASKET2_GO[0], L(BASKET2), SINE_IN),
-                                            key(BASKET2_GO[1], L(BASKET2_AWAY))]))
-    basket2_bob = [key(0, 1)]
-    for k in range(4):
-        p = FRIDGE_PAUSE[k]
-        a = (BASKET2_COME[1] + 10, p - 4) if k == 0 else (p - 60, p - 4)
-        anims += [("fitemAni%d" % (k + 1), a), ("fitemMove%d" % (k + 1), (p + 2, p + 30))]
-        name = "frifgeItem%d" % (k + 1)
-        # (its name is 14 px: it keeps its size into the basket)
-        t.append(track(name, "scale", keys([a[0], a[0] + 9, a[0] + 18, a[0] + 27, a[1]], [1, 1.18, 1, 1.1, 1])))
-        t.append(track(name, "position", [key(0, L(FRIDGE_HOMES[k])), key(p, L(FRIDGE_HOMES[k])),
-                                          key(p + 2, [BASKET2[0], 320], SINE_IN), key(p + 24, [BASKET2[0], 235])]))
-        t.append(track(name, "visible", [key(0, True), key(p + 25, False)]))
-        basket2_bob += keys([p + 22, p + 26, p + 30], [1, 1.08, 1])
-    t.append(track("basket_0", "scale", basket2_bob))
+    # ---- the second basket, and the fridge things into it (their names are 14 px: no shrinking)
+    anims += basket_family(t, "basket_0", BASKET2, BASKET2_AWAY, BASKET2_COME, BASKET2_GO, "frifgeItem",
+                           "fitemAni", "fitemMove", FRIDGE_HOMES, FRIDGE_PAUSE,
+                           [(BASKET2_COME[1] + 10, p - 4) if k == 0 else (p - 60, p - 4)
+                            for k, p in enumerate(FRIDGE_PAUSE)], 1)
 
     # ---- the towel comes, waits swaying, and goes below the screen once the fridge is clean
     t.append(track("towel", "position", [key(0, L(TOWEL_START)), key(TOWEL_COME[0], L(TOWEL_START), BACK_OUT),

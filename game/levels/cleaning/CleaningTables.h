@@ -8,6 +8,7 @@
 // Waits are in seconds on the game clock; frames are frames of the "level2.csb" timeline and of
 // "level2_Btns.csb" (60 a second), authored to match the waits around them.
 #include <array>
+#include <span>
 
 #include "engine/base/Geometry.h"
 #include "game/levels/kit/Carry.h"
@@ -83,114 +84,75 @@ inline constexpr engine::Vec2 kTowelBack{664, 116};   // released early
 inline constexpr engine::Vec2 kSpongeBack{183, 413};
 
 // ---- waits
-inline constexpr double kReturnSeconds = 0.2;    // a missed thing flies home with touches off
-inline constexpr double kToolReturnWait = 0.4;   // a released tool: 0.2 s back, then 0.2 s
-inline constexpr double kDropWait = 1.0;         // a drop to its follow-up
+inline constexpr double kReturnSeconds = 0.2;     // a missed thing flies home with touches off
+inline constexpr double kToolReturnWait = 0.4;    // a released tool: 0.2 s back, then 0.2 s
+inline constexpr double kDropWait = 1.0;          // a drop to its follow-up
 inline constexpr double kEntryButtonsWait = 1.3;  // "btnsCome" to task button 1
-inline constexpr double kIdleFirst = 2.0;        // the girl's idle loop: 2 s, "ani1", 3.333 s
+inline constexpr double kIdleFirst = 2.0;         // the girl's idle loop: 2 s, "ani1", 3.333 s
 inline constexpr double kIdleRest = 3.333;
-inline constexpr double kBasketGoWait = 1.0;     // the fourth floor thing's cheer to "basketGo"
-inline constexpr double kFirstToolWait = 1.0;    // "basketGo" to the dust brush
+inline constexpr double kBasketGoWait = 1.0;      // the fourth floor thing's cheer to "basketGo"
+inline constexpr double kFirstToolWait = 1.0;     // "basketGo" to the dust brush
 inline constexpr double kFridgeBasketWait = 1.0;  // the shower's cheer to "baksetCome2"
 inline constexpr double kFridgeThingsWait = 1.0;  // "baksetCome2" to the first fridge thing
-inline constexpr double kBasketGo2Wait = 0.7;    // the fourth fridge thing's cheer to "basketGo2"
-inline constexpr double kTowelComeWait = 1.0;    // "basketGo2" to the towel
-inline constexpr double kTowelReadyWait = 1.0;   // the rest after the towel is offered
-inline constexpr double kCabinetComeWait = 1.0;  // "fridgeClose" to the first cabinet thing, and
-                                                 // a cabinet thing's cheer to the next one coming
+inline constexpr double kBasketGo2Wait = 0.7;     // the fourth fridge thing's cheer to "basketGo2"
+inline constexpr double kTowelComeWait = 1.0;     // "basketGo2" to the towel
+inline constexpr double kTowelReadyWait = 1.0;    // the rest after the towel is offered
+inline constexpr double kCabinetComeWait = 1.0;   // "fridgeClose" to the first cabinet thing, and
+                                                  // a cabinet thing's cheer to the next one coming
 inline constexpr double kCabinetReadyWait = 1.0;  // "citemCome" to the thing being ready
-inline constexpr double kPlatesComeWait = 1.0;   // the sixth cabinet thing's cheer to the plates
-inline constexpr double kPlatesReadyWait = 1.3;  // "platesBgCome" to the first plate
-inline constexpr double kSprayWait = 3.333;      // "cleanerMove" + n with its looped sound
-inline constexpr double kRinseFade = 3.0;        // the foam fades under the tap
-inline constexpr double kRinseWait = 0.333;      // then this long before the rinse's reward
-inline constexpr double kTapHandWait = 1.0;      // the sponge's cheer to the hand at the tap
-inline constexpr double kLevelEndWait = 1.8;     // the third plate's cheer to the popup
+inline constexpr double kPlatesComeWait = 1.0;    // the sixth cabinet thing's cheer to the plates
+inline constexpr double kPlatesReadyWait = 1.3;   // "platesBgCome" to the first plate
+inline constexpr double kSprayWait = 3.333;       // "cleanerMove" + n with its looped sound
+inline constexpr double kRinseFade = 3.0;         // the foam fades under the tap
+inline constexpr double kRinseWait = 0.333;       // then this long before the rinse's reward
+inline constexpr double kTapHandWait = 1.0;       // the sponge's cheer to the hand at the tap
+inline constexpr double kLevelEndWait = 1.8;      // the third plate's cheer to the popup
 
 // ---- the carry families, served by kit::Carry
-inline constexpr kit::CarryRow kFloorRow{
-    .name = "floor thing",
-    .slots = kFloorThings,
-    .show = kit::CarryShow::OnPick,
-    .pauseFrames = floorItemPauseFrames,
-    .hand = kHandAtBasket,
-    .dropAnimation = "itemMove",
-    .dropNumbered = true,
-    .dropSound = kBasketSound,
-    .dropWait = kDropWait,
-    .returnSeconds = kReturnSeconds,
-    .returnWait = kReturnSeconds,
-    .returnAnimation = "itemAni",
-    .returnNumbered = true,
-    .returnLooped = true,
-};
+// A family of this level: its pause frames and hint hand, the drop's animation (numbered) and
+// sound, 1 s to the follow-up, back home in 0.2 s and its idle animation (numbered) looped
+// again after a miss.
+constexpr kit::CarryRow carried(const char* name, int slots, std::span<const int> pauseFrames,
+                                engine::Vec2 hand, const char* dropAnimation, const char* dropSound,
+                                const char* idleAnimation) {
+    return {.name = name,
+            .slots = slots,
+            .pauseFrames = pauseFrames,
+            .hand = hand,
+            .dropAnimation = dropAnimation,
+            .dropNumbered = true,
+            .dropSound = dropSound,
+            .dropWait = kDropWait,
+            .returnSeconds = kReturnSeconds,
+            .returnWait = kReturnSeconds,
+            .returnAnimation = idleAnimation,
+            .returnNumbered = true,
+            .returnLooped = true};
+}
 
-inline constexpr kit::CarryRow kFridgeRow{
-    .name = "fridge thing",
-    .slots = kFridgeThings,
-    .pauseFrames = fridgeItemPauseFrames,
-    .hand = kHandAtFridgeBasket,
-    .dropAnimation = "fitemMove",
-    .dropNumbered = true,
-    .dropSound = kPiecesSound,
-    .dropWait = kDropWait,
-    .returnSeconds = kReturnSeconds,
-    .returnWait = kReturnSeconds,
-    .returnAnimation = "fitemAni",
-    .returnNumbered = true,
-    .returnLooped = true,
-};
-
+// The floor things are also made visible when taken.
+inline constexpr kit::CarryRow kFloorRow = [] {
+    kit::CarryRow row = carried("floor thing", kFloorThings, floorItemPauseFrames, kHandAtBasket,
+                                "itemMove", kBasketSound, "itemAni");
+    row.show = kit::CarryShow::OnPick;
+    return row;
+}();
+inline constexpr kit::CarryRow kFridgeRow =
+    carried("fridge thing", kFridgeThings, fridgeItemPauseFrames, kHandAtFridgeBasket, "fitemMove",
+            kPiecesSound, "fitemAni");
 // A cabinet thing's home is where the finger took it, each time.
-inline constexpr kit::CarryRow kCabinetRow{
-    .name = "cabinet thing",
-    .slots = kCabinetThings,
-    .recordHomeOnPick = true,
-    .pauseFrames = cabinetItemPauseFrames,
-    .hand = kHandAtCabinet,
-    .dropAnimation = "citemMove",
-    .dropNumbered = true,
-    .dropSound = kPiecesSound,
-    .dropWait = kDropWait,
-    .returnSeconds = kReturnSeconds,
-    .returnWait = kReturnSeconds,
-    .returnAnimation = "citemAni",
-    .returnNumbered = true,
-    .returnLooped = true,
-};
-
-inline constexpr kit::CarryRow kPlatesRow{
-    .name = "dirty plate",
-    .slots = kPlates,
-    .pauseFrames = platePauseFrames,
-    .hand = kHandAtSink,
-    .dropAnimation = "plateMove",
-    .dropNumbered = true,
-    .dropSound = kSinkSound,
-    .dropWait = kDropWait,
-    .returnSeconds = kReturnSeconds,
-    .returnWait = kReturnSeconds,
-    .returnAnimation = "plateAni",
-    .returnNumbered = true,
-    .returnLooped = true,
-};
-
+inline constexpr kit::CarryRow kCabinetRow = [] {
+    kit::CarryRow row = carried("cabinet thing", kCabinetThings, cabinetItemPauseFrames,
+                                kHandAtCabinet, "citemMove", kPiecesSound, "citemAni");
+    row.recordHomeOnPick = true;
+    return row;
+}();
+inline constexpr kit::CarryRow kPlatesRow = carried(
+    "dirty plate", kPlates, platePauseFrames, kHandAtSink, "plateMove", kSinkSound, "plateAni");
 // The same three plate nodes, washed.
-inline constexpr kit::CarryRow kCleanPlatesRow{
-    .name = "clean plate",
-    .slots = kPlates,
-    .pauseFrames = cleanPlatePauseFrames,
-    .hand = kHandAtStand,
-    .dropAnimation = "plateMoveS",
-    .dropNumbered = true,
-    .dropSound = kPiecesSound,
-    .dropWait = kDropWait,
-    .returnSeconds = kReturnSeconds,
-    .returnWait = kReturnSeconds,
-    .returnAnimation = "plateAniS",
-    .returnNumbered = true,
-    .returnLooped = true,
-};
+inline constexpr kit::CarryRow kCleanPlatesRow =
+    carried("clean plate", kPlates, cleanPlatePauseFrames, kHandAtStand, "plateMoveS", kPiecesSound,
+            "plateAniS");
 
 // ---- the rubbing tools, served by kit::Rub
 // A tool from a task button: its picture on the button hides while the tool is out, the
@@ -270,8 +232,8 @@ using Kind = kit::PressStepKind;
 
 // Task button 1: the basket comes, then the first floor thing is offered.
 inline constexpr Step kBasketTaskSteps[] = {
-    {Kind::Play, "basketCome"},       {Kind::Wait, nullptr, false, 1.0},
-    {Kind::PlayLooped, "itemAni1"},   {Kind::Done},
+    {Kind::Play, "basketCome"},        {Kind::Wait, nullptr, false, 1.0},
+    {Kind::PlayLooped, "itemAni1"},    {Kind::Done},
     {Kind::Wait, nullptr, false, 1.3},
 };
 inline constexpr kit::PressRow kBasketTaskRow{.name = "task button 1",
@@ -312,8 +274,8 @@ inline constexpr kit::PressRow kRinseRow{.name = "tap",
                                          .steps = kRinseSteps};
 
 // ---- the level timeline's animations without a thing's number, for the asset declaration
-inline constexpr const char* kFixedLevelAnimations[] = {
-    "basketCome", "basketGo",    "baksetCome2", "basketGo2",
-    "towelCome",  "towelAni",    "fridgeClose", "platesBgCome"};
+inline constexpr const char* kFixedLevelAnimations[] = {"basketCome",  "basketGo",    "baksetCome2",
+                                                        "basketGo2",   "towelCome",   "towelAni",
+                                                        "fridgeClose", "platesBgCome"};
 
 }  // namespace cleaning

@@ -24,10 +24,10 @@ constexpr const char* kParticleNodes[] = {"bubblesWater",   "bubblesCabnet", "du
                                           "spiderParticle", "bubblesFridge", "bubblesSonge"};
 // The nodes looked up by name alone.
 constexpr const char* kNamedNodes[] = {
-    "girl1",       "bar",      "bar/bar1",   "btns",     "curtains",   "basket",
-    "basket_0",    "brushDust", "wiper",     "brushSpider", "shower",  "towel",
-    "sponge",      "dust",     "water",      "spider",   "dustCabnet", "dirtFridge",
-    "dummyCabnet", "dummySink", "dummyTab",  "cleaner",  "dummyStand", "moreGames"};
+    "girl1",       "bar",       "bar/bar1", "btns",        "curtains",   "basket",
+    "basket_0",    "brushDust", "wiper",    "brushSpider", "shower",     "towel",
+    "sponge",      "dust",      "water",    "spider",      "dustCabnet", "dirtFridge",
+    "dummyCabnet", "dummySink", "dummyTab", "cleaner",     "dummyStand", "moreGames"};
 
 engine::AssetDeclaration declaration() {
     engine::SceneFileNeeds level{.file = kLevelFile};
@@ -58,29 +58,27 @@ engine::AssetDeclaration declaration() {
     }
     for (const char* a : kFixedLevelAnimations) level.animations.push_back(a);
     level.frames.push_back(kFirstFrame);
-    for (const auto& table : {std::span<const int>(floorItemPauseFrames),
-                              std::span<const int>(fridgeItemPauseFrames),
-                              std::span<const int>(kTowelPauseFrames),
-                              std::span<const int>(cabinetItemPauseFrames),
-                              std::span<const int>(platePauseFrames),
-                              std::span<const int>(spongePauseFrames),
-                              std::span<const int>(cleanPlatePauseFrames)})
+    for (const auto& table :
+         {std::span<const int>(floorItemPauseFrames), std::span<const int>(fridgeItemPauseFrames),
+          std::span<const int>(kTowelPauseFrames), std::span<const int>(cabinetItemPauseFrames),
+          std::span<const int>(platePauseFrames), std::span<const int>(spongePauseFrames),
+          std::span<const int>(cleanPlatePauseFrames)})
         for (int f : table) level.frames.push_back(f);
 
     engine::AssetDeclaration d{.screen = kScreen, .sceneFiles = {level}};
-    engine::SceneFileNeeds buttons{.file = kButtonsFile, .frames = {kFirstFrame, kButtonsRestFrame}};
+    engine::SceneFileNeeds buttons{.file = kButtonsFile,
+                                   .frames = {kFirstFrame, kButtonsRestFrame}};
     buttons.animations.push_back("btnsCome");
     for (int n = 1; n <= kTaskButtons; ++n) {
         buttons.children.push_back(numbered("btn", n, "/item"));
         buttons.animations.push_back(numbered("btnAni", n));
     }
     d.sceneFiles.push_back(buttons);
-    d.sceneFiles.push_back({.file = kGirlFile,
-                            .children = {"centreBone"},
-                            .animations = {"breathing", "ani1"}});
+    d.sceneFiles.push_back(
+        {.file = kGirlFile, .children = {"centreBone"}, .animations = {"breathing", "ani1"}});
     d.sceneFiles.push_back({.file = kCurtainsFile, .animations = {"curtainAni"}});
-    d.sounds = {kStartSpeech, kDustBinSpeech, kSelectionSound, kPressSound,  kBasketSound,
-                kPiecesSound, kSinkSound,     kDustSound,      kShowerSound, kRubbingSound,
+    d.sounds = {kStartSpeech, kDustBinSpeech, kSelectionSound,     kPressSound,  kBasketSound,
+                kPiecesSound, kSinkSound,     kDustSound,          kShowerSound, kRubbingSound,
                 kSpraySound,  kTapSound,      kit::kLevelDoneSound};
     return d;
 }
@@ -165,7 +163,8 @@ void GamePlaySceneCleaning::lookUpNodes() {
         taskButtons[n - 1] = child(buttonBar, numbered("btn", n));
         taskButtonIcons[n - 1] = child(taskButtons[n - 1], "item");
     }
-    for (int k = 1; k <= kFloorThings; ++k) floorItems[k - 1] = child(levelNode, numbered("item", k));
+    for (int k = 1; k <= kFloorThings; ++k)
+        floorItems[k - 1] = child(levelNode, numbered("item", k));
     for (int k = 1; k <= kFridgeThings; ++k)
         fridgeItems[k - 1] = child(levelNode, numbered("frifgeItem", k));
     for (int k = 1; k <= kCabinetThings; ++k)
@@ -276,10 +275,10 @@ void GamePlaySceneCleaning::onEnterTransitionDidFinish() {
     GameplayFrame::onEnterTransitionDidFinish();
     stopAllEffect();
     // The girl's idle loop goes on whatever play does.
-    runAction(engine::RepeatForever::create(Sequence::create(
-        DelayTime::create(kIdleFirst),
-        CallFunc::create([this] { screens::play(girlTimeline, "ani1", false); }),
-        DelayTime::create(kIdleRest))));
+    runAction(engine::RepeatForever::create(
+        Sequence::create(DelayTime::create(kIdleFirst),
+                         CallFunc::create([this] { screens::play(girlTimeline, "ani1", false); }),
+                         DelayTime::create(kIdleRest))));
     runAction(Sequence::create(CallFunc::create([this] {
                                    playEffect(kStartSpeech);
                                    playButtons("btnsCome", false);
@@ -338,20 +337,16 @@ void GamePlaySceneCleaning::onCameraTapped() {
 
 void GamePlaySceneCleaning::floorFollowUp(int i) {
     if (i + 1 < kFloorThings) {
-        levels::cheer(*this);
-        levels::burst(explosionParticle);
+        offerNext(numbered("itemAni", i + 2));
         floorCarry.setReady(i + 1, true);
-        playLevel(numbered("itemAni", i + 2), true);
         return;
     }
-    levels::reward(*this, explosionParticle);
-    levels::cheer(*this);
-    runAction(Sequence::create(DelayTime::create(kBasketGoWait),
-                               CallFunc::create([this] { playLevel("basketGo", false); }),
-                               DelayTime::create(kFirstToolWait), CallFunc::create([this] {
-                                   playButtons("btnAni2", true);
-                                   rub(Tool::DustBrush).setReady(0, true);
-                               })));
+    rewardThen(Sequence::create(DelayTime::create(kBasketGoWait),
+                                CallFunc::create([this] { playLevel("basketGo", false); }),
+                                DelayTime::create(kFirstToolWait), CallFunc::create([this] {
+                                    playButtons("btnAni2", true);
+                                    rub(Tool::DustBrush).setReady(0, true);
+                                })));
 }
 
 void GamePlaySceneCleaning::toolFollowUp(int t) {
@@ -368,39 +363,34 @@ void GamePlaySceneCleaning::toolFollowUp(int t) {
         return;
     }
     // The shower was the last tool: the button bar goes, the second basket comes.
-    tool->runAction(Sequence::create(
-        DelayTime::create(row.cheerWait), CallFunc::create([this] {
-            screens::pauseAt(buttonTimeline, kFirstFrame);
-            levels::cheer(*this);
-            screens::pauseAt(buttonTimeline, kFirstFrame);
-        }),
-        DelayTime::create(kFridgeBasketWait),
-        CallFunc::create([this] { playLevel("baksetCome2", false); }),
-        DelayTime::create(kFridgeThingsWait), CallFunc::create([this] {
-            playLevel("fitemAni1", true);
-            fridgeCarry.setReady(0, true);
-            fridgeCarry.recordHomes();
-        })));
+    tool->runAction(Sequence::create(DelayTime::create(row.cheerWait), CallFunc::create([this] {
+                                         screens::pauseAt(buttonTimeline, kFirstFrame);
+                                         levels::cheer(*this);
+                                         screens::pauseAt(buttonTimeline, kFirstFrame);
+                                     }),
+                                     DelayTime::create(kFridgeBasketWait),
+                                     CallFunc::create([this] { playLevel("baksetCome2", false); }),
+                                     DelayTime::create(kFridgeThingsWait), CallFunc::create([this] {
+                                         playLevel("fitemAni1", true);
+                                         fridgeCarry.setReady(0, true);
+                                         fridgeCarry.recordHomes();
+                                     })));
 }
 
 void GamePlaySceneCleaning::fridgeFollowUp(int i) {
     if (i + 1 < kFridgeThings) {
-        levels::cheer(*this);
-        levels::burst(explosionParticle);
+        offerNext(numbered("fitemAni", i + 2));
         fridgeCarry.setReady(i + 1, true);
-        playLevel(numbered("fitemAni", i + 2), true);
         return;
     }
-    levels::reward(*this, explosionParticle);
-    levels::cheer(*this);
-    runAction(Sequence::create(DelayTime::create(kBasketGo2Wait),
-                               CallFunc::create([this] { playLevel("basketGo2", false); }),
-                               DelayTime::create(kTowelComeWait), CallFunc::create([this] {
-                                   playLevel("towelCome", false);
-                                   playLevel("towelAni", true);
-                                   rub(Tool::Towel).setReady(0, true);
-                               }),
-                               DelayTime::create(kTowelReadyWait)));
+    rewardThen(Sequence::create(DelayTime::create(kBasketGo2Wait),
+                                CallFunc::create([this] { playLevel("basketGo2", false); }),
+                                DelayTime::create(kTowelComeWait), CallFunc::create([this] {
+                                    playLevel("towelCome", false);
+                                    playLevel("towelAni", true);
+                                    rub(Tool::Towel).setReady(0, true);
+                                }),
+                                DelayTime::create(kTowelReadyWait)));
 }
 
 void GamePlaySceneCleaning::towelFollowUp() {
@@ -411,7 +401,8 @@ void GamePlaySceneCleaning::towelFollowUp() {
                                       }),
                                       DelayTime::create(kCabinetComeWait),
                                       CallFunc::create([this] { playLevel("citemCome1", false); }),
-                                      DelayTime::create(kCabinetReadyWait), CallFunc::create([this] {
+                                      DelayTime::create(kCabinetReadyWait),
+                                      CallFunc::create([this] {
                                           playLevel("citemAni1", true);
                                           cabinetCarry.setReady(0, true);
                                           cabinetCarry.recordHomes();
@@ -433,22 +424,18 @@ void GamePlaySceneCleaning::cabinetFollowUp(int i) {
             })));
         return;
     }
-    levels::reward(*this, explosionParticle);
-    levels::cheer(*this);
-    runAction(Sequence::create(DelayTime::create(kPlatesComeWait),
-                               CallFunc::create([this] { playLevel("platesBgCome", false); }),
-                               DelayTime::create(kPlatesReadyWait), CallFunc::create([this] {
-                                   playLevel("plateAni1", true);
-                                   plateCarry.setReady(0, true);
-                                   plateCarry.recordHomes();
-                               })));
+    rewardThen(Sequence::create(DelayTime::create(kPlatesComeWait),
+                                CallFunc::create([this] { playLevel("platesBgCome", false); }),
+                                DelayTime::create(kPlatesReadyWait), CallFunc::create([this] {
+                                    playLevel("plateAni1", true);
+                                    plateCarry.setReady(0, true);
+                                    plateCarry.recordHomes();
+                                })));
 }
 
 void GamePlaySceneCleaning::plateFollowUp(int k) {
-    levels::cheer(*this);
-    levels::burst(explosionParticle);
+    offerNext(numbered("cleanerAni", k + 1));
     cleaner.setReady(k, true);
-    playLevel(numbered("cleanerAni", k + 1), true);
 }
 
 void GamePlaySceneCleaning::spongeFollowUp(int k) {
@@ -463,16 +450,12 @@ void GamePlaySceneCleaning::spongeFollowUp(int k) {
 
 void GamePlaySceneCleaning::cleanPlateFollowUp(int k) {
     if (k + 1 < kPlates) {
-        levels::cheer(*this);
-        levels::burst(explosionParticle);
-        playLevel(numbered("plateAni", k + 2), true);
+        offerNext(numbered("plateAni", k + 2));
         plateCarry.setReady(k + 1, true);
         return;
     }
-    levels::reward(*this, explosionParticle);
-    levels::cheer(*this);
-    runAction(Sequence::create(DelayTime::create(kLevelEndWait),
-                               CallFunc::create([this] { levelEnd(); })));
+    rewardThen(Sequence::create(DelayTime::create(kLevelEndWait),
+                                CallFunc::create([this] { levelEnd(); })));
 }
 
 void GamePlaySceneCleaning::levelEnd() { kit::showLevelComplete(*this, kLevelNumber); }
@@ -483,6 +466,18 @@ bool GamePlaySceneCleaning::isRubSoundOn() const {
     for (const kit::Rub& tool : rubs)
         if (tool.isSoundOn()) return true;
     return false;
+}
+
+void GamePlaySceneCleaning::offerNext(const std::string& animation) {
+    levels::cheer(*this);
+    levels::burst(explosionParticle);
+    playLevel(animation, true);
+}
+
+void GamePlaySceneCleaning::rewardThen(engine::Sequence* sequence) {
+    levels::reward(*this, explosionParticle);
+    levels::cheer(*this);
+    runAction(sequence);
 }
 
 void GamePlaySceneCleaning::playLevel(const std::string& animation, bool loop) {

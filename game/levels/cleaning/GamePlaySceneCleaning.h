@@ -27,6 +27,7 @@ class Node;
 class ParticleSystem;
 class PhysicsWorld;
 class Scene;
+class Sequence;
 class Timeline;
 }  // namespace engine
 
@@ -85,7 +86,9 @@ public:
     engine::Timeline* getGirlTimeline() const { return girlTimeline; }
     engine::Timeline* getGirlBreathTimeline() const { return girlBreathTimeline; }
     engine::Timeline* getCurtainsTimeline() const { return curtainsTimeline; }
-    engine::Node* getPlate(int k) const { return k >= 0 && k < cleaning::kPlates ? plates[k] : nullptr; }
+    engine::Node* getPlate(int k) const {
+        return k >= 0 && k < cleaning::kPlates ? plates[k] : nullptr;
+    }
     engine::Node* getCleanPlate(int k) const {
         return k >= 0 && k < cleaning::kPlates ? cleanPlates[k] : nullptr;
     }
@@ -116,6 +119,11 @@ private:
     void cleanPlateFollowUp(int k);
     void levelEnd();
 
+    // A step done and the next thing offered: a cheer, the burst, its animation looped.
+    void offerNext(const std::string& animation);
+    // The last of a family done: the reward (the completion sound and the burst) and a cheer,
+    // then the sequence that brings the next task, run on the layer.
+    void rewardThen(engine::Sequence* sequence);
     // Small helpers that tolerate a scene file lacking a node.
     void playLevel(const std::string& animation, bool loop);
     void playButtons(const std::string& animation, bool loop);

@@ -80,8 +80,7 @@ bool Rub::move(const engine::Vec2& point) {
     _carry.move(point);
     engine::Node* tool = _carry.thing(i);
     const Dirt& dirt = _dirt[i];
-    if (!tool || !dirt.area ||
-        !tool->getBoundingBox().intersectsRect(dirt.area->getBoundingBox()))
+    if (!tool || !dirt.area || !tool->getBoundingBox().intersectsRect(dirt.area->getBoundingBox()))
         return false;
     _level->hideHand();
     if (!_soundOn) {
@@ -120,16 +119,16 @@ void Rub::complete(int i) {
     engine::Node* standIn = _carry.standIn(i);
     const bool swapBack = _row.carry.show == CarryShow::WhileCarried;
     // Plain pointers: the sequence runs on the tool, a node of the level that owns this Rub.
-    tool->runAction(engine::Sequence::create(
-        engine::MoveTo::create(_row.doneSeconds, _row.donePoint),
-        engine::DelayTime::create(_row.doneWait),
-        engine::CallFunc::create([this, i, tool, standIn, swapBack] {
-            if (swapBack) {
-                if (standIn) standIn->setVisible(true);
-                tool->setVisible(false);
-            }
-            if (_onDone) _onDone(i);
-        })));
+    tool->runAction(
+        engine::Sequence::create(engine::MoveTo::create(_row.doneSeconds, _row.donePoint),
+                                 engine::DelayTime::create(_row.doneWait),
+                                 engine::CallFunc::create([this, i, tool, standIn, swapBack] {
+                                     if (swapBack) {
+                                         if (standIn) standIn->setVisible(true);
+                                         tool->setVisible(false);
+                                     }
+                                     if (_onDone) _onDone(i);
+                                 })));
 }
 
 bool Rub::release() {

@@ -34,10 +34,10 @@ class GameplayFrame;
 namespace kit {
 
 struct RubRow {
-    CarryRow carry;         // the drag; its home is where a released tool goes back to
-    const char* sound;      // looped while the tool rubs
-    float step = 0.004f;    // the bar's gain per counted move
-    float hideAbove = 2.f;  // the faded node is hidden once the bar passes this (> 1: never)
+    CarryRow carry;            // the drag; its home is where a released tool goes back to
+    const char* sound;         // looped while the tool rubs
+    float step = 0.004f;       // the bar's gain per counted move
+    float hideAbove = 2.f;     // the faded node is hidden once the bar passes this (> 1: never)
     engine::Vec2 donePoint;    // where the tool goes when its task is complete
     double doneSeconds = 0.2;  // how long it takes to get there
     double doneWait = 0.2;     // then this long before the level's call-back

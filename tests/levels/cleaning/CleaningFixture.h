@@ -1,9 +1,9 @@
 #pragma once
-// The app booted headless with the cleaning level put on stage directly (the selection's way in
-// is the script's job), and the level's steps in their fixed order, each with the touches that
-// take it: the basket task, the four floor things, the four button tools, the four fridge
-// things, the towel, the six cabinet things, then for each plate the sink, the spray, the
-// sponge, the tap and the stand. Times are measured from the frame the entry transition ended.
+// The cleaning level on stage (tests/levels/LevelFixture.h), and its steps in their fixed
+// order, each with the touches that take it (CleaningPlayer, which the child-play test shares):
+// the basket task, the four floor things, the four button tools, the four fridge things, the
+// towel, the six cabinet things, then for each plate the sink, the spray, the sponge, the tap
+// and the stand.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,6 +18,7 @@
 #include "game/base/StoredKeys.h"
 #include "game/levels/cleaning/GamePlaySceneCleaning.h"
 #include "game/testing/Harness.h"
+#include "tests/levels/LevelFixture.h"
 
 namespace cleaning_test {
 
@@ -133,8 +134,8 @@ private:
                              carry(numbered("level2/cItem", i + 1), "level2/dummyCabnet")});
         for (int k = 0; k < 3; ++k) {
             const std::string plate = numbered("level2/plate", k + 1);
-            steps.push_back({numbered("sink ", k + 1), [l, k] { return l->isPlateReady(k); },
-                             plate, carry(plate, "level2/dummySink")});
+            steps.push_back({numbered("sink ", k + 1), [l, k] { return l->isPlateReady(k); }, plate,
+                             carry(plate, "level2/dummySink")});
             steps.push_back({numbered("spray ", k + 1), [l, k] { return l->isCleanerReady(k); },
                              "level2/cleaner", tap("level2/cleaner")});
             steps.push_back({numbered("sponge ", k + 1),
@@ -142,54 +143,20 @@ private:
                              rub("level2/sponge", plate)});
             steps.push_back({numbered("tap ", k + 1), [l, k] { return l->isTapReady(k); },
                              "level2/dummyTab", tap("level2/dummyTab")});
-            steps.push_back({numbered("stand ", k + 1),
-                             [l, k] { return l->isCleanPlateReady(k); }, plate,
-                             carry(plate, "level2/dummyStand")});
+            steps.push_back({numbered("stand ", k + 1), [l, k] { return l->isCleanPlateReady(k); },
+                             plate, carry(plate, "level2/dummyStand")});
         }
     }
 
     Harness& h;
 };
 
-class CleaningTest : public ::testing::Test {
+class CleaningTest : public level_test::LevelTest<GamePlaySceneCleaning> {
 protected:
     using Step = CleaningPlayer::Step;
 
-    void SetUp() override {
-        h.launch();
-        h.frames(2);
-        enterLevel();
-    }
+    void onEntered() override { player.setLevel(level); }
 
-    void enterLevel() {
-        engine::Scene* scene = GamePlaySceneCleaning::createScene();
-        engine::Director::getInstance()->replaceSceneWithFade(scene, 0.5);
-        ASSERT_TRUE(runUntil([&] { return h.runningScene() == scene && !h.inTransition(); }, 2));
-        level = dynamic_cast<GamePlaySceneCleaning*>(h.screenLayer());
-        ASSERT_NE(level, nullptr);
-        player.setLevel(level);
-        entered = h.time();
-    }
-
-    // Frames until `done` holds, at most `seconds`; false when it never did.
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = Harness::framesFor(seconds); i > 0; --i) {
-            if (done()) return true;
-            h.frames(1);
-        }
-        return done();
-    }
-    double sinceEntry() const { return h.time() - entered; }
-    void until(double t) {
-        while (sinceEntry() < t - 1e-9) h.frames(1);
-    }
-
-    engine::Node* node(const std::string& path) {
-        engine::Node* n = h.find(path);
-        EXPECT_NE(n, nullptr) << path;
-        return n;
-    }
-    Vec2 at(const std::string& path) { return player.at(path); }
     void drag(Vec2 from, Vec2 to, int steps = 10) { player.drag(from, to, steps); }
     void rubAt(Vec2 p, int count) { player.rubAt(p, count); }
 
@@ -219,29 +186,11 @@ protected:
 
     // ---- looking at the level
     engine::Timeline* timeline() { return level->getLevelTimeline(); }
-    static bool playing(engine::Timeline* t, const std::string& animation, bool looped) {
-        if (!t) return false;
-        const engine::AnimationInfo info = t->getAnimationInfo(animation);
-        return t->isPlaying() && t->isLooping() == looped && t->getStartFrame() == info.from &&
-               t->getEndFrame() == info.to;
-    }
-    bool playing(const std::string& animation, bool looped) {
-        return playing(timeline(), animation, looped);
-    }
     float progress() { return level->getProgressFill()->getScaleX(); }
-    bool gate() { return keys::get(keys::touchState); }
     bool looping(const char* file) { return h.audio().isEffectPlaying(file); }
-    int effectsNamed(const std::string& file) {
-        int n = 0;
-        for (const auto& e : h.audio().effectsPlayed(0)) n += e.file == file;
-        return n;
-    }
     engine::Node* hand() { return level->getHandPointer(); }
 
-    Harness h;
     CleaningPlayer player{h};
-    GamePlaySceneCleaning* level = nullptr;
-    double entered = 0;
 };
 
 }  // namespace cleaning_test

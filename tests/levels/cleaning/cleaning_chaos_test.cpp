@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Director.h"
 #include "game/base/StoredKeys.h"
 #include "game/levels/cleaning/GamePlaySceneCleaning.h"
 #include "tests/levels/ChildPlay.h"
@@ -21,14 +20,37 @@ using child_play::Child;
 using cleaning_test::CleaningPlayer;
 using cleaning_test::Tool;
 
-const std::vector<std::string> kTargets = {
-    "playBtn",      "yes",          "no",          "btn1",         "btn2",
-    "btn3",         "btn4",         "btn5",        "next",         "level2/item1",
-    "level2/item3", "level2/basket", "level2/dust", "level2/water", "level2/spider",
-    "level2/dummyCabnet", "level2/frifgeItem2", "level2/basket_0", "level2/towel",
-    "level2/dirtFridge",  "level2/cItem1",      "level2/plate1",   "level2/dummySink",
-    "level2/cleaner",     "level2/sponge",      "level2/dummyTab", "level2/dummyStand",
-    "replay",             "sound",              "camera",          "moreGames"};
+const std::vector<std::string> kTargets = {"playBtn",
+                                           "yes",
+                                           "no",
+                                           "btn1",
+                                           "btn2",
+                                           "btn3",
+                                           "btn4",
+                                           "btn5",
+                                           "next",
+                                           "level2/item1",
+                                           "level2/item3",
+                                           "level2/basket",
+                                           "level2/dust",
+                                           "level2/water",
+                                           "level2/spider",
+                                           "level2/dummyCabnet",
+                                           "level2/frifgeItem2",
+                                           "level2/basket_0",
+                                           "level2/towel",
+                                           "level2/dirtFridge",
+                                           "level2/cItem1",
+                                           "level2/plate1",
+                                           "level2/dummySink",
+                                           "level2/cleaner",
+                                           "level2/sponge",
+                                           "level2/dummyTab",
+                                           "level2/dummyStand",
+                                           "replay",
+                                           "sound",
+                                           "camera",
+                                           "moreGames"};
 const std::set<std::string> kLeaves = {"home", "next", "replay", "yes",    "btn1",
                                        "btn2", "btn3", "btn4",   "playBtn"};
 // Staying in the level keeps clear of the column of frame buttons on the right.
@@ -63,22 +85,10 @@ TEST_P(ChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
     Child child(h, seed, stay, kTargets, kLeaves, kLevelArea, [&] { return playAlong(h, player); });
     int checkedSteps = 0;
     for (int round = 0; round < (stay ? 60 : 24); ++round) {
-        // Every other round starts in the level itself, so most of the play happens there.
-        if (round % 2 == 1 && h.screenName() != "GamePlaySceneCleaning" && !h.inTransition()) {
-            engine::Director::getInstance()->replaceSceneWithFade(
-                GamePlaySceneCleaning::createScene(), 0.5);
-            h.advance(1 + round % 5);
-        }
-        for (int i = 0; i < 12; ++i)
-            if (!child.act()) break;
-        if (h.exitRequested()) {  // the exit dialog's yes: start again
-            h.relaunch();
+        if (!child.playRound(round, "GamePlaySceneCleaning", &GamePlaySceneCleaning::createScene))
             continue;
-        }
-        child.calmDown();
-        if (h.inTransition()) h.advance(1);
-        GamePlaySceneCleaning* level = cleaningLevel(h);
-        if (!level) continue;
+        auto* level = dynamic_cast<GamePlaySceneCleaning*>(h.screenLayer());
+        ASSERT_NE(level, nullptr);
         SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
         // Nobody holds anything now: nothing may still count as carried, no rubbing sound may
         // go on, touches are let in, and the step the level offers is taken by its move.

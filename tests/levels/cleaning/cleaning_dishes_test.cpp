@@ -178,7 +178,8 @@ TEST(CleaningScript, PlaysFromTheSelectionToThePopup) {
     o.out = &out;
     o.err = &err;
     ScriptPlayer player(o);
-    const std::string file = std::string(TEST_SOURCE_DIR) + "/tests/levels/cleaning/scripts/full_level.script";
+    const std::string file =
+        std::string(TEST_SOURCE_DIR) + "/tests/levels/cleaning/scripts/full_level.script";
     EXPECT_EQ(player.playFile(file), ScriptPlayer::Passed) << err.str();
 }
 

@@ -28,7 +28,8 @@ TEST_F(CleaningTest, SetUpLeavesEveryTaskClosedUntilTheEntryOffersTaskButtonOne)
     EXPECT_TRUE(playing(level->getGirlBreathTimeline(), "breathing", true));
     EXPECT_FALSE(level->getGirlTimeline()->isPlaying());
     // The same three nodes carry the dirty and the clean plates.
-    for (int k = 0; k < cleaning::kPlates; ++k) EXPECT_EQ(level->getPlate(k), level->getCleanPlate(k));
+    for (int k = 0; k < cleaning::kPlates; ++k)
+        EXPECT_EQ(level->getPlate(k), level->getCleanPlate(k));
 
     h.frames(1);
     EXPECT_TRUE(h.audio().wasPlayed(cleaning::kStartSpeech, 0));
@@ -50,8 +51,9 @@ TEST_F(CleaningTest, SetUpLeavesEveryTaskClosedUntilTheEntryOffersTaskButtonOne)
     ASSERT_TRUE(runUntil([&] { return level->isFloorItemReady(0); }, 1.1));
     EXPECT_TRUE(playing("itemAni1", true));
     for (int i = 0; i < cleaning::kFloorThings; ++i)
-        EXPECT_EQ(level->getFloorItemHomePos(i), level->getLevelNode()->getChildByName(
-                                                     "item" + std::to_string(i + 1))->getPosition());
+        EXPECT_EQ(
+            level->getFloorItemHomePos(i),
+            level->getLevelNode()->getChildByName("item" + std::to_string(i + 1))->getPosition());
 }
 
 // "ani1" plays 2 s after the entry and every 5.333 s after that, whatever the player does.
@@ -86,7 +88,8 @@ TEST_F(CleaningTest, EachStepIsOfferedOnlyAfterTheOneBeforeItAndNoOtherCanBeTake
         for (const Step& st : steps) s.push_back(st.ready());
         for (int i = 0; i < 6; ++i) {
             s.push_back(level->isCabinetItemDragging(i));
-            if (i < 4) s.push_back(level->isFloorItemDragging(i) + 2 * level->isFridgeItemDragging(i));
+            if (i < 4)
+                s.push_back(level->isFloorItemDragging(i) + 2 * level->isFridgeItemDragging(i));
             if (i < 3) s.push_back(level->isPlateDragging(i) + 2 * level->isCleanPlateDragging(i));
         }
         for (Tool t : {Tool::DustBrush, Tool::Wiper, Tool::SpiderBrush, Tool::Shower, Tool::Towel})
@@ -97,7 +100,8 @@ TEST_F(CleaningTest, EachStepIsOfferedOnlyAfterTheOneBeforeItAndNoOtherCanBeTake
     for (size_t s = 0; s < steps.size(); ++s) {
         SCOPED_TRACE(steps[s].name);
         ASSERT_TRUE(runUntil(steps[s].ready, 12)) << "never offered";
-        for (size_t t = s + 1; t < steps.size(); ++t) EXPECT_FALSE(steps[t].ready()) << steps[t].name;
+        for (size_t t = s + 1; t < steps.size(); ++t)
+            EXPECT_FALSE(steps[t].ready()) << steps[t].name;
         const std::vector<int> before = snapshot();
         const engine::Rect offered = node(steps[s].startPath)->getBoundingBox();
         for (size_t t = 0; t < steps.size(); ++t) {

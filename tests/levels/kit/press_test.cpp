@@ -101,10 +101,8 @@ TEST_F(PressTest, AStepRunOnANodeOfTheLevelsChoiceFadesThatNode) {
         {Kind::Wait, nullptr, false, 0.333},
         {Kind::Done},
     };
-    static constexpr kit::PressRow kTap{.name = "tap",
-                                        .slots = 2,
-                                        .runner = kit::PressRunner::Node,
-                                        .steps = kRinse};
+    static constexpr kit::PressRow kTap{
+        .name = "tap", .slots = 2, .runner = kit::PressRunner::Node, .steps = kRinse};
     kit::Press tap(kTap);
     prepare(tap);
     engine::Node* foams[2] = {box({0, 0}), box({0, 0})};

@@ -192,10 +192,8 @@ TEST_F(RubTest, TheFirstCountedMoveOnAFullBarCompletesTheTaskAndSendsTheToolToIt
 // The dust brush's dirt goes once the bar passes 0.8; the others only fade, and dirt that
 // starts fainter than the bar has steps stays transparent instead of wrapping round to opaque.
 TEST_F(RubTest, DirtIsHiddenPastTheRowsThresholdOrFadesWithoutWrappingRound) {
-    static constexpr kit::RubRow kDustLike{.carry = kTowelLike.carry,
-                                           .sound = kSound,
-                                           .hideAbove = 0.8f,
-                                           .donePoint = kDone};
+    static constexpr kit::RubRow kDustLike{
+        .carry = kTowelLike.carry, .sound = kSound, .hideAbove = 0.8f, .donePoint = kDone};
     struct Case {
         const kit::RubRow* row;
         int startOpacity;

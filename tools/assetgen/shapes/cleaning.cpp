@@ -59,10 +59,13 @@ void layoutFaucet(const ShapeFrame& f, Drawing& d) {
     const Rgba metal = metalOf(f);
     solid(f, d, boxAt(f, {neckX, h.y - pipe * 0.9f}, {pipe * 3.2f, pipe * 0.9f}, pipe * 0.5f),
           darken(f.spec.fill, 0.15f), metal, std::max(1.0f, f.ow * 0.7f));
-    solid(f, d, boxAt(f, {spoutX, archY + h.y * 0.28f + pipe}, {pipe * 1.5f, pipe * 0.7f}, pipe * 0.3f),
+    solid(f, d,
+          boxAt(f, {spoutX, archY + h.y * 0.28f + pipe}, {pipe * 1.5f, pipe * 0.7f}, pipe * 0.3f),
           darken(f.spec.fill, 0.2f), metal, std::max(1.0f, f.ow * 0.7f));
     // Shine along the neck.
-    solid(f, d, rodAt(f, {neckX - pipe * 0.35f, baseY - pipe * 2}, {neckX - pipe * 0.35f, archY}, pipe * 0.25f),
+    solid(f, d,
+          rodAt(f, {neckX - pipe * 0.35f, baseY - pipe * 2}, {neckX - pipe * 0.35f, archY},
+                pipe * 0.25f),
           withAlpha({1, 1, 1, 1}, 0.45f), std::nullopt, 0, false);
 }
 
@@ -156,7 +159,8 @@ void layoutHandBrush(const ShapeFrame& f, Drawing& d) {
     const V2 backC{-h.x * 0.3f, -h.y * 0.25f}, backH{h.x * 0.68f, h.y * 0.28f};
     for (int i = 0; i < 11; ++i) {
         const float x = backC.x - backH.x * 0.9f + backH.x * 1.8f * static_cast<float>(i) / 10;
-        solid(f, d, rodAt(f, {x, backC.y}, {x + h.x * 0.02f, h.y * 0.85f}, std::max(1.5f, h.x * 0.04f)),
+        solid(f, d,
+              rodAt(f, {x, backC.y}, {x + h.x * 0.02f, h.y * 0.85f}, std::max(1.5f, h.x * 0.04f)),
               bristle, darken(bristle, 0.25f), std::max(1.0f, f.ow * 0.5f));
     }
     d.add(boxAt(f, backC, backH, backH.y * 0.6f), lighten(wood, 0.1f), darken(wood, 0.1f),
@@ -185,9 +189,13 @@ void layoutDuster(const ShapeFrame& f, Drawing& d) {
     const float r = h.x * 0.42f;
     auto fluff = [h, r](V2 p) {
         float m = 1e9f;
-        for (auto [x, y] : std::array<std::pair<float, float>, 7>{
-                 {{0, -0.78f}, {-0.5f, -0.62f}, {0.5f, -0.62f}, {-0.55f, -0.38f}, {0.55f, -0.38f},
-                  {0, -0.48f}, {0, -0.28f}}})
+        for (auto [x, y] : std::array<std::pair<float, float>, 7>{{{0, -0.78f},
+                                                                   {-0.5f, -0.62f},
+                                                                   {0.5f, -0.62f},
+                                                                   {-0.55f, -0.38f},
+                                                                   {0.55f, -0.38f},
+                                                                   {0, -0.48f},
+                                                                   {0, -0.28f}}})
             m = std::min(m, length(p - V2{x * h.x, y * h.y}) - r);
         return m;
     };
@@ -273,11 +281,14 @@ void layoutTowel(const ShapeFrame& f, Drawing& d) {
     const Rgba stripe = withAlpha(lighten(f.spec.fill, 0.6f), 0.95f);
     for (float x : {h.x * 0.45f, h.x * 0.62f})
         d.add(f.centred([x, h](V2 p) {
-            return std::max(std::fabs(p.x - x) - h.x * 0.05f, sdRoundBox(p, {h.x, h.y * 0.85f}, h.y * 0.3f) + 1);
+            return std::max(std::fabs(p.x - x) - h.x * 0.05f,
+                            sdRoundBox(p, {h.x, h.y * 0.85f}, h.y * 0.3f) + 1);
         }),
               stripe, stripe, std::nullopt, 0, false);
     const Rgba fold = withAlpha(darken(f.spec.fill, 0.2f), 0.7f);
-    d.add(f.centred([h](V2 p) { return std::fabs(p.y) - h.y * 0.04f + std::max(0.f, std::fabs(p.x) - h.x * 0.9f); }),
+    d.add(f.centred([h](V2 p) {
+        return std::fabs(p.y) - h.y * 0.04f + std::max(0.f, std::fabs(p.x) - h.x * 0.9f);
+    }),
           fold, fold, std::nullopt, 0, false);
 }
 
@@ -320,9 +331,13 @@ void layoutPuddle(const ShapeFrame& f, Drawing& d) {
         return std::min(a, b);
     };
     f.body(d, f.centred(pool));
-    solid(f, d, f.centred([h](V2 p) { return sdEllipse(p - V2{h.x * 0.85f, -h.y * 0.55f}, {h.x * 0.1f, h.y * 0.3f}); }),
+    solid(f, d, f.centred([h](V2 p) {
+        return sdEllipse(p - V2{h.x * 0.85f, -h.y * 0.55f}, {h.x * 0.1f, h.y * 0.3f});
+    }),
           lighten(f.spec.fill, 0.1f), f.outline, f.ow * 0.7f);
-    solid(f, d, f.centred([h](V2 p) { return sdEllipse(p - V2{-h.x * 0.35f, -h.y * 0.25f}, {h.x * 0.3f, h.y * 0.12f}); }),
+    solid(f, d, f.centred([h](V2 p) {
+        return sdEllipse(p - V2{-h.x * 0.35f, -h.y * 0.25f}, {h.x * 0.3f, h.y * 0.12f});
+    }),
           withAlpha({1, 1, 1, 1}, 0.6f), std::nullopt, 0, false);
 }
 
@@ -340,7 +355,9 @@ void layoutSpider(const ShapeFrame& f, Drawing& d) {
             solid(f, d, rodAt(f, hip, knee, leg), dark);
             solid(f, d, rodAt(f, knee, foot, leg), dark);
         }
-    f.body(d, f.centred([h](V2 p) { return sdEllipse(p - V2{0, h.y * 0.15f}, {h.x * 0.34f, h.y * 0.45f}); }));
+    f.body(d, f.centred([h](V2 p) {
+        return sdEllipse(p - V2{0, h.y * 0.15f}, {h.x * 0.34f, h.y * 0.45f});
+    }));
     f.body(d, circleAt(f, {0, -h.y * 0.45f}, h.y * 0.28f));
     for (int side : {-1, 1}) {
         const V2 eye{side * h.y * 0.12f, -h.y * 0.5f};
