@@ -50,7 +50,11 @@ const std::vector<std::string> kTargets = {"playBtn",
                                            "replay",
                                            "sound",
                                            "camera",
-                                           "moreGames"};
+                                           "moreGames",
+                                           "crossbtn",
+                                           "nextbtn",
+                                           "backbtn",
+                                           "exitAd_3"};
 const std::set<std::string> kLeaves = {"home", "next", "replay", "yes",    "btn1",
                                        "btn2", "btn3", "btn4",   "playBtn"};
 // Staying in the level keeps clear of the column of frame buttons on the right.
