@@ -175,42 +175,40 @@ constexpr kit::RubRow buttonTool(const char* name, engine::Vec2 hand, const char
             .donePoint = back};
 }
 
-// The dust goes as soon as the bar passes 0.8; the other dirt only fades.
+// The six tools, one row each, in the order of their tasks: the four of task buttons 2 to 5,
+// the towel and the sponge. The dust goes as soon as the bar passes 0.8; the other dirt only
+// fades. The sponge has a slot a plate: it scrubs plate k's dirt away while its foam grows.
 inline constexpr float kDustGoneAbove = 0.8f;
-inline constexpr kit::RubRow kDustBrushRow =
-    buttonTool("dust brush", kHandAtDust, "btnAni2", kDustSound, kDustBrushBack, kDustGoneAbove);
-inline constexpr kit::RubRow kWiperRow =
-    buttonTool("wiper", kHandAtWater, "btnAni3", kDustSound, kWiperBack);
-inline constexpr kit::RubRow kSpiderBrushRow =
-    buttonTool("spider brush", kHandAtSpider, "btnAni4", kDustSound, kSpiderBrushBack);
-inline constexpr kit::RubRow kShowerRow =
-    buttonTool("shower", kHandAtCabinetDust, "btnAni5", kShowerSound, kShowerBack);
-
-inline constexpr kit::RubRow kTowelRow{.carry = {.name = "towel",
-                                                 .slots = 1,
-                                                 .pauseFrames = kTowelPauseFrames,
-                                                 .hand = kHandAtFridgeDirt,
-                                                 .returnSeconds = kReturnSeconds,
-                                                 .returnWait = kToolReturnWait,
-                                                 .returnStopsSounds = true,
-                                                 .returnAnimation = "towelAni",
-                                                 .returnLooped = true},
-                                       .sound = kRubbingSound,
-                                       .donePoint = kTowelGone};
-
-// One slot a plate: the sponge scrubs plate k's dirt away while its foam grows.
-inline constexpr kit::RubRow kSpongeRow{.carry = {.name = "sponge",
-                                                  .slots = kPlates,
-                                                  .pauseFrames = spongePauseFrames,
-                                                  .hand = kHandAtPlate,
-                                                  .returnSeconds = kReturnSeconds,
-                                                  .returnWait = kToolReturnWait,
-                                                  .returnStopsSounds = true,
-                                                  .returnAnimation = "spongeAni",
-                                                  .returnNumbered = true,
-                                                  .returnLooped = true},
-                                        .sound = kRubbingSound,
-                                        .donePoint = kSpongeBack};
+inline constexpr int kTools = 6;
+inline constexpr std::array<kit::RubRow, kTools> kToolRows{{
+    buttonTool("dust brush", kHandAtDust, "btnAni2", kDustSound, kDustBrushBack, kDustGoneAbove),
+    buttonTool("wiper", kHandAtWater, "btnAni3", kDustSound, kWiperBack),
+    buttonTool("spider brush", kHandAtSpider, "btnAni4", kDustSound, kSpiderBrushBack),
+    buttonTool("shower", kHandAtCabinetDust, "btnAni5", kShowerSound, kShowerBack),
+    {.carry = {.name = "towel",
+               .slots = 1,
+               .pauseFrames = kTowelPauseFrames,
+               .hand = kHandAtFridgeDirt,
+               .returnSeconds = kReturnSeconds,
+               .returnWait = kToolReturnWait,
+               .returnStopsSounds = true,
+               .returnAnimation = "towelAni",
+               .returnLooped = true},
+     .sound = kRubbingSound,
+     .donePoint = kTowelGone},
+    {.carry = {.name = "sponge",
+               .slots = kPlates,
+               .pauseFrames = spongePauseFrames,
+               .hand = kHandAtPlate,
+               .returnSeconds = kReturnSeconds,
+               .returnWait = kToolReturnWait,
+               .returnStopsSounds = true,
+               .returnAnimation = "spongeAni",
+               .returnNumbered = true,
+               .returnLooped = true},
+     .sound = kRubbingSound,
+     .donePoint = kSpongeBack},
+}};
 
 // What follows the four button tools' completion, once the tool is back on its button (run
 // on the tool): a rest, a cheer, another rest, then the next task button (the shower's is the

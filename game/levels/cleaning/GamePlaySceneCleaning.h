@@ -185,10 +185,11 @@ private:
     kit::Carry cabinetCarry{cleaning::kCabinetRow};
     kit::Carry plateCarry{cleaning::kPlatesRow};
     kit::Carry cleanPlateCarry{cleaning::kCleanPlatesRow};
-    // The six tools, in the order of Tool.
-    kit::Rub rubs[6] = {kit::Rub{cleaning::kDustBrushRow},   kit::Rub{cleaning::kWiperRow},
-                        kit::Rub{cleaning::kSpiderBrushRow}, kit::Rub{cleaning::kShowerRow},
-                        kit::Rub{cleaning::kTowelRow},       kit::Rub{cleaning::kSpongeRow}};
+    // The six tools, in the order of Tool and of their table.
+    kit::Rub rubs[cleaning::kTools] = {
+        kit::Rub{cleaning::kToolRows[0]}, kit::Rub{cleaning::kToolRows[1]},
+        kit::Rub{cleaning::kToolRows[2]}, kit::Rub{cleaning::kToolRows[3]},
+        kit::Rub{cleaning::kToolRows[4]}, kit::Rub{cleaning::kToolRows[5]}};
     kit::Press cleaner{cleaning::kSprayRow};
     kit::Press tap{cleaning::kRinseRow};
 };

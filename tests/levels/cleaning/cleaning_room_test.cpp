@@ -5,8 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/timeline/SceneFile.h"
 #include "game/base/SceneTable.h"
 #include "game/levels/cleaning/CleaningTables.h"
 #include "tests/levels/cleaning/CleaningFixture.h"
@@ -372,6 +374,43 @@ TEST_F(CleaningTest, HomeLeadsToTheSelectionAndTheCameraPlaysTheCompletionSound)
     EXPECT_EQ(level->getNumberOfRunningActions(), 0u);
     EXPECT_TRUE(runUntil(
         [&] { return h.screenName() == "GamePlayScenceSelection" && !h.inTransition(); }, 1));
+}
+
+}  // namespace
+}  // namespace cleaning_test
+
+namespace cleaning_test {
+namespace {
+
+// An artist's broken level file: the level logs it and stays empty, touches and rubs reach for
+// nothing without a crash, and its buttons still lead out.
+TEST_F(CleaningTest, ABrokenSceneFileLeavesAnEmptyLevelWhoseButtonsStillWork) {
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir.file("level2.csb"),
+                               "{\"format\": 1, \"root\": {\"children\": [");
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::vector<std::string> paths = files.getSearchPaths();
+    files.addSearchPath(dir.path() + "/", true);
+    engine::SceneFile::clearCache();
+    testing_support::LogCapture log;
+    enterLevel();
+    EXPECT_TRUE(log.contains("level2.csb")) << "no log line names the file";
+    EXPECT_EQ(level->getLevelTimeline(), nullptr);
+    h.advance(2);
+    EXPECT_TRUE(level->isBasketTaskReady());  // offered on time, with nothing to touch
+    for (const Vec2 p : {Vec2{60, 530}, Vec2{60, 430}, Vec2{797, 92}, Vec2{592, 314},
+                         Vec2{624, 474}, Vec2{183, 413}})
+        drag(p, p + Vec2{30, 20});
+    h.down({60, 430});
+    rubAt({797, 92}, 30);
+    h.up({797, 92});
+    EXPECT_FALSE(level->isFloorItemReady(0));
+    EXPECT_TRUE(gate());
+    h.tap(at("home"));
+    EXPECT_TRUE(runUntil(
+        [&] { return h.screenName() == "GamePlayScenceSelection" && !h.inTransition(); }, 1));
+    files.setSearchPaths(paths);
+    engine::SceneFile::clearCache();
 }
 
 }  // namespace
