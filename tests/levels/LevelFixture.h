@@ -6,15 +6,41 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/StoredKeys.h"
 #include "game/testing/Harness.h"
+#include "tests/support/TestSupport.h"
+
+// An asset file replaced for the lifetime of the object: `content` is written under `name` in
+// a folder searched first, and the scene-file cache is emptied on the way in and out.
+class ReplacedAsset {
+public:
+    ReplacedAsset(const std::string& name, const std::string& content)
+        : _paths(engine::FileUtils::getInstance().getSearchPaths()) {
+        testing_support::writeFile(_dir.file(name), content);
+        engine::FileUtils::getInstance().addSearchPath(_dir.path() + "/", true);
+        engine::SceneFile::clearCache();
+    }
+    ~ReplacedAsset() {
+        engine::FileUtils::getInstance().setSearchPaths(_paths);
+        engine::SceneFile::clearCache();
+    }
+    ReplacedAsset(const ReplacedAsset&) = delete;
+    ReplacedAsset& operator=(const ReplacedAsset&) = delete;
+
+private:
+    testing_support::TempDir _dir;
+    std::vector<std::string> _paths;
+};
 
 template <class Level>
 class LevelTest : public ::testing::Test {

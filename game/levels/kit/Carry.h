@@ -24,8 +24,8 @@
 //   decorations            dropped when the zone holds the finger, back in 0.25 s and hidden
 //
 // A Rub tool or a Decorate catalogue uses Carry for its own drag: pick() takes a slot without a
-// hit test, and move() and release() say whether they dropped or sent the thing home, so the
-// caller adds its own steps around them.
+// hit test, move() and release() say whether they dropped or sent the thing home, so the
+// caller adds its own steps around them, and finish() ends a carry where the thing is.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -5,10 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
-#include "engine/timeline/SceneFile.h"
 #include "game/base/SceneTable.h"
 #include "game/levels/cleaning/CleaningTables.h"
 #include "tests/levels/cleaning/CleaningFixture.h"
@@ -385,13 +383,8 @@ namespace {
 // An artist's broken level file: the level logs it and stays empty, touches and rubs reach for
 // nothing without a crash, and its buttons still lead out.
 TEST_F(CleaningTest, ABrokenSceneFileLeavesAnEmptyLevelWhoseButtonsStillWork) {
-    testing_support::TempDir dir;
-    testing_support::writeFile(dir.file("level2.csb"),
-                               "{\"format\": 1, \"root\": {\"children\": [");
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    const std::vector<std::string> paths = files.getSearchPaths();
-    files.addSearchPath(dir.path() + "/", true);
-    engine::SceneFile::clearCache();
+    const ReplacedAsset broken("level2.csb",
+                                           "{\"format\": 1, \"root\": {\"children\": [");
     testing_support::LogCapture log;
     enterLevel();
     EXPECT_TRUE(log.contains("level2.csb")) << "no log line names the file";
@@ -409,8 +402,6 @@ TEST_F(CleaningTest, ABrokenSceneFileLeavesAnEmptyLevelWhoseButtonsStillWork) {
     h.tap(at("home"));
     EXPECT_TRUE(runUntil(
         [&] { return h.screenName() == "GamePlayScenceSelection" && !h.inTransition(); }, 1));
-    files.setSearchPaths(paths);
-    engine::SceneFile::clearCache();
 }
 
 }  // namespace

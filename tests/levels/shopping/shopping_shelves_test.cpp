@@ -4,9 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/ParticleSystem.h"
-#include "engine/timeline/SceneFile.h"
 #include "game/levels/shopping/ShoppingTables.h"
 #include "tests/levels/shopping/ShoppingFixture.h"
 #include "tests/support/TestSupport.h"
@@ -319,13 +317,8 @@ TEST_F(ShoppingTest, NextLeavesForTheCleaningLevelAtAnyStep) {
 
 // An artist's broken level file: the level logs it and stays empty, and its buttons still lead out.
 TEST_F(ShoppingTest, ABrokenSceneFileLeavesAnEmptyLevelWhoseButtonsStillWork) {
-    testing_support::TempDir dir;
-    testing_support::writeFile(dir.file("level1.csb"),
-                               "{\"format\": 1, \"root\": {\"children\": [");
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    const std::vector<std::string> paths = files.getSearchPaths();
-    files.addSearchPath(dir.path() + "/", true);
-    engine::SceneFile::clearCache();
+    const ReplacedAsset broken("level1.csb",
+                                           "{\"format\": 1, \"root\": {\"children\": [");
     testing_support::LogCapture log;
     enterLevel();
     EXPECT_TRUE(log.contains("level1.csb")) << "no log line names the file";
@@ -336,8 +329,6 @@ TEST_F(ShoppingTest, ABrokenSceneFileLeavesAnEmptyLevelWhoseButtonsStillWork) {
     h.tap(at("next"));
     EXPECT_TRUE(runUntil(
         [&] { return h.screenName() == "GamePlaySceneCleaning" && !h.inTransition(); }, 1));
-    files.setSearchPaths(paths);
-    engine::SceneFile::clearCache();
 }
 
 }  // namespace
