@@ -151,11 +151,20 @@ private:
     Harness& h;
 };
 
-class CleaningTest : public level_test::LevelTest<GamePlaySceneCleaning> {
+class CleaningTest : public LevelTest<GamePlaySceneCleaning> {
 protected:
     using Step = CleaningPlayer::Step;
+    using LevelTest::playing;
 
-    void onEntered() override { player.setLevel(level); }
+    void SetUp() override {
+        LevelTest::SetUp();
+        player.setLevel(level);
+    }
+    // A new scene of the level, and its steps.
+    void enterLevel() {
+        LevelTest::enterLevel();
+        player.setLevel(level);
+    }
 
     void drag(Vec2 from, Vec2 to, int steps = 10) { player.drag(from, to, steps); }
     void rubAt(Vec2 p, int count) { player.rubAt(p, count); }
@@ -186,6 +195,10 @@ protected:
 
     // ---- looking at the level
     engine::Timeline* timeline() { return level->getLevelTimeline(); }
+    // The level timeline plays the named animation (once or looped).
+    bool playing(const std::string& animation, bool looped) {
+        return playing(timeline(), animation.c_str(), looped);
+    }
     float progress() { return level->getProgressFill()->getScaleX(); }
     bool looping(const char* file) { return h.audio().isEffectPlaying(file); }
     engine::Node* hand() { return level->getHandPointer(); }

@@ -5,20 +5,22 @@
 // for good; the step it offers is still taken by the plain move for it.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/platform/Director.h"
 #include "game/base/StoredKeys.h"
 #include "game/levels/cleaning/GamePlaySceneCleaning.h"
-#include "tests/levels/ChildPlay.h"
+#include "tests/levels/ChildAtTheScreen.h"
 #include "tests/levels/cleaning/CleaningFixture.h"
 
 namespace {
 
-using child_play::Child;
 using cleaning_test::CleaningPlayer;
 using cleaning_test::Tool;
+using engine::Vec2;
 
 const std::vector<std::string> kTargets = {"playBtn",
                                            "yes",
@@ -57,42 +59,73 @@ const std::vector<std::string> kTargets = {"playBtn",
                                            "exitAd_3"};
 const std::set<std::string> kLeaves = {"home", "next", "replay", "yes",    "btn1",
                                        "btn2", "btn3", "btn4",   "playBtn"};
-// Staying in the level keeps clear of the column of frame buttons on the right.
-constexpr child_play::Area kLevelArea{-40, 860, -40, 680};
 
-GamePlaySceneCleaning* cleaningLevel(Harness& h) {
-    return dynamic_cast<GamePlaySceneCleaning*>(h.screenLayer());
-}
+class CleaningChild : public Child {
+public:
+    CleaningChild(Harness& h, unsigned seed, bool stayInLevel)
+        : Child(h, seed), stay(stayInLevel), player(h) {}
 
-// The step the level offers, taken by its plain move; on the popup, replay.
-child_play::Step playAlong(Harness& h, CleaningPlayer& player) {
-    GamePlaySceneCleaning* level = cleaningLevel(h);
-    if (!level) return {};
-    player.setLevel(level);
-    const int s = player.offered();
-    if (s < 0) {
-        if (engine::Node* replay = h.find("LevelUp/replay")) h.tap(Harness::pointOf(replay));
-        return {};
+    GamePlaySceneCleaning* level() const {
+        return dynamic_cast<GamePlaySceneCleaning*>(h.screenLayer());
     }
-    player.steps[s].take();
-    return {true, !player.steps[s].ready()};
-}
 
-class ChildPlay : public ::testing::TestWithParam<std::tuple<unsigned, bool>> {};
+    Vec2 somewhere() override {
+        std::uniform_int_distribution<int> pick(0, static_cast<int>(kTargets.size()) + 3);
+        const int k = pick(rng);
+        if (k < static_cast<int>(kTargets.size()) && !(stay && kLeaves.count(kTargets[k]))) {
+            if (engine::Node* n = h.find(kTargets[k])) return Harness::pointOf(n);
+        }
+        // Staying in the level keeps clear of the column of frame buttons on the right.
+        std::uniform_real_distribution<float> x(-40, stay ? 860 : 1000), y(-40, 680);
+        return {x(rng), y(rng)};
+    }
 
-TEST_P(ChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
+    engine::Node* secondFingerTarget() override { return stay ? nullptr : h.find("home"); }
+
+    // The step the level offers, taken by its plain move; on the popup, replay.
+    Step playAlong() override {
+        GamePlaySceneCleaning* l = level();
+        if (!l) return {};
+        player.setLevel(l);
+        const int s = player.offered();
+        if (s < 0) {
+            if (engine::Node* replay = h.find("LevelUp/replay")) h.tap(Harness::pointOf(replay));
+            return {};
+        }
+        player.steps[s].take();
+        return {true, !player.steps[s].ready()};
+    }
+
+    bool stay;  // keep away from what leaves the level (home, next, replay)
+    CleaningPlayer player;
+};
+
+class CleaningChildPlay : public ::testing::TestWithParam<std::tuple<unsigned, bool>> {};
+
+TEST_P(CleaningChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
     const auto [seed, stay] = GetParam();
     Harness h;
     h.setSeed(seed);
     h.launch();
-    CleaningPlayer player(h);
-    Child child(h, seed, stay, kTargets, kLeaves, kLevelArea, [&] { return playAlong(h, player); });
+    CleaningChild child(h, seed, stay);
     int checkedSteps = 0;
     for (int round = 0; round < (stay ? 60 : 24); ++round) {
-        if (!child.playRound(round, "GamePlaySceneCleaning", &GamePlaySceneCleaning::createScene))
+        // Every other round starts in the level itself, so most of the play happens there.
+        if (round % 2 == 1 && h.screenName() != "GamePlaySceneCleaning" && !h.inTransition()) {
+            engine::Director::getInstance()->replaceSceneWithFade(
+                GamePlaySceneCleaning::createScene(), 0.5);
+            h.advance(1 + round % 5);
+        }
+        for (int i = 0; i < 12; ++i)
+            if (!child.act()) break;
+        if (h.exitRequested()) {  // the exit dialog's yes: start again
+            h.relaunch();
             continue;
-        auto* level = dynamic_cast<GamePlaySceneCleaning*>(h.screenLayer());
-        ASSERT_NE(level, nullptr);
+        }
+        child.calmDown(3);
+        if (h.inTransition()) h.advance(1);
+        GamePlaySceneCleaning* level = child.level();
+        if (!level) continue;
         SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
         // Nobody holds anything now: nothing may still count as carried, no rubbing sound may
         // go on, touches are let in, and the step the level offers is taken by its move.
@@ -106,7 +139,7 @@ TEST_P(ChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
             EXPECT_FALSE(level->isToolDragging(t));
         EXPECT_FALSE(level->isRubSoundOn());
         EXPECT_TRUE(keys::get(keys::touchState));
-        const child_play::Step step = playAlong(h, player);
+        const Child::Step step = child.playAlong();
         EXPECT_TRUE(!step.offered || step.taken);
         checkedSteps += step.offered;
     }
@@ -114,7 +147,7 @@ TEST_P(ChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
     EXPECT_GT(checkedSteps, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ChildPlay,
+INSTANTIATE_TEST_SUITE_P(Seeds, CleaningChildPlay,
                          ::testing::Combine(::testing::Range(1u, 7u), ::testing::Bool()));
 
 }  // namespace

@@ -383,8 +383,7 @@ namespace {
 // An artist's broken level file: the level logs it and stays empty, touches and rubs reach for
 // nothing without a crash, and its buttons still lead out.
 TEST_F(CleaningTest, ABrokenSceneFileLeavesAnEmptyLevelWhoseButtonsStillWork) {
-    const ReplacedAsset broken("level2.csb",
-                                           "{\"format\": 1, \"root\": {\"children\": [");
+    const ReplacedAsset broken("level2.csb", "{\"format\": 1, \"root\": {\"children\": [");
     testing_support::LogCapture log;
     enterLevel();
     EXPECT_TRUE(log.contains("level2.csb")) << "no log line names the file";
