@@ -5,8 +5,10 @@
 // level waits for. A level's test says where the child aims, what the second finger goes for
 // and what the level's next step is.
 #include <random>
+#include <string>
 
 #include "engine/event/Event.h"
+#include "engine/platform/Director.h"
 #include "engine/scene/Node.h"
 #include "game/base/StoredKeys.h"
 #include "game/testing/Harness.h"
@@ -136,6 +138,26 @@ public:
         }
         h.up(to, id);
         h.frames(1);
+    }
+
+    // Round n of play: every other round first puts the level on stage (so most of the play
+    // happens there), then a dozen acts and `calm` seconds of quiet. True when the level is the
+    // screen at the end, ready for the round's checks; an app asked to end is launched again.
+    bool playRound(int n, const std::string& levelScreen, engine::Scene* (*createLevel)(),
+                   double calm = 3) {
+        if (n % 2 == 1 && h.screenName() != levelScreen && !h.inTransition()) {
+            engine::Director::getInstance()->replaceSceneWithFade(createLevel(), 0.5);
+            h.advance(1 + n % 5);
+        }
+        for (int i = 0; i < 12; ++i)
+            if (!act()) break;
+        if (h.exitRequested()) {  // the exit dialog's yes: start again
+            h.relaunch();
+            return false;
+        }
+        calmDown(calm);
+        if (h.inTransition()) h.advance(1);
+        return h.screenName() == levelScreen;
     }
 
     // Every finger off, the exit dialog and any more-apps overlay closed, `seconds` of quiet.

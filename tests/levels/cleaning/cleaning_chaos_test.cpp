@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Director.h"
 #include "game/base/StoredKeys.h"
 #include "game/levels/cleaning/GamePlaySceneCleaning.h"
 #include "tests/levels/ChildAtTheScreen.h"
@@ -110,22 +109,10 @@ TEST_P(CleaningChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
     CleaningChild child(h, seed, stay);
     int checkedSteps = 0;
     for (int round = 0; round < (stay ? 60 : 24); ++round) {
-        // Every other round starts in the level itself, so most of the play happens there.
-        if (round % 2 == 1 && h.screenName() != "GamePlaySceneCleaning" && !h.inTransition()) {
-            engine::Director::getInstance()->replaceSceneWithFade(
-                GamePlaySceneCleaning::createScene(), 0.5);
-            h.advance(1 + round % 5);
-        }
-        for (int i = 0; i < 12; ++i)
-            if (!child.act()) break;
-        if (h.exitRequested()) {  // the exit dialog's yes: start again
-            h.relaunch();
+        if (!child.playRound(round, "GamePlaySceneCleaning", &GamePlaySceneCleaning::createScene))
             continue;
-        }
-        child.calmDown(3);
-        if (h.inTransition()) h.advance(1);
-        GamePlaySceneCleaning* level = child.level();
-        if (!level) continue;
+        auto* level = dynamic_cast<GamePlaySceneCleaning*>(h.screenLayer());
+        ASSERT_NE(level, nullptr);
         SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
         // Nobody holds anything now: nothing may still count as carried, no rubbing sound may
         // go on, touches are let in, and the step the level offers is taken by its move.

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Director.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
 #include "tests/levels/ChildAtTheScreen.h"
 
@@ -109,22 +108,10 @@ TEST_P(ChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
     ShoppingChild child(h, seed, stay);
     int checkedSteps = 0;
     for (int round = 0; round < (stay ? 120 : 40); ++round) {
-        // Every other round starts in the level itself, so most of the play happens there.
-        if (round % 2 == 1 && h.screenName() != "GamePlaySceneShopping" && !h.inTransition()) {
-            engine::Director::getInstance()->replaceSceneWithFade(
-                GamePlaySceneShopping::createScene(), 0.5);
-            h.advance(1 + round % 5);
-        }
-        for (int i = 0; i < 12; ++i)
-            if (!child.act()) break;
-        if (h.exitRequested()) {  // the exit dialog's yes: start again
-            h.relaunch();
+        if (!child.playRound(round, "GamePlaySceneShopping", &GamePlaySceneShopping::createScene))
             continue;
-        }
-        child.calmDown(3);
-        if (h.inTransition()) h.advance(1);
         auto* level = dynamic_cast<GamePlaySceneShopping*>(h.screenLayer());
-        if (!level) continue;
+        ASSERT_NE(level, nullptr);
         SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
         // Nobody holds anything now: nothing may still count as carried, touches are let in,
         // and the step the level offers is taken by the plain move for it.
