@@ -1,12 +1,11 @@
 // Engine hot paths: a frame of many animated nodes, and a touch through many listeners.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 
+#include "bench/AllocCounter.h"
 #include "engine/action/Action.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/Director.h"
@@ -15,19 +14,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
-
-// Counts heap allocations made by the whole process, so a benchmark can report how many a
-// frame makes.
-// The replacements pair malloc with free by design; GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<unsigned long> g_allocations{0};
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -74,10 +60,9 @@ void BM_TickAnimatedNodes(benchmark::State& state) {
         tl->play("idle", true);
     }
     for (int i = 0; i < 60; ++i) d->tick();  // settle into steady state
-    unsigned long before = g_allocations.load();
+    bench::AllocationProbe allocations;
     for (auto _ : state) d->tick();
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+    allocations.report(state);
     d->reset();
 }
 BENCHMARK(BM_TickAnimatedNodes)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocCounter.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Label.h"
@@ -90,8 +91,10 @@ void renderFrames(benchmark::State& state, bool animated) {
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     {
         Renderer renderer(sdl);
-        renderer.renderFrame(scene, 0);  // uploads happen once, outside the timing
+        // Uploads and the ready copies of steady sprites are made outside the timing.
+        for (int i = 0; i < 3; ++i) renderer.renderFrame(scene, 0);
         int frame = 0;
+        bench::AllocationProbe allocations;
         for (auto _ : state) {
             if (animated) {
                 ++frame;
@@ -104,6 +107,7 @@ void renderFrames(benchmark::State& state, bool animated) {
             renderer.renderFrame(scene, 0);
             benchmark::DoNotOptimize(surface->pixels);
         }
+        allocations.report(state);
     }
     state.SetItemsProcessed(state.iterations());
     SDL_DestroyRenderer(sdl);

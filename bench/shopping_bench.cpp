@@ -1,16 +1,22 @@
 // One frame of the shopping level in the middle of play, headless with the built assets, with
 // the characters' idle and breathing loops, the car, the waiting product's loop and the hint
-// hand all running.
+// hand all running; BM_PlayFrame/Shopping/render draws each frame too, into a 960 x 640
+// software surface. Both count the heap allocations a frame makes.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
+#include "bench/AllocCounter.h"
 #include "engine/platform/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
 #include "game/testing/Harness.h"
 
 namespace {
 
-void BM_PlayShoppingFrame(benchmark::State& state) {
+void playShopping(benchmark::State& state, bool render) {
     Harness::Options options;
     options.assetsDir = BENCH_ASSET_DIR;
     Harness harness(options);
@@ -46,9 +52,37 @@ void BM_PlayShoppingFrame(benchmark::State& state) {
         state.SkipWithError("the third product was never offered");
         return;
     }
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<engine::Renderer> renderer;
+    if (render) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
+        sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (!sdl) {
+            state.SkipWithError("no software renderer");
+            SDL_FreeSurface(surface);
+            return;
+        }
+        renderer = std::make_unique<engine::Renderer>(sdl);
+        director->setRenderer(renderer.get());
+    }
+    // Uploads, first sightings and the copies of looping poses settle.
+    for (int i = 0; i < 600; ++i) director->tick();
+    bench::AllocationProbe allocations;
     for (auto _ : state) director->tick();
+    allocations.report(state);
     state.counters["time"] = director->getTime();
+    director->setRenderer(nullptr);
+    renderer.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }
+
+void BM_PlayShoppingFrame(benchmark::State& state) { playShopping(state, false); }
+void BM_PlayShoppingFrameRendered(benchmark::State& state) { playShopping(state, true); }
 BENCHMARK(BM_PlayShoppingFrame)->Name("BM_PlayFrame/Shopping")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayShoppingFrameRendered)
+    ->Name("BM_PlayFrame/Shopping/render")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

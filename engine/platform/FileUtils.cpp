@@ -35,6 +35,13 @@ std::string absoluteDir(const std::string& dir) {
 
 }  // namespace
 
+FileUtils::Stamp FileUtils::stampOf(const std::string& fullPath) {
+    struct stat st {};
+    if (::stat(fullPath.c_str(), &st) != 0) return {};
+    return {static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+            static_cast<long long>(st.st_size), static_cast<long long>(st.st_ino)};
+}
+
 std::string FileUtils::defaultWritablePath() {
     std::string base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {

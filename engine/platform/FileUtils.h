@@ -55,6 +55,14 @@ public:
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath);
     bool removeFile(const std::string& fullPath);
 
+    // Which version of a file is there: caches of decoded files compare stamps to notice a
+    // file replaced since they read it. A missing file has the default stamp.
+    struct Stamp {
+        long long mtimeNs = 0, size = -1, inode = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const std::string& fullPath);
+
     // --- writable directory (always ends with '/')
     // Until set, a per-user data folder ($XDG_DATA_HOME or ~/.local/share, "thisgame/"),
     // created when first asked for.

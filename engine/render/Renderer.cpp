@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -58,6 +59,7 @@ struct RendererCache {
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     std::unordered_set<std::string> badFonts;
     std::unordered_map<std::string, TextLine> lines;
+    std::string key;  // scratch for looking lines up
     unsigned long frame = 0;
 
     ~RendererCache() {
@@ -192,16 +194,22 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
                 bool resampled = turned || flip != SDL_FLIP_NONE || pw != src.w || ph != src.h;
                 // The ready copies are sampled nearest: only fast renderers use them.
                 if (resampled && !_smooth && source && pw > 0 && ph > 0) {
-                    TransformCache::Copy copy =
-                        _transforms->find({tex, source, src, pw, ph, angle, flip});
+                    TransformCache::Request request{tex, source, src, pw, ph, angle, flip};
+                    TransformCache::Copy copy = _transforms->find(request);
+                    // Otherwise through the kept scratch: SDL turns, flips and edge-clipped
+                    // scales through fresh surfaces, and a picture it scales loses its
+                    // run-length encoding, which its next 1:1 copy rebuilds. So a picture is
+                    // only ever copied 1:1 here, and steady frames allocate nothing.
+                    if (!copy.texture) copy = _transforms->scratch(request);
                     if (copy.texture) {
                         SDL_SetTextureColorMod(copy.texture, color.r, color.g, color.b);
                         SDL_SetTextureAlphaMod(copy.texture, color.a);
                         // Whole pixels, so the copy goes 1:1.
+                        SDL_Rect from{0, 0, copy.w, copy.h};
                         SDL_Rect at{static_cast<int>(std::floor(centre.x - copy.w / 2.0f)),
                                     static_cast<int>(std::floor(centre.y - copy.h / 2.0f)), copy.w,
                                     copy.h};
-                        SDL_RenderCopy(_target, copy.texture, nullptr, &at);
+                        SDL_RenderCopy(_target, copy.texture, &from, &at);
                         return;
                     }
                 }
@@ -276,9 +284,11 @@ void Renderer::drawScene(Scene* scene, float fade) {
     if (scene) {
         _items.clear();
         collect(scene, AffineTransform::identity(), 255);
-        // Global z first; tree order (the collection order) among equals.
-        std::stable_sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
-            return a.node->getGlobalZOrder() < b.node->getGlobalZOrder();
+        // Global z first; tree order (the collection order) among equals. The order number
+        // makes a plain sort stable without the scratch buffer std::stable_sort allocates.
+        std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
+            float za = a.node->getGlobalZOrder(), zb = b.node->getGlobalZOrder();
+            return za < zb || (za == zb && a.order < b.order);
         });
         for (const Item& item : _items) drawItem(item);
         _items.clear();
@@ -316,7 +326,7 @@ void Renderer::collect(Node* node, const AffineTransform& parentWorld, unsigned 
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
         collect(children[i], world, opacity);
-    _items.push_back({node, world, opacity});
+    _items.push_back({node, world, opacity, static_cast<unsigned>(_items.size())});
     for (; i < children.size(); ++i) collect(children[i], world, opacity);
 }
 
@@ -578,7 +588,7 @@ void Renderer::fillRect(const Rect& r, Color4B color) {
     quad(nullptr, nullptr, t, r.size.width, r.size.height, c, 0, 0, 1, 1);
 }
 
-TextLine* Renderer::textFor(const std::string& text, int pixelSize, const std::string& fontFile) {
+TextLine* Renderer::textFor(std::string_view text, int pixelSize, const std::string& fontFile) {
     RendererCache& cache = *_cache;
     if (text.empty() || pixelSize <= 0 || cache.failed) return nullptr;
     if (!cache.ttfStarted) {
@@ -590,7 +600,7 @@ TextLine* Renderer::textFor(const std::string& text, int pixelSize, const std::s
         cache.ttfStarted = true;
         cache.defaultFont = findFont();
     }
-    std::string file =
+    const std::string& file =
         fontFile.empty() || cache.badFonts.count(fontFile) ? cache.defaultFont : fontFile;
     if (file.empty()) {
         ELOG_ERROR(
@@ -599,7 +609,11 @@ TextLine* Renderer::textFor(const std::string& text, int pixelSize, const std::s
         cache.failed = true;
         return nullptr;
     }
-    std::string key = file + '\x1f' + std::to_string(pixelSize) + '\x1f' + text;
+    // The key is built in a kept buffer, so finding a line drawn before allocates nothing.
+    std::string& key = cache.key;
+    char digits[16];
+    const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, pixelSize).ptr;
+    key.assign(file).append(1, '\x1f').append(digits, static_cast<size_t>(digitsEnd - digits)).append(1, '\x1f').append(text);
     if (auto it = cache.lines.find(key); it != cache.lines.end()) {
         it->second.lastUsed = cache.frame;
         return &it->second;
@@ -618,7 +632,8 @@ TextLine* Renderer::textFor(const std::string& text, int pixelSize, const std::s
             return textFor(text, pixelSize, cache.defaultFont);
         }
     }
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s =
+        TTF_RenderUTF8_Blended(font, std::string(text).c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return nullptr;
     TextLine line;
     line.texture = SDL_CreateTextureFromSurface(_target, s);
@@ -635,7 +650,7 @@ TextLine* Renderer::textFor(const std::string& text, int pixelSize, const std::s
         SDL_FreeSurface(s);
     SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
     if (_smooth) SDL_SetTextureScaleMode(line.texture, SDL_ScaleModeLinear);
-    auto [it, inserted] = cache.lines.emplace(std::move(key), line);
+    auto [it, inserted] = cache.lines.emplace(key, line);
     return &it->second;
 }
 
@@ -679,22 +694,21 @@ void Renderer::drawLabel(const Item& item) {
         label->getLineHeight() > 0 ? label->getLineHeight() : label->getFontSize() * 1.2f;
     int pixelSize = std::max(1, static_cast<int>(std::lround(label->getFontSize() * screenScale)));
 
-    std::vector<std::string> lines;
-    for (size_t start = 0;;) {
-        size_t nl = text.find('\n', start);
-        lines.push_back(
-            text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
+    // Lines are views into the text: a steady label costs no allocation a frame.
+    const std::string_view all = text;
+    const size_t lineCount = static_cast<size_t>(std::count(all.begin(), all.end(), '\n')) + 1;
     Size box = label->getContentSize();
-    float block = lineHeight * static_cast<float>(lines.size());
+    float block = lineHeight * static_cast<float>(lineCount);
     float top = label->getVerticalAlignment() == TextVAlignment::Top ? box.height
                 : label->getVerticalAlignment() == TextVAlignment::Bottom
                     ? block
                     : (box.height + block) / 2;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        TextLine* line = textFor(lines[i], pixelSize, label->getResolvedFontFile());
+    size_t start = 0;
+    for (size_t i = 0; i < lineCount; ++i) {
+        size_t nl = std::min(all.find('\n', start), all.size());
+        std::string_view text = all.substr(start, nl - start);
+        start = nl + 1;
+        TextLine* line = textFor(text, pixelSize, label->getResolvedFontFile());
         if (!line) continue;
         float w = line->w / screenScale, h = line->h / screenScale;
         float x = label->getHorizontalAlignment() == TextHAlignment::Left    ? 0

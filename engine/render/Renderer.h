@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -88,7 +89,7 @@ public:
     SDL_Renderer* sdlRenderer() const { return _target; }
     // Pictures this renderer holds an uploaded copy of.
     size_t uploadedTextureCount() const { return _uploads.size(); }
-    // Software renderers: scaled or turned copies kept for steady sprites (and sightings).
+    // Software renderers: scaled or turned copies kept for steady sprites.
     size_t transformedCopyCount() const;
 
     // The renderer's side of a picture's upload list (defined in Renderer.cpp).
@@ -99,6 +100,7 @@ private:
         Node* node;
         AffineTransform world;  // node space to design space
         unsigned opacity;       // displayed, 0..255
+        unsigned order;         // place in tree order
     };
     void collect(Node* node, const AffineTransform& parentWorld, unsigned parentOpacity);
     void drawItem(const Item& item);
@@ -110,7 +112,7 @@ private:
     void quad(SDL_Texture* texture, SDL_Surface* source, const AffineTransform& toPixels, float w,
               float h, SDL_Color color, float u0, float v0, float u1, float v1);
     SDL_Texture* textureFor(Texture* texture);
-    TextLine* textFor(const std::string& text, int pixelSize, const std::string& fontFile);
+    TextLine* textFor(std::string_view text, int pixelSize, const std::string& fontFile);
     SDL_Texture* softDot();
     // Design space to output pixels, refreshed at the start of each frame.
     AffineTransform _view = AffineTransform::identity();

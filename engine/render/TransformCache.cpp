@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 // Copies idle this many frames go; past the pixel budget every idle copy goes at once.
-constexpr uint64_t kIdleFrames = 60;
+constexpr uint64_t kIdleFrames = 300;
 constexpr size_t kPixelBudget = 16u << 20;  // 64 MB of RGBA
 constexpr size_t kMaxEntries = 4096;
 
@@ -37,61 +37,107 @@ size_t TransformCache::KeyHash::operator()(const Key& k) const {
 TransformCache::~TransformCache() {
     for (auto& [key, entry] : _entries)
         if (entry.copy) SDL_DestroyTexture(entry.copy);
+    for (Scratch& s : _scratch) SDL_DestroyTexture(s.texture);
 }
 
-SDL_Surface* TransformCache::transform(const Request& r, int* boxW, int* boxH) {
+bool TransformCache::boxOf(const Request& r, int* boxW, int* boxH) {
     if (!r.source || r.source->format->BytesPerPixel != 4 || r.w <= 0 || r.h <= 0 || r.src.w <= 0 ||
         r.src.h <= 0)
-        return nullptr;
+        return false;
+    double rad = r.angle * 3.14159265358979 / 180.0;
+    double cs = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
+    *boxW = std::max(1, static_cast<int>(std::ceil(r.w * cs + r.h * sn - 1e-6)));
+    *boxH = std::max(1, static_cast<int>(std::ceil(r.w * sn + r.h * cs - 1e-6)));
+    return true;
+}
+
+void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixels, int pitch) {
     double rad = r.angle * 3.14159265358979 / 180.0;
     double cs = std::cos(rad), sn = std::sin(rad);
-    int bw =
-        std::max(1, static_cast<int>(std::ceil(std::fabs(r.w * cs) + std::fabs(r.h * sn) - 1e-6)));
-    int bh =
-        std::max(1, static_cast<int>(std::ceil(std::fabs(r.w * sn) + std::fabs(r.h * cs) - 1e-6)));
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, bw, bh, 32, r.source->format->format);
-    if (!out) return nullptr;
+    // Each box pixel's centre goes back into the unturned quad (lx, ly), then into picture
+    // pixels (u, v); both are linear along a row, so a row steps them by constant amounts.
+    double kx = static_cast<double>(r.src.w) / r.w, ky = static_cast<double>(r.src.h) / r.h;
+    double du = cs * kx, dv = -sn * ky;
+    bool flipX = r.flip & SDL_FLIP_HORIZONTAL, flipY = r.flip & SDL_FLIP_VERTICAL;
     SDL_LockSurface(r.source);
     const auto* src = static_cast<const Uint8*>(r.source->pixels);
     int maxX = std::min(r.src.x + r.src.w, r.source->w) - 1,
         maxY = std::min(r.src.y + r.src.h, r.source->h) - 1;
+    double px0 = 0.5 - bw / 2.0;
     for (int oy = 0; oy < bh; ++oy) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + oy * out->pitch);
-        for (int ox = 0; ox < bw; ++ox) {
-            // Back from the box pixel's centre into the unturned quad, then into the picture.
-            double px = ox + 0.5 - bw / 2.0, py = oy + 0.5 - bh / 2.0;
-            double lx = px * cs + py * sn + r.w / 2.0, ly = -px * sn + py * cs + r.h / 2.0;
-            if (lx < 0 || ly < 0 || lx >= r.w || ly >= r.h) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + oy * pitch);
+        double py = oy + 0.5 - bh / 2.0;
+        double u = (px0 * cs + py * sn + r.w / 2.0) * kx;
+        double v = (-px0 * sn + py * cs + r.h / 2.0) * ky;
+        for (int ox = 0; ox < bw; ++ox, u += du, v += dv) {
+            if (u < 0 || v < 0 || u >= r.src.w || v >= r.src.h) {
                 row[ox] = 0;
                 continue;
             }
-            if (r.flip & SDL_FLIP_HORIZONTAL) lx = r.w - lx;
-            if (r.flip & SDL_FLIP_VERTICAL) ly = r.h - ly;
-            int sx = std::clamp(r.src.x + static_cast<int>(lx * r.src.w / r.w), r.src.x, maxX);
-            int sy = std::clamp(r.src.y + static_cast<int>(ly * r.src.h / r.h), r.src.y, maxY);
+            int sx = static_cast<int>(flipX ? r.src.w - u : u);
+            int sy = static_cast<int>(flipY ? r.src.h - v : v);
+            sx = std::clamp(r.src.x + sx, r.src.x, maxX);
+            sy = std::clamp(r.src.y + sy, r.src.y, maxY);
             row[ox] = reinterpret_cast<const Uint32*>(src + sy * r.source->pitch)[sx];
         }
     }
     SDL_UnlockSurface(r.source);
+}
+
+SDL_Surface* TransformCache::transform(const Request& r, int* boxW, int* boxH) {
+    int bw = 0, bh = 0;
+    if (!boxOf(r, &bw, &bh)) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, bw, bh, 32, r.source->format->format);
+    if (!out) return nullptr;
+    transformInto(r, bw, bh, out->pixels, out->pitch);
     *boxW = bw;
     *boxH = bh;
     return out;
+}
+
+TransformCache::Copy TransformCache::scratch(const Request& r) {
+    int bw = 0, bh = 0;
+    if (!boxOf(r, &bw, &bh)) return {nullptr, 0, 0};
+    Uint32 format = r.source->format->format;
+    auto it = std::find_if(_scratch.begin(), _scratch.end(),
+                           [format](const Scratch& s) { return s.format == format; });
+    if (it == _scratch.end()) it = _scratch.insert(_scratch.end(), {format, nullptr, 0, 0});
+    if (!it->texture || it->w < bw || it->h < bh) {
+        // Grows by half again, so a picture growing frame by frame does not remake it each time.
+        int w = std::max(bw, it->w + it->w / 2), h = std::max(bh, it->h + it->h / 2);
+        SDL_Texture* grown =
+            SDL_CreateTexture(_target, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!grown) return {nullptr, 0, 0};
+        if (it->texture) SDL_DestroyTexture(it->texture);
+        SDL_SetTextureBlendMode(grown, SDL_BLENDMODE_BLEND);
+        *it = {format, grown, w, h};
+    }
+    SDL_Rect area{0, 0, bw, bh};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(it->texture, &area, &pixels, &pitch) != 0) return {nullptr, 0, 0};
+    transformInto(r, bw, bh, pixels, pitch);
+    SDL_UnlockTexture(it->texture);
+    return {it->texture, bw, bh};
 }
 
 TransformCache::Copy TransformCache::find(const Request& r) {
     int angle = static_cast<int>(std::lround(r.angle * 100)) % 36000;
     if (angle < 0) angle += 36000;
     Key key{r.texture, r.src.x, r.src.y, r.src.w, r.src.h, r.w, r.h, angle, r.flip};
-    auto [it, fresh] = _entries.try_emplace(key);
-    Entry& e = it->second;
-    uint64_t seen = e.lastUsed;
-    e.lastUsed = _frame;
-    if (e.copy) return {e.copy, e.w, e.h};
+    if (auto it = _entries.find(key); it != _entries.end()) {
+        it->second.lastUsed = _frame;
+        return {it->second.copy, it->second.w, it->second.h};
+    }
     // First sighting, or not seen in the frame before: likely animated, draw directly.
-    if (fresh || seen + 1 < _frame) return {nullptr, 0, 0};
+    if (!std::binary_search(_sightedBefore.begin(), _sightedBefore.end(), key)) {
+        _sightedNow.push_back(key);
+        return {nullptr, 0, 0};
+    }
 
     Request exact = r;
     exact.angle = angle / 100.0;
+    Entry e;
     SDL_Surface* pixels = transform(exact, &e.w, &e.h);
     if (!pixels) return {nullptr, 0, 0};
     e.copy = SDL_CreateTextureFromSurface(_target, pixels);
@@ -99,7 +145,9 @@ TransformCache::Copy TransformCache::find(const Request& r) {
     SDL_FreeSurface(pixels);
     if (!e.copy) return {nullptr, 0, 0};
     SDL_SetTextureBlendMode(e.copy, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    e.lastUsed = _frame;
     _pixels += static_cast<size_t>(e.w) * static_cast<size_t>(e.h);
+    _entries.emplace(key, e);
     return {e.copy, e.w, e.h};
 }
 
@@ -115,6 +163,9 @@ void TransformCache::forget(SDL_Texture* texture) {
             ++it;
         }
     }
+    auto ofTexture = [texture](const Key& k) { return k.texture == texture; };
+    std::erase_if(_sightedBefore, ofTexture);
+    std::erase_if(_sightedNow, ofTexture);
 }
 
 void TransformCache::evict(bool everythingIdle) {
@@ -138,6 +189,9 @@ void TransformCache::endFrame() {
         evict(true);
     else if (_frame % 30 == 0)
         evict(false);
+    _sightedBefore.swap(_sightedNow);
+    _sightedNow.clear();
+    std::sort(_sightedBefore.begin(), _sightedBefore.end());
     ++_frame;
 }
 

@@ -3,12 +3,16 @@
 // at, so a sprite that keeps its transform is blitted 1:1 (SDL's fastest path, run-length
 // encoded) instead of being resampled every frame. A transform is cached from its second
 // sighting in consecutive frames on, so animated scales and turns, which change every frame,
-// never pay for a copy they would use once. Copies unused for two seconds of frames go.
-// Internal to the renderer.
+// never pay for a copy they would use once. Copies unused for ten seconds of frames go: a
+// looping animation that holds a pose for a frame or two keeps those copies from one turn of
+// the loop to the next, so a steady loop stops making (and allocating) new ones. Sightings sit
+// in two kept lists, so looking up a transform never allocates. Internal to the renderer.
 #include <SDL.h>
 
+#include <compare>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -34,20 +38,30 @@ public:
 
     // The ready copy, or {nullptr} when the caller should draw directly this time.
     Copy find(const Request& request);
+    // The transform drawn into a kept streaming texture, for pictures drawn directly: SDL's
+    // own turning allocates several surfaces a call, this allocates nothing once the scratch
+    // is big enough. Valid until the next call; {nullptr} when it cannot be made.
+    Copy scratch(const Request& request);
     // Drops every copy made from `texture` (it is being destroyed).
     void forget(SDL_Texture* texture);
     void endFrame();
+    // Ready copies held.
     size_t size() const { return _entries.size(); }
 
     // Builds the transformed pixels (nearest sampling), transparent outside the picture.
     // Public for tests; null when the source is not 32 bits a pixel.
     static SDL_Surface* transform(const Request& request, int* boxW, int* boxH);
+    // The size of the turned bounding box; false when the request cannot be drawn.
+    static bool boxOf(const Request& request, int* boxW, int* boxH);
+    // Writes the box's pixels (boxOf's size) into `pixels`, rows `pitch` bytes apart.
+    static void transformInto(const Request& request, int boxW, int boxH, void* pixels,
+                              int pitch);
 
 private:
     struct Key {
         SDL_Texture* texture;
         int sx, sy, sw, sh, w, h, angle, flip;
-        bool operator==(const Key&) const = default;
+        auto operator<=>(const Key&) const = default;
     };
     struct KeyHash {
         size_t operator()(const Key& k) const;
@@ -61,7 +75,16 @@ private:
     void evict(bool everythingIdle);
 
     SDL_Renderer* _target;
+    struct Scratch {
+        Uint32 format;
+        SDL_Texture* texture;
+        int w, h;
+    };
+
     std::unordered_map<Key, Entry, KeyHash> _entries;
+    std::vector<Scratch> _scratch;  // one per pixel format met
+    // Transforms drawn directly in the frame before (sorted) and in this one.
+    std::vector<Key> _sightedBefore, _sightedNow;
     uint64_t _frame = 1;
     size_t _pixels = 0;
 };

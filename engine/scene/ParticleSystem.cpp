@@ -10,6 +10,7 @@
 #include <cstring>
 #include <numbers>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -215,16 +216,44 @@ bool ParticleSystem::parseConfig(const std::string& xml, const std::string& name
     return true;
 }
 
+namespace {
+// Parsed particle files by resolved path, with the version of the file they came from.
+struct CachedConfig {
+    FileUtils::Stamp stamp;
+    ParticleConfig config;
+};
+std::unordered_map<std::string, CachedConfig>& configCache() {
+    static std::unordered_map<std::string, CachedConfig> cache;
+    return cache;
+}
+}  // namespace
+
 bool ParticleSystem::loadConfig(const std::string& plistFile, ParticleConfig& config,
                                 std::string* problem) {
     FileUtils& fu = FileUtils::getInstance();
     Reader r(plistFile, problem);
     if (plistFile.empty()) return r.fail("no file name given");
-    if (fu.fullPathForFilename(plistFile).empty()) return r.fail("not found");
+    std::string path = fu.fullPathForFilename(plistFile);
+    if (path.empty()) return r.fail("not found");
+    // Screens make the same few emitters again and again: a file is parsed once while it
+    // stays the same. Bad files are not kept, so each use reports its problem.
+    FileUtils::Stamp stamp = FileUtils::stampOf(path);
+    auto& cache = configCache();
+    if (auto it = cache.find(path); it != cache.end()) {
+        if (it->second.stamp == stamp) {
+            config = it->second.config;
+            return true;
+        }
+        cache.erase(it);
+    }
     std::string xml = fu.getStringFromFile(plistFile);
     if (xml.empty()) return r.fail("empty or unreadable");
-    return parseConfig(xml, plistFile, config, problem);
+    if (!parseConfig(xml, plistFile, config, problem)) return false;
+    cache.emplace(std::move(path), CachedConfig{stamp, config});
+    return true;
 }
+
+void ParticleSystem::clearConfigCache() { configCache().clear(); }
 
 // ---- construction
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {

@@ -76,9 +76,11 @@ public:
 
     // Parses a particle file into config. Returns false (after logging the file and the
     // problem, also put in `problem` when given) when the file is missing, not XML, or not a
-    // usable particle dictionary.
+    // usable particle dictionary. Good files are parsed once and kept (by resolved path) until
+    // they change.
     static bool loadConfig(const std::string& plistFile, ParticleConfig& config,
                            std::string* problem = nullptr);
+    static void clearConfigCache();
     // Same for text already in memory; `name` is used in the log lines.
     static bool parseConfig(const std::string& xml, const std::string& name, ParticleConfig& config,
                             std::string* problem = nullptr);

@@ -127,13 +127,19 @@ Placement placementOf(const PhysicsShape& shape) {
     return p;
 }
 
-struct Solid {
+}  // namespace
+
+struct detail::PhysicsSolid {
     PhysicsShape::Type type;
     Rect bounds;        // outer bounds
     Rect inner;         // edge box: the free space inside the edges
     Vec2 centre;
     float radius = 0;   // circle
 };
+
+namespace {
+
+using Solid = detail::PhysicsSolid;
 
 Solid solidOf(const PhysicsShape& shape) {
     Placement p = placementOf(shape);
@@ -225,72 +231,71 @@ PhysicsWorld::~PhysicsWorld() {
     _contacts.clear();
 }
 
-void PhysicsWorld::collectBodies() {
-    _bodies.clear();
-    if (!_scene) return;
-    _scene->walk([this](Node* n) {
-        PhysicsBody* b = n->getPhysicsBody();
-        if (b && n->isRunning() && b->isEnabled()) _bodies.push_back(b);
-        return false;
-    });
+void PhysicsWorld::collectBodies(Node* node) {
+    PhysicsBody* b = node->getPhysicsBody();
+    if (b && node->isRunning() && b->isEnabled()) _bodies.push_back(b);
+    for (Node* child : node->getChildren()) collectBodies(child);
 }
 
 void PhysicsWorld::step(float) {
-    collectBodies();
+    if (_stepping) {
+        ELOG_WARN("physics: step asked for while a step dispatches its contacts; skipped");
+        return;
+    }
+    _stepping = true;
+    _bodies.clear();
+    if (_scene) collectBodies(_scene);
     for (Contact& c : _contacts) c.seen = false;
 
-    struct Pending {
-        PhysicsShape* a;
-        PhysicsShape* b;
-    };
-    std::vector<Pending> begins;
-    std::vector<Solid> solids;
-    std::vector<PhysicsShape*> shapes;
+    _shapes.clear();
+    _solids.clear();
+    _begins.clear();
     for (PhysicsBody* body : _bodies)
         for (size_t i = 0; i < body->getShapeCount(); ++i) {
-            shapes.push_back(body->getShape(i));
-            solids.push_back(solidOf(*shapes.back()));
+            _shapes.push_back(body->getShape(i));
+            _solids.push_back(solidOf(*_shapes.back()));
         }
 
-    for (size_t i = 0; i < shapes.size(); ++i) {
-        for (size_t j = i + 1; j < shapes.size(); ++j) {
-            PhysicsShape* a = shapes[i];
-            PhysicsShape* b = shapes[j];
+    for (size_t i = 0; i < _shapes.size(); ++i) {
+        for (size_t j = i + 1; j < _shapes.size(); ++j) {
+            PhysicsShape* a = _shapes[i];
+            PhysicsShape* b = _shapes[j];
             if (a->getBody() == b->getBody()) continue;
             if (!a->getBody()->isDynamic() && !b->getBody()->isDynamic()) continue;
-            if (!wantsContact(*a, *b) || !overlaps(solids[i], solids[j])) continue;
+            if (!wantsContact(*a, *b) || !overlaps(_solids[i], _solids[j])) continue;
             auto it = std::find_if(_contacts.begin(), _contacts.end(), [&](const Contact& c) {
                 return (c.a == a && c.b == b) || (c.a == b && c.b == a);
             });
             if (it != _contacts.end())
                 it->seen = true;
             else
-                begins.push_back({a, b});
+                _begins.push_back({a, b});
         }
     }
 
     // Pairs that ended (or lost a body) separate first, then new pairs begin. Events are sent
     // after the scan because listeners may change the tree.
-    std::vector<Contact> ended;
     for (size_t i = _contacts.size(); i-- > 0;) {
         if (_contacts[i].seen) continue;
-        ended.push_back(std::move(_contacts[i]));
+        _ended.push_back(std::move(_contacts[i]));
         _contacts.erase(_contacts.begin() + static_cast<long>(i));
     }
-    for (Pending& p : begins)
+    for (Pending& p : _begins)
         _contacts.push_back({p.a, p.b, RefPtr<PhysicsBody>(p.a->getBody()), RefPtr<PhysicsBody>(p.b->getBody()), true});
 
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    for (Contact& c : ended) {
+    for (Contact& c : _ended) {
         PhysicsContact contact(c.a, c.b, PhysicsContact::EventCode::Separate);
         dispatcher->dispatchPhysicsContact(contact, false);
     }
-    for (Pending& p : begins) {
+    for (Pending& p : _begins) {
         PhysicsContact contact(p.a, p.b, PhysicsContact::EventCode::Begin);
         // A vetoed contact still separates later: the pair stays tracked either way, as
         // listeners expect begin and separate to pair up.
         dispatcher->dispatchPhysicsContact(contact, true);
     }
+    _ended.clear();  // lets go of the bodies kept for the separate events
+    _stepping = false;
 }
 
 }  // namespace engine

@@ -146,6 +146,10 @@ private:
 class PhysicsContactPreSolve {};
 class PhysicsContactPostSolve {};
 
+namespace detail {
+struct PhysicsSolid;  // a shape's world-space geometry, defined in PhysicsWorld.cpp
+}
+
 class PhysicsWorld {
 public:
     static constexpr int DEBUGDRAW_NONE = 0;
@@ -170,6 +174,8 @@ public:
     bool isAutoStep() const { return _autoStep; }
 
     // Tests every pair of shapes in the scene's tree and dispatches begin / separate events.
+    // Steady frames allocate nothing: the per-step lists are kept and reused. A step asked
+    // for by a contact listener while this one dispatches is skipped (logged).
     void step(float dt);
     // Bodies attached to running nodes of the scene, in tree order (refreshed by step()).
     const std::vector<PhysicsBody*>& getAllBodies() const { return _bodies; }
@@ -185,7 +191,11 @@ private:
         RefPtr<PhysicsBody> bodyA, bodyB;  // keep the shapes alive until separate is sent
         bool seen;
     };
-    void collectBodies();
+    struct Pending {
+        PhysicsShape* a;
+        PhysicsShape* b;
+    };
+    void collectBodies(Node* node);
 
     Scene* _scene;
     Vec2 _gravity{0, -98};
@@ -194,6 +204,12 @@ private:
     bool _autoStep = true;
     std::vector<PhysicsBody*> _bodies;
     std::vector<Contact> _contacts;
+    // Scratch of one step.
+    std::vector<PhysicsShape*> _shapes;
+    std::vector<detail::PhysicsSolid> _solids;
+    std::vector<Pending> _begins;
+    std::vector<Contact> _ended;
+    bool _stepping = false;
 };
 
 }  // namespace engine

@@ -1,12 +1,22 @@
 #pragma once
-// Decoded pictures, shared by every sprite that shows them. Pictures are looked up through
-// FileUtils and decoded once; a missing or unreadable picture logs once per name.
+// Decoded pictures, shared by every sprite that shows them and kept across scenes. Pictures
+// are looked up through FileUtils and decoded once; a missing or unreadable picture logs once
+// per name.
+//
+// The cache holds decoded pixels up to a memory budget. Whenever it holds more, pictures that
+// no node uses any more go, least recently asked for first. A picture still in use stays
+// whatever it weighs: dropping it would free nothing while a sprite holds it, and the next
+// sprite asking for it would decode a second copy. Pictures made in code (addSurface) cannot
+// be decoded again, so only removeAll drops them.
+#include <cstddef>
+#include <list>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/platform/FileUtils.h"
 
 struct SDL_Surface;
 
@@ -18,6 +28,8 @@ public:
     Size getContentSize() const { return _size; }
     // RGBA pixels for the renderer.
     SDL_Surface* getSurface() const { return _surface; }
+    // Bytes of decoded pixels.
+    size_t getByteSize() const;
     // The renderer keeps its own GPU copy here.
     void* rendererHandle = nullptr;
     void (*releaseHandle)(void*) = nullptr;
@@ -35,17 +47,49 @@ private:
 
 class TextureCache {
 public:
+    // What a phone can spare for decoded pictures: 64 MiB is about 27 full screens of
+    // 960 x 640 RGBA, several times what one screen of the game shows.
+    static constexpr size_t kDefaultBudgetBytes = size_t{64} << 20;
+
     static TextureCache& getInstance();
     // The picture under that name, or null (logged once per name).
     Texture* addImage(const std::string& name);
     // Registers a picture made in code (e.g. a screenshot) under a name.
     Texture* addSurface(const std::string& name, SDL_Surface* surface);
+
+    void setBudget(size_t bytes);
+    size_t getBudget() const { return _budget; }
+    // Decoded bytes the cache holds now, pictures in use included.
+    size_t getHeldBytes() const { return _held; }
+
+    // Keeps only what the budget holds: unused pictures over it go, least recently used
+    // first. Pictures whose file changed since they were decoded go too (a download may have
+    // replaced one), and names that were missing are looked for again.
+    void trimToBudget();
+    // Drops everything, code-made pictures included.
     void removeAll();
-    size_t size() const { return _textures.size(); }
+    size_t size() const { return _entries.size(); }
+    bool contains(const std::string& name) const { return _index.count(name) != 0; }
 
 private:
-    std::unordered_map<std::string, Texture*> _textures;
+    struct Entry {
+        Texture* texture;
+        std::string path;  // "" for pictures made in code
+        FileUtils::Stamp stamp;
+    };
+    using Entries = std::list<Entry>;  // most recently asked for first
+
+    Texture* insert(const std::string& name, SDL_Surface* surface, std::string path,
+                    FileUtils::Stamp stamp);
+    Entries::iterator drop(Entries::iterator it);
+    // Drops unused decoded pictures, oldest first, until the budget holds the rest.
+    void evictOverBudget(bool keepNewest);
+
+    Entries _entries;
+    std::unordered_map<std::string, Entries::iterator> _index;
     std::unordered_set<std::string> _missing;
+    size_t _budget = kDefaultBudgetBytes;
+    size_t _held = 0;
 };
 
 }  // namespace engine

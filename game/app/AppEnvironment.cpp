@@ -11,6 +11,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Texture.h"
 #include "engine/timeline/SceneFile.h"
 
@@ -43,6 +44,7 @@ void closeAppEnvironment() {
     // The caches outlive any scene; a new process (or a relaunch) starts without them.
     engine::TextureCache::getInstance().removeAll();
     engine::SceneFile::clearCache();
+    engine::ParticleSystem::clearConfigCache();
     engine::FileUtils::getInstance().purge();
 }
 

@@ -34,7 +34,9 @@ Splash* Splash::create() { return engine::makeAutoreleased<Splash>(); }
 bool Splash::init() {
     if (!engine::Layer::init()) return false;
     setName("Splash");
-    engine::TextureCache::getInstance().removeAll();
+    // Keeps what the picture budget holds rather than emptying the cache: pictures decoded
+    // for one screen serve the next ones.
+    engine::TextureCache::getInstance().trimToBudget();
 
     keys::set(keys::rulesMetaResponce, "NULL");
     keys::set(keys::rulesExitMetaResponce, "NULL");

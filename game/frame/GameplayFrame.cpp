@@ -93,7 +93,9 @@ GameplayFrame::~GameplayFrame() {
 bool GameplayFrame::initFrameLayer() {
     if (!engine::Layer::init()) return false;
     setName(_table.layerName);
-    engine::TextureCache::getInstance().removeAll();
+    // The purge keeps what the picture budget holds rather than emptying the cache: screens
+    // share most of their pictures, and decoding them again was most of a scene's build.
+    engine::TextureCache::getInstance().trimToBudget();
     return true;
 }
 
@@ -370,7 +372,9 @@ void GameplayFrame::takeScreenshot() {
     setScreenshotHidden(true);
     hideSoundBtn();
     setScale(1, 1);
-    engine::TextureCache::getInstance().removeAll();
+    // As at set-up, the purge keeps what the picture budget holds: emptying the cache would
+    // only make the screens after this one decode their pictures again.
+    engine::TextureCache::getInstance().trimToBudget();
     // The layer stays alive until the capture reports back, even if the scene goes meanwhile.
     engine::RefPtr<GameplayFrame> self(this);
     engine::Capture::captureScreen(

@@ -7,6 +7,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
 #include "game/base/StoredKeys.h"
 #include "game/frame/GameplayFrame.h"
 #include "tests/support/AppFixture.h"
@@ -82,6 +83,22 @@ protected:
     static engine::Vec2 pointOf(engine::Node* n) { return n->getWorldBoundingBox().center(); }
     bool clicked() { return audio->wasPlayed("sounds/selection.mp3"); }
 };
+
+TEST_F(FrameTest, SetUpKeepsThePicturesTheBudgetHolds) {
+    engine::TextureCache& cache = engine::TextureCache::getInstance();
+    const char* earlier = "level1/floor.png";  // an earlier screen's, shown no more
+    ASSERT_NE(cache.addImage(earlier), nullptr);
+    enter(frames::kShopping);
+    EXPECT_TRUE(cache.contains(earlier));
+    EXPECT_TRUE(cache.contains("home.png"));
+
+    director->reset();
+    cache.setBudget(0);
+    enter(frames::kShopping);
+    EXPECT_FALSE(cache.contains(earlier));
+    EXPECT_TRUE(cache.contains("home.png")) << "in use: dropping it would free nothing";
+    cache.setBudget(engine::TextureCache::kDefaultBudgetBytes);
+}
 
 TEST_F(FrameTest, WithTheGateOffNoButtonReactsAndNoParticleShows) {
     for (const FrameTable* row : {&frames::kShopping, &frames::kDressUp}) {
