@@ -1,11 +1,16 @@
-// Engine hot paths: a frame of many animated nodes, and a touch through many listeners.
+// Engine hot paths: a frame of many animated nodes (alone, and beside a bare loop doing the
+// same interpolation over plain structs), and a touch through many listeners.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 
 #include "bench/AllocCounter.h"
+#include "bench/Versus.h"
 #include "engine/action/Action.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/Director.h"
@@ -66,6 +71,59 @@ void BM_TickAnimatedNodes(benchmark::State& state) {
     d->reset();
 }
 BENCHMARK(BM_TickAnimatedNodes)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// What a node's bob needs, as plain data: a sine-in-out ease over a sequence of two moves by
+// (0, -5) and (0, +5) of `half` seconds each, repeated forever.
+struct BareBob {
+    float x, y, startY;
+    double half, elapsed = 0;
+};
+
+// One frame of the bobs: the same arithmetic the actions do, with none of their machinery.
+void stepBareBobs(std::vector<BareBob>& bobs, double dt) {
+    for (BareBob& b : bobs) {
+        double whole = 2 * b.half;
+        b.elapsed += dt;
+        if (b.elapsed >= whole) b.elapsed -= whole;  // the repeat carries the leftover time
+        double eased = -0.5 * (std::cos(std::numbers::pi * b.elapsed / whole) - 1);
+        double first = std::min(eased * 2, 1.0), second = std::max(eased * 2 - 1, 0.0);
+        b.y = b.startY - 5 * static_cast<float>(first) + 5 * static_cast<float>(second);
+    }
+    benchmark::DoNotOptimize(bobs.data());
+}
+
+void BM_TickVersusBareLoop(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Director* d = Director::getInstance();
+    d->reset();
+    Scene* scene = Scene::create();
+    d->runWithScene(scene);
+    std::vector<BareBob> bobs;
+    for (int i = 0; i < n; ++i) {
+        Sprite* s = Sprite::create();
+        float x = static_cast<float>(i % 960), y = static_cast<float>(i % 640);
+        s->setPosition(x, y);
+        scene->addChild(s);
+        double half = 0.5 + (i % 7) * 0.1;
+        s->runAction(RepeatForever::create(EaseSineInOut(
+            Sequence::create(MoveBy::create(half, {0, -5}), MoveBy::create(half, {0, 5})))));
+        bobs.push_back({x, y, y, half});
+    }
+    for (int i = 0; i < 60; ++i) {  // settle into steady state
+        d->tick();
+        stepBareBobs(bobs, d->getAnimationInterval());
+    }
+    const double dt = d->getAnimationInterval();
+    bench::versus(
+        state, "bare_loop", [&] { return bench::timed([&] { d->tick(); }); },
+        [&] { return bench::timed([&] { stepBareBobs(bobs, dt); }); });
+    d->reset();
+}
+BENCHMARK(BM_TickVersusBareLoop)
+    ->Name("BM_TickAnimatedNodes/vs-bare-loop")
+    ->Arg(1000)->Arg(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_DispatchTouch(benchmark::State& state) {
     Director* d = Director::getInstance();

@@ -30,7 +30,7 @@ double ActionInterval::advance(double dt) {
     if (_done) return dt;
     _elapsed += dt;
     bool done = _elapsed >= _duration - kTimeEpsilon;
-    double t = done ? 1.0 : (_duration > 0 ? _elapsed / _duration : 1.0);
+    double t = done ? 1.0 : (_duration > 0 ? _elapsed * _inverseDuration : 1.0);
     _done = done;
     update(t);
     return done ? std::max(0.0, _elapsed - _duration) : 0.0;
@@ -261,19 +261,19 @@ Sequence* Sequence::create(std::vector<ActionInterval*> actions) {
     for (ActionInterval* child : actions) {
         if (!child) continue;
         child->retain();
-        end += child->getDuration();
-        a->_actions.push_back(child);
-        a->_ends.push_back(end);
+        double length = child->getDuration();
+        a->_steps.push_back({child, end, end + length, length > 0 ? 1.0 / length : 0.0});
+        end += length;
     }
     a->setDuration(end);
     return a;
 }
 Sequence::~Sequence() {
-    for (auto* c : _actions) c->release();
+    for (const Step& s : _steps) s.action->release();
 }
 Action* Sequence::clone() const {
     std::vector<ActionInterval*> copies;
-    for (auto* c : _actions) copies.push_back(static_cast<ActionInterval*>(c->clone()));
+    for (const Step& s : _steps) copies.push_back(static_cast<ActionInterval*>(s.action->clone()));
     return create(copies);
 }
 void Sequence::startWithTarget(Node* target) {
@@ -282,32 +282,33 @@ void Sequence::startWithTarget(Node* target) {
     _started = false;
 }
 void Sequence::stop() {
-    if (_started && _current < _actions.size()) _actions[_current]->stop();
+    if (_started && _current < _steps.size()) _steps[_current].action->stop();
     _started = false;
     ActionInterval::stop();
 }
 void Sequence::update(double t) {
-    if (_actions.empty() || !_target) return;
+    if (_steps.empty() || !_target) return;
     Node* target = _target;
     if (!_started) {
         _started = true;
-        _actions[0]->startWithTarget(target);
+        _steps[0].action->startWithTarget(target);
     }
     double now = t * _duration;
     // Finish every action whose end we have passed, starting the next: instant actions
     // (call-backs) between them run in this same step.
-    while (_current + 1 < _actions.size() && (t >= 1 || now >= _ends[_current] - kTimeEpsilon)) {
-        _actions[_current]->update(1.0);
+    while (_current + 1 < _steps.size() &&
+           (t >= 1 || now >= _steps[_current].end - kTimeEpsilon)) {
+        _steps[_current].action->update(1.0);
         if (!_target) return;  // a call-back stopped us
-        _actions[_current]->stop();
+        _steps[_current].action->stop();
         ++_current;
-        _actions[_current]->startWithTarget(target);
+        _steps[_current].action->startWithTarget(target);
     }
-    ActionInterval* child = _actions[_current];
-    double begin = _current ? _ends[_current - 1] : 0.0;
-    double d = child->getDuration();
-    double local = (t >= 1 || d <= 0) ? 1.0 : std::clamp((now - begin) / d, 0.0, 1.0);
-    child->update(local);
+    const Step& step = _steps[_current];
+    double local = (t >= 1 || step.inverseLength == 0)
+                       ? 1.0
+                       : std::clamp((now - step.begin) * step.inverseLength, 0.0, 1.0);
+    step.action->update(local);
 }
 
 Spawn* Spawn::create(std::vector<ActionInterval*> actions) {
@@ -407,6 +408,10 @@ void RepeatForever::stop() {
 double RepeatForever::advance(double dt) {
     if (!_inner || !_target) return 0;
     double left = _inner->advance(dt);
+    if (_target && _inner->isDone()) restart(left);
+    return 0;
+}
+void RepeatForever::restart(double left) {
     while (_target && _inner->isDone()) {
         Node* target = _target;
         _inner->stop();
@@ -415,7 +420,6 @@ double RepeatForever::advance(double dt) {
         if (_inner->getDuration() <= kTimeEpsilon || left <= 0) break;
         left = _inner->advance(left);
     }
-    return 0;
 }
 
 // ---- eases

@@ -22,7 +22,8 @@ public:
     virtual void stop();
     // Advances by dt and returns the leftover time once done (0 while still running).
     virtual double advance(double dt) = 0;
-    virtual bool isDone() const = 0;
+    // Plain data, not a virtual call: the action manager asks it of every action every frame.
+    bool isDone() const { return _done; }
     // A fresh copy that can run on another node.
     virtual Action* clone() const = 0;
     // Duration in seconds; negative for actions without an end.
@@ -35,6 +36,7 @@ public:
 protected:
     Node* _target = nullptr;
     int _tag = -1;
+    bool _done = false;  // set by actions that end; endless ones leave it false
 
 private:
     friend class ActionManager;
@@ -46,17 +48,19 @@ class ActionInterval : public Action {
 public:
     void startWithTarget(Node* target) override;
     double advance(double dt) override;
-    bool isDone() const override { return _done; }
     double getDuration() const override { return _duration; }
     double getElapsed() const { return _elapsed; }
     // Called with the eased or plain progress.
     virtual void update(double t) = 0;
 
 protected:
-    void setDuration(double d) { _duration = d < 0 ? 0 : d; }
+    void setDuration(double d) {
+        _duration = d < 0 ? 0 : d;
+        _inverseDuration = _duration > 0 ? 1 / _duration : 0;
+    }
     double _duration = 0;
+    double _inverseDuration = 0;  // a multiply a frame instead of a divide
     double _elapsed = 0;
-    bool _done = false;
 };
 
 // ---- instant actions
@@ -253,8 +257,13 @@ public:
 protected:
     ~Sequence() override;
 private:
-    std::vector<ActionInterval*> _actions;
-    std::vector<double> _ends;  // cumulative end time of each action
+    // One block for the children and their times, so a step touches one array.
+    struct Step {
+        ActionInterval* action;
+        double begin, end;     // within the sequence
+        double inverseLength;  // 1 / duration; 0 for an instant action
+    };
+    std::vector<Step> _steps;
     size_t _current = 0;
     bool _started = false;
 };
@@ -295,13 +304,15 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     double advance(double dt) override;
-    bool isDone() const override { return false; }
     double getDuration() const override { return -1; }
     Action* clone() const override;
     ActionInterval* getInnerAction() const { return _inner; }
 protected:
     ~RepeatForever() override;
 private:
+    // The body ended: starts it again as often as the leftover time covers. Apart from
+    // advance, which most frames leave at once.
+    void restart(double left);
     ActionInterval* _inner = nullptr;
 };
 

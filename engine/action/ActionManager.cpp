@@ -9,10 +9,11 @@
 
 namespace engine {
 
-ActionManager::~ActionManager() {
-    removeAll();
-    for (Slot* s : _spare) delete s;
+namespace {
+constexpr size_t kPrefetchAhead = 4;
 }
+
+ActionManager::~ActionManager() { removeAll(); }
 
 ActionManager::Slot* ActionManager::slotOf(const Node* target) const {
     return target ? static_cast<Slot*>(target->_actionSlot) : nullptr;
@@ -33,7 +34,7 @@ void ActionManager::addAction(Action* action, Node* target) {
             slot = _spare.back();
             _spare.pop_back();
         } else {
-            slot = new Slot();
+            slot = &_storage.emplace_back();
         }
         slot->target = target;
         slot->dead = false;
@@ -118,6 +119,13 @@ void ActionManager::update(double dt) {
     _updating = true;
     // Index loops: call-backs may append slots and actions; those wait for the next frame.
     for (size_t i = 0; i < _slots.size(); ++i) {
+        // Targets and actions lie all over the heap: asking for the next ones' memory now
+        // hides most of the wait for it behind this slot's work.
+        if (i + kPrefetchAhead < _slots.size()) {
+            const Slot* ahead = _slots[i + kPrefetchAhead];
+            __builtin_prefetch(ahead->target);
+            if (!ahead->actions.empty()) __builtin_prefetch(ahead->actions.front());
+        }
         Slot* slot = _slots[i];
         if (slot->dead || !slot->target->isActive()) continue;
         Node* target = slot->target;

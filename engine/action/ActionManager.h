@@ -3,6 +3,7 @@
 // frames (a node removes its actions when it dies); during its step a target and the action
 // being stepped are retained, so call-backs may stop, remove or destroy anything safely.
 #include <cstddef>
+#include <deque>
 #include <vector>
 
 namespace engine {
@@ -44,6 +45,8 @@ private:
 
     std::vector<Slot*> _slots;
     std::vector<Slot*> _spare;
+    // Every slot ever made, side by side, so a frame's walk over them reads memory in order.
+    std::deque<Slot> _storage;
     unsigned long _frame = 0;
     bool _updating = false;
     bool _dirty = false;

@@ -1,15 +1,8 @@
 #include "engine/base/Ref.h"
 
-#include <cassert>
-
 namespace engine {
 
 std::atomic<long> Ref::s_live{0};
-
-void Ref::release() {
-    assert(_refCount > 0);
-    if (--_refCount == 0) delete this;
-}
 
 Ref* Ref::autorelease() {
     AutoreleasePool::instance().add(this);

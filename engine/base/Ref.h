@@ -3,6 +3,7 @@
 // that reference to the autorelease pool, which drops it at the end of the frame. Whoever
 // keeps an object across frames retains it (addChild does).
 #include <atomic>
+#include <cassert>
 #include <concepts>
 #include <cstddef>
 #include <utility>
@@ -16,7 +17,11 @@ public:
     Ref& operator=(const Ref&) = delete;
 
     void retain() { ++_refCount; }
-    void release();
+    // Inline: the frame loop releases what it retained around every step.
+    void release() {
+        assert(_refCount > 0);
+        if (--_refCount == 0) delete this;
+    }
     Ref* autorelease();
     int getReferenceCount() const { return _refCount; }
 

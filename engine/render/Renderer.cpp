@@ -1,7 +1,6 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -722,93 +721,45 @@ void Renderer::drawLabel(const Item& item) {
     }
 }
 
-SDL_Surface* renderSceneToSurface(Scene* scene, float fade, int width, int height) {
+StillRenderer::~StillRenderer() { release(); }
+
+void StillRenderer::release() {
+    _renderer.reset();
+    if (_sdl) SDL_DestroyRenderer(_sdl);
+    if (_surface) SDL_FreeSurface(_surface);
+    _sdl = nullptr;
+    _surface = nullptr;
+}
+
+SDL_Surface* StillRenderer::render(Scene* scene, float fade, int width, int height) {
     if (width <= 0 || height <= 0) {
         ELOG_ERROR("renderer: bad surface size %dx%d", width, height);
         return nullptr;
     }
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        ELOG_ERROR("renderer: cannot make a %dx%d surface: %s", width, height, SDL_GetError());
-        return nullptr;
+    if (!_surface || _surface->w != width || _surface->h != height) {
+        release();
+        _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!_surface) {
+            ELOG_ERROR("renderer: cannot make a %dx%d surface: %s", width, height,
+                       SDL_GetError());
+            return nullptr;
+        }
+        _sdl = SDL_CreateSoftwareRenderer(_surface);
+        if (!_sdl) {
+            ELOG_ERROR("renderer: no software renderer: %s", SDL_GetError());
+            release();
+            return nullptr;
+        }
+        _renderer = std::make_unique<Renderer>(_sdl, false, Renderer::Sampling::Smooth);
     }
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    if (!sdl) {
-        ELOG_ERROR("renderer: no software renderer: %s", SDL_GetError());
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    {
-        Renderer renderer(sdl, false, Renderer::Sampling::Smooth);
-        renderer.renderFrame(scene, fade);
-    }
-    SDL_DestroyRenderer(sdl);
-    return surface;
+    _renderer->renderFrame(scene, fade);
+    SDL_Surface* still = SDL_DuplicateSurface(_surface);
+    if (!still) ELOG_ERROR("renderer: cannot copy a %dx%d still: %s", width, height, SDL_GetError());
+    return still;
 }
 
-namespace {
-
-// An SDL_RWops that appends to a byte vector, so the PNG is encoded in memory and written by
-// FileUtils' atomic writer.
-struct ByteSink {
-    std::vector<uint8_t>* bytes;
-    size_t pos = 0;
-};
-
-Sint64 sinkSize(SDL_RWops* rw) {
-    return static_cast<Sint64>(static_cast<ByteSink*>(rw->hidden.unknown.data1)->bytes->size());
-}
-Sint64 sinkSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    auto* sink = static_cast<ByteSink*>(rw->hidden.unknown.data1);
-    Sint64 base = whence == RW_SEEK_SET   ? 0
-                  : whence == RW_SEEK_CUR ? static_cast<Sint64>(sink->pos)
-                                          : static_cast<Sint64>(sink->bytes->size());
-    Sint64 to = base + offset;
-    if (to < 0) return -1;
-    sink->pos = static_cast<size_t>(to);
-    return to;
-}
-size_t sinkRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
-size_t sinkWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-    auto* sink = static_cast<ByteSink*>(rw->hidden.unknown.data1);
-    size_t n = size * count;
-    if (sink->pos + n > sink->bytes->size()) sink->bytes->resize(sink->pos + n);
-    std::memcpy(sink->bytes->data() + sink->pos, data, n);
-    sink->pos += n;
-    return count;
-}
-int sinkClose(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
-}
-
-}  // namespace
-
-bool writeSurfacePng(SDL_Surface* surface, const std::string& fullPath) {
-    if (!surface) {
-        ELOG_ERROR("renderer: no picture to write to %s", fullPath.c_str());
-        return false;
-    }
-    std::vector<uint8_t> bytes;
-    ByteSink sink{&bytes};
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) {
-        ELOG_ERROR("renderer: cannot encode %s: %s", fullPath.c_str(), SDL_GetError());
-        return false;
-    }
-    rw->size = sinkSize;
-    rw->seek = sinkSeek;
-    rw->read = sinkRead;
-    rw->write = sinkWrite;
-    rw->close = sinkClose;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &sink;
-    if (IMG_SavePNG_RW(surface, rw, 1) != 0 || bytes.empty()) {
-        ELOG_ERROR("renderer: cannot encode %s as PNG: %s", fullPath.c_str(), IMG_GetError());
-        return false;
-    }
-    return FileUtils::getInstance().writeDataToFile(bytes, fullPath);
+SDL_Surface* renderSceneToSurface(Scene* scene, float fade, int width, int height) {
+    return StillRenderer().render(scene, fade, width, height);
 }
 
 }  // namespace engine

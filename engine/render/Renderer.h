@@ -131,14 +131,28 @@ private:
     friend void releaseUploads(void*);
 };
 
-// Draws the scene into a fresh RGBA32 surface of that pixel size through a software renderer,
-// sampling smoothly (a still, not a live frame). Null (logged) when SDL cannot make one. The
-// caller frees the surface.
-SDL_Surface* renderSceneToSurface(Scene* scene, float fade, int width, int height);
+// Draws stills (screenshots) into RGBA32 surfaces through a software renderer it keeps, so a
+// picture is uploaded once for all the stills that show it, not at every still. Samples
+// smoothly (a still, not a live frame). Main thread only.
+class StillRenderer {
+public:
+    StillRenderer() = default;
+    ~StillRenderer();
+    StillRenderer(const StillRenderer&) = delete;
+    StillRenderer& operator=(const StillRenderer&) = delete;
 
-// Encodes the surface as PNG and writes it atomically (temporary file, then rename): a failed
-// write leaves no partial file and any older file of that name untouched. False, logged, on
-// any failure.
-bool writeSurfacePng(SDL_Surface* surface, const std::string& fullPath);
+    // A fresh surface of that pixel size showing the scene, which the caller frees; null
+    // (logged) when SDL cannot make one.
+    SDL_Surface* render(Scene* scene, float fade, int width, int height);
+
+private:
+    void release();
+    SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _sdl = nullptr;
+    std::unique_ptr<Renderer> _renderer;
+};
+
+// One still from a renderer of its own (uploads every picture it shows).
+SDL_Surface* renderSceneToSurface(Scene* scene, float fade, int width, int height);
 
 }  // namespace engine

@@ -167,6 +167,11 @@ private:
     void sortChildren() const;
     void detachChild(size_t index, bool cleanup);
 
+    // First, the flags every frame reads or writes for every animated node: they share the
+    // object's first cache line with the reference count the action manager touches.
+    bool _running = false;
+    bool _paused = false;
+    mutable bool _transformDirty = true;
     std::string _name;
     int _tag = -1;
     void* _userData = nullptr;
@@ -183,12 +188,9 @@ private:
     Node* _parent = nullptr;
     mutable std::vector<Node*> _children;
     mutable bool _childrenDirty = false;
-    bool _running = false;
     // Set by onEnterTransitionDidFinish, cleared by onEnter and onExit: a child added before
     // its parent's transition has finished gets that hook from the parent, not twice.
     bool _transitionFinished = false;
-    bool _paused = false;
-    mutable bool _transformDirty = true;
     mutable AffineTransform _transform;
     // Slot in the action manager, owned there; null while the node runs no action.
     void* _actionSlot = nullptr;

@@ -45,7 +45,6 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     double advance(double dt) override;
-    bool isDone() const override { return false; }
     // A fresh, idle timeline of the same file, without call-backs.
     Action* clone() const override;
     // As an action a timeline has no end; its own length is counted in frames.

@@ -195,10 +195,12 @@ void Harness::installServices() {
         auto capture = std::make_unique<engine::RecordingCapture>(now);
         capture->setPost(
             [director](std::function<void()> fn) { director->runOnMainThread(std::move(fn)); });
-        // Real pictures: the software renderer draws what the screen shows now.
-        capture->setWriter([](const std::string& fileName) {
-            return engine::SdlScreenCapture().capture(fileName);
-        });
+        // Real pictures: the software renderer draws what the screen shows now. Written at
+        // once, so the completion comes on the frame after the request and tests stay
+        // frame-exact; the window's capture writes on the PNG writer's thread instead.
+        auto screen = std::make_shared<engine::SdlScreenCapture>();
+        capture->setWriter(
+            [screen](const std::string& fileName) { return screen->capture(fileName); });
         _capture = capture.get();
         engine::Capture::set(std::move(capture));
     }

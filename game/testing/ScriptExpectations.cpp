@@ -142,6 +142,7 @@ TextArgs parseFileName(Words& w) {
 }
 
 bool checkFile(Run& r, const TextArgs& a) {
+    tellScreenshots(r, true);  // a screenshot may still be on its way to that file
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::path(r.h.dataDir()) / a.text, ec))
         return r.fail("expected file " + a.text + " in " + r.h.dataDir() + ", got none");
@@ -160,6 +161,7 @@ bool checkImage(Run& r, const ImageArgs& a) {
     const std::string want = "expected image " + a.file + " of " + std::to_string(a.width) + " x " +
                              std::to_string(a.height) + ", got ";
     const std::string path = r.h.dataDir() + a.file;
+    tellScreenshots(r, true);
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) return r.fail(want + "no such file in " + r.h.dataDir());
     const bool png = IMG_isPNG(rw);

@@ -8,11 +8,15 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "engine/net/Net.h"
 #include "engine/platform/ScreenCapture.h"
+#include "engine/platform/SdlScreenCapture.h"
 #include "game/testing/ScriptRows.h"
 
 using engine::Vec2;
@@ -54,6 +58,31 @@ bool splitWords(std::string_view line, std::vector<std::string>& words, std::str
     }
     return true;
 }
+
+}  // namespace
+
+// Completions come from the PNG writer's thread into `arrived`; tellScreenshots runs them on
+// the main thread between commands. The writer's poster holds the list weakly, so a
+// completion that arrives after the player has gone finds nothing rather than a dead player.
+struct Screenshots {
+    engine::SdlScreenCapture capture;
+    std::mutex mutex;
+    std::vector<std::function<void()>> arrived;
+    int pending = 0;  // asked for and not yet told
+};
+
+void tellScreenshots(Run& r, bool wait) {
+    Screenshots& s = *r.screenshots;
+    if (wait && s.pending > 0) engine::SdlScreenCapture::waitForWrites();
+    std::vector<std::function<void()>> arrived;
+    {
+        std::lock_guard lock(s.mutex);
+        arrived.swap(s.arrived);
+    }
+    for (auto& fn : arrived) fn();
+}
+
+namespace {
 
 // ---- commands: each one's parse, then its run -------------------------------------------------
 
@@ -227,21 +256,18 @@ FileArgs parseScreenshot(Words& w) {
 }
 
 bool runScreenshot(Run& r, const FileArgs& a) {
-    bool called = false, ok = false;
-    std::string path;
-    engine::Capture::captureScreen(
-        [&called, &ok, &path](bool success, const std::string& p) {
-            called = true;
-            ok = success;
-            path = p;
+    Screenshots& shots = *r.screenshots;
+    ++shots.pending;
+    shots.capture.captureScreen(
+        [&shots, out = &r.out, err = &r.err, echo = r.echo, file = a.file](
+            bool ok, const std::string& path) {
+            --shots.pending;
+            if (!ok)
+                *err << "screenshot " << file << ": not written (see the log)\n";
+            else if (echo)
+                *out << "  -> " << path << std::endl;
         },
         a.file);
-    // Completions are posted to the main thread: the next frame delivers them.
-    if (!called) r.h.frames(1);
-    if (!ok)
-        r.err << "screenshot " << a.file << ": not written (no renderer in this run)\n";
-    else if (r.echo)
-        r.out << "  -> " << path << std::endl;
     return true;
 }
 
@@ -419,8 +445,21 @@ bool readScriptFile(const std::string& path, std::string& text, std::string& err
 
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(Options options) : _options(std::move(options)) {}
-ScriptPlayer::~ScriptPlayer() = default;
+ScriptPlayer::ScriptPlayer(Options options)
+    : _options(std::move(options)), _screenshots(std::make_shared<script::Screenshots>()) {
+    std::weak_ptr<script::Screenshots> shots = _screenshots;
+    _screenshots->capture.setPost([shots](std::function<void()> fn) {
+        if (auto s = shots.lock()) {
+            std::lock_guard lock(s->mutex);
+            s->arrived.push_back(std::move(fn));
+        }
+    });
+}
+
+ScriptPlayer::~ScriptPlayer() {
+    // Nothing may still be writing into the harness's directory when it goes.
+    if (_screenshots->pending > 0) engine::SdlScreenCapture::waitForWrites();
+}
 
 int ScriptPlayer::playFile(const std::string& path) {
     std::string text, error;
@@ -441,14 +480,17 @@ int ScriptPlayer::play(const std::string& text, const std::string& fileName) {
     }
     _harness.reset();  // one harness at a time: the engine's singletons are shared
     _harness = std::make_unique<Harness>(_options.harness);
-    script::Run run{*_harness, out, err, _options.echo, {}, {}};
+    script::Run run{*_harness, out, err, _options.echo, {}, {}, _screenshots.get()};
     for (const script::Command& c : parsed.commands) {
         if (_options.echo) out << fileName << ":" << c.line << ": " << c.text << std::endl;
         if (c.row->launches) _harness->launch();
-        if (!c.row->run(run, c.args)) {
+        bool held = c.row->run(run, c.args);
+        script::tellScreenshots(run, !held);
+        if (!held) {
             err << fileName << ":" << c.line << ": " << run.message << "\n";
             return Failed;
         }
     }
+    script::tellScreenshots(run, true);
     return Passed;
 }

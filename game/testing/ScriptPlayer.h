@@ -13,6 +13,12 @@
 //
 // Limits, parse errors past them: a day of virtual time for one `wait`, `frames` or
 // `wait until ... max`, and a million moves for one `drag` or `rub`.
+//
+// `screenshot` is the script's own picture, not one the game asks for: it is drawn at once and
+// written on the PNG writer's thread while the script goes on, so screenshots cost the frame
+// loop no encoding. How each came out ("  -> PATH" when echoing; failures on the error stream)
+// is told after the command during which it was written, and at the latest when the script
+// ends; `expect file` and `expect image` wait for the pictures still being written first.
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -22,6 +28,8 @@
 #include "game/testing/ScriptCommands.h"
 
 namespace script {
+
+struct Screenshots;
 
 // The parser on its own: script text in, its commands or the first parse error out. It reads
 // no file, starts no app and needs no engine state, so any text at all may be fed to it (a
@@ -56,4 +64,5 @@ public:
 private:
     Options _options;
     std::unique_ptr<Harness> _harness;
+    std::shared_ptr<script::Screenshots> _screenshots;
 };

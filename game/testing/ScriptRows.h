@@ -93,6 +93,9 @@ private:
     std::string _form;
 };
 
+// The script's own screenshots, on their way to their files (ScriptPlayer.cpp).
+struct Screenshots;
+
 // A running script: the app under test, the output streams and the remembered values.
 struct Run {
     Harness& h;
@@ -101,6 +104,7 @@ struct Run {
     bool echo = false;
     std::map<std::string, double> memory;
     std::string message;  // a failed step's "expected ..., got ..."
+    Screenshots* screenshots = nullptr;
 
     bool fail(std::string m) {
         message = std::move(m);
@@ -122,6 +126,10 @@ struct CommandRow {
     // False, with the message set, at a failed expectation or a step that cannot be done.
     bool (*run)(Run&, const CommandArgs&);
 };
+
+// Tells how the script's screenshots written so far came out; with `wait`, first waits for
+// those still being written (an expectation about a file in the writable directory does).
+void tellScreenshots(Run& r, bool wait);
 
 // Parses "NAME ARGS..." with the expectation table; `w` must hold exactly the expectation.
 Expectation parseExpectation(Words& w);

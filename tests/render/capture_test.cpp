@@ -1,14 +1,19 @@
-// Screen capture: the PNG it writes, its shape, atomic replacement, and honest failures.
+// Screen capture: the PNG it writes, its shape, atomic replacement, honest failures, and the
+// encoder's thread, which the frame loop never waits for.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SdlScreenCapture.h"
+#include "engine/render/PngWriter.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -36,7 +41,8 @@ protected:
         RenderTest::TearDown();
     }
 
-    // Asks for a capture and runs the frame that delivers the completion.
+    // Asks for a capture, lets the writer finish and runs the frame that delivers the
+    // completion.
     std::optional<Completion> captureAndDeliver(const std::string& name) {
         std::optional<Completion> got;
         capture.captureScreen(
@@ -44,6 +50,7 @@ protected:
                 got = Completion{ok, path};
             },
             name);
+        SdlScreenCapture::waitForWrites();
         EXPECT_FALSE(got) << "the completion waits for the main-thread queue";
         frames(1);
         return got;
@@ -84,6 +91,40 @@ TEST_F(CaptureTest, WritesAPngOfTheScreenWithTheDesignAspect) {
     }
     EXPECT_EQ(entries(), std::vector<std::string>{"GalleryImageName.png"})
         << "no temporary left behind";
+}
+
+TEST_F(CaptureTest, TheFrameLoopGoesOnWhileThePictureIsWritten) {
+    // Holds the writer's thread on a picture of its own, queued first.
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool release = false;
+    PngWriter::instance().write(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32),
+                                dir.file("first.png"), [&](bool) {
+                                    std::unique_lock lock(mutex);
+                                    cv.wait(lock, [&] { return release; });
+                                });
+    std::optional<Completion> got;
+    std::thread::id calledOn;
+    capture.captureScreen(
+        [&](bool ok, const std::string& path) {
+            got = Completion{ok, path};
+            calledOn = std::this_thread::get_id();
+        },
+        "GalleryImageName.png");
+    frames(5);  // would hang if a frame waited for the encoder
+    EXPECT_FALSE(got);
+    EXPECT_EQ(PngWriter::instance().pending(), 2u);
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    cv.notify_all();
+    SdlScreenCapture::waitForWrites();
+    frames(1);
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->ok);
+    EXPECT_EQ(calledOn, std::this_thread::get_id()) << "the call-back comes on the main thread";
+    EXPECT_TRUE(fs::exists(dir.file("GalleryImageName.png")));
 }
 
 TEST_F(CaptureTest, ReplacesAnOlderPictureWhole) {
