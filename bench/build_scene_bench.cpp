@@ -3,17 +3,19 @@
 //   BM_BuildScene/<screen>        warm: the pictures, particle and scene files are cached, as
 //                                 when a child comes back to a screen.
 //   BM_BuildScene/<screen>/cold   every cache emptied first: the first visit.
-//   BM_BuildScene/<screen>/files  reading the files a cold build reads, and nothing else.
-//   BM_BuildScene/<screen>/decode decoding the pictures a cold build decodes, and nothing else.
-// The last two report the cold build's time next to theirs and the ratio of the two.
+//   BM_BuildScene/<screen>/vs-files        the warm build beside reading, and nothing else,
+//                                          the files a cold build reads.
+//   BM_BuildScene/<screen>/cold/vs-decode  the cold build beside decoding, and nothing else,
+//                                          the pictures it decodes.
+// The pairs report the baseline's time and the ratio as counters.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench/Versus.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/ParticleSystem.h"
@@ -54,6 +56,60 @@ struct Game {
     }
 };
 
+// The files and pictures a cold build reads and decodes, found from what it left in the
+// caches.
+struct BuildInputs {
+    std::vector<std::string> files, pictures;
+    BuildInputs(Game& game, Create create) {
+        emptyCaches();
+        game.build(create);
+        game.director->reset();
+        pictures = engine::TextureCache::getInstance().getFilePaths();
+        files = pictures;
+        for (auto& f : engine::SceneFile::cachedFilePaths()) files.push_back(f);
+        for (auto& f : engine::ParticleSystem::cachedConfigPaths()) files.push_back(f);
+    }
+    size_t read() const {
+        size_t bytes = 0;
+        for (const std::string& f : files) bytes += engine::FileUtils::getInstance().getDataFromFile(f).size();
+        return bytes;
+    }
+    // With the picture cache's own decoder.
+    void decode() const {
+        std::string problem;
+        for (const std::string& p : pictures)
+            SDL_FreeSurface(engine::TextureCache::decodeFile(p, problem));
+    }
+};
+
+// One timed build; the scene is torn down untimed.
+double timedBuild(Game& game, Create create, bool cold) {
+    if (cold) emptyCaches();
+    double seconds = bench::timed([&] { game.build(create); });
+    game.director->reset();
+    return seconds;
+}
+
+void BM_BuildSceneVersusFiles(benchmark::State& state, Create create) {
+    Game game;
+    BuildInputs inputs(game, create);
+    game.build(create);  // fills the caches
+    game.director->reset();
+    state.counters["files"] = static_cast<double>(inputs.files.size());
+    bench::versus(
+        state, "read_files", [&] { return timedBuild(game, create, false); },
+        [&] { return bench::timed([&] { benchmark::DoNotOptimize(inputs.read()); }); });
+}
+
+void BM_BuildSceneColdVersusDecode(benchmark::State& state, Create create) {
+    Game game;
+    BuildInputs inputs(game, create);
+    state.counters["pictures"] = static_cast<double>(inputs.pictures.size());
+    bench::versus(
+        state, "decode_pictures", [&] { return timedBuild(game, create, true); },
+        [&] { return bench::timed([&] { inputs.decode(); }); });
+}
+
 void buildLoop(benchmark::State& state, Game& game, Create create, bool cold) {
     for (auto _ : state) {
         if (cold) {
@@ -84,6 +140,14 @@ void BM_BuildSceneCold(benchmark::State& state, Create create) {
     BENCHMARK_CAPTURE(BM_BuildScene, screen, create)->Unit(benchmark::kMillisecond);       \
     BENCHMARK_CAPTURE(BM_BuildSceneCold, screen, create)                                   \
         ->Name("BM_BuildScene/" #screen "/cold")                                           \
+        ->Unit(benchmark::kMillisecond);                                                   \
+    BENCHMARK_CAPTURE(BM_BuildSceneVersusFiles, screen, create)                            \
+        ->Name("BM_BuildScene/" #screen "/vs-files")                                       \
+        ->UseManualTime()                                                                  \
+        ->Unit(benchmark::kMillisecond);                                                   \
+    BENCHMARK_CAPTURE(BM_BuildSceneColdVersusDecode, screen, create)                       \
+        ->Name("BM_BuildScene/" #screen "/cold/vs-decode")                                 \
+        ->UseManualTime()                                                                  \
         ->Unit(benchmark::kMillisecond);
 
 BUILD_BENCHMARKS(MainMenu, &createMainMenuScene)

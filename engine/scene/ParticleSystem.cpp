@@ -255,6 +255,12 @@ bool ParticleSystem::loadConfig(const std::string& plistFile, ParticleConfig& co
 
 void ParticleSystem::clearConfigCache() { configCache().clear(); }
 
+std::vector<std::string> ParticleSystem::cachedConfigPaths() {
+    std::vector<std::string> paths;
+    for (const auto& [path, cached] : configCache()) paths.push_back(path);
+    return paths;
+}
+
 // ---- construction
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     return makeAutoreleased<ParticleSystem>(plistFile);

@@ -81,6 +81,7 @@ public:
     static bool loadConfig(const std::string& plistFile, ParticleConfig& config,
                            std::string* problem = nullptr);
     static void clearConfigCache();
+    static std::vector<std::string> cachedConfigPaths();
     // Same for text already in memory; `name` is used in the log lines.
     static bool parseConfig(const std::string& xml, const std::string& name, ParticleConfig& config,
                             std::string* problem = nullptr);

@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -70,6 +71,11 @@ public:
     void removeAll();
     size_t size() const { return _entries.size(); }
     bool contains(const std::string& name) const { return _index.count(name) != 0; }
+    // The files of the decoded pictures held, most recently asked for first.
+    std::vector<std::string> getFilePaths() const;
+    // Decodes a picture file to RGBA32 as the cache does, without keeping it: the caller
+    // frees the surface. Null, with `problem` set, when the file cannot be read or decoded.
+    static SDL_Surface* decodeFile(const std::string& path, std::string& problem);
 
 private:
     struct Entry {

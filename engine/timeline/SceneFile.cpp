@@ -652,6 +652,12 @@ void SceneFile::clearCache() { state().cache.clear(); }
 
 size_t SceneFile::cachedFileCount() { return state().cache.size(); }
 
+std::vector<std::string> SceneFile::cachedFilePaths() {
+    std::vector<std::string> paths;
+    for (const auto& [path, parsed] : state().cache) paths.push_back(path);
+    return paths;
+}
+
 const std::string& SceneFile::lastError() { return state().lastError; }
 
 Node* findNodeByPath(Node* root, std::string_view path) {

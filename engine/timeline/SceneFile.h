@@ -46,6 +46,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -61,6 +62,7 @@ public:
     // Forgets every parsed file (the next load reads and parses again).
     static void clearCache();
     static size_t cachedFileCount();
+    static std::vector<std::string> cachedFilePaths();
     // The last load's error message, "" when it succeeded.
     static const std::string& lastError();
 };

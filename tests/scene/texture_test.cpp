@@ -118,6 +118,42 @@ TEST_F(TextureCacheTest, TrimPicksUpChangedAndNewlyArrivedFiles) {
     EXPECT_NE(cache.addImage("late.png"), nullptr);
 }
 
+TEST_F(TextureCacheTest, PicturesDecodeToTheSamePixelsWhateverTheirFileAndBadOnesFail) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int i = 0; i < 6; ++i) px[i] = SDL_MapRGBA(s->format, 40 * i, 255 - 30 * i, 7, 255 - 20 * i);
+    ASSERT_EQ(IMG_SavePNG(s, dir.file("rgba.png").c_str()), 0);
+    ASSERT_EQ(SDL_SaveBMP(s, dir.file("rgba.bmp").c_str()), 0);
+    const std::string png = testing_support::readFile(dir.file("rgba.png"));
+    testing_support::writeFile(dir.file("cut.png"), png.substr(0, png.size() / 2));
+    std::string flipped = png;
+    flipped[png.size() / 2] ^= 0x55;  // a damaged byte inside the picture data
+    testing_support::writeFile(dir.file("damaged.png"), flipped);
+    testing_support::writeFile(dir.file("text.png"), "not a picture at all");
+
+    for (const char* good : {"rgba.png", "rgba.bmp"}) {
+        SCOPED_TRACE(good);
+        std::string problem;
+        SDL_Surface* d = TextureCache::decodeFile(dir.file(good), problem);
+        ASSERT_NE(d, nullptr) << problem;
+        ASSERT_EQ(d->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+        ASSERT_EQ(d->w, 3);
+        ASSERT_EQ(d->h, 2);
+        for (int i = 0; i < 6; ++i) {
+            auto* row = static_cast<const Uint8*>(d->pixels) + (i / 3) * d->pitch;
+            EXPECT_EQ(reinterpret_cast<const Uint32*>(row)[i % 3], px[i]) << "pixel " << i;
+        }
+        SDL_FreeSurface(d);
+    }
+    SDL_FreeSurface(s);
+    for (const char* bad : {"cut.png", "damaged.png", "text.png"}) {
+        SCOPED_TRACE(bad);
+        testing_support::LogCapture log;
+        EXPECT_EQ(cache.addImage(bad), nullptr);
+        EXPECT_TRUE(log.contains("picture unreadable")) << "the log names what went wrong";
+    }
+}
+
 TEST_F(TextureCacheTest, KeptParticleFilesAreReadAgainWhenTheyChange) {
     auto plist = [](int max) {
         return "<plist><dict><key>maxParticles</key><integer>" + std::to_string(max) +

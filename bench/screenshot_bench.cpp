@@ -1,0 +1,142 @@
+// Screenshots of the shopping level, headless with the built assets:
+//   BM_Screenshot/vs-memcpy         what the frame loop pays for a capture (drawing the screen
+//                                   and handing the picture to the writer's thread) beside a
+//                                   memcpy of the 960 x 640 frame;
+//   BM_Screenshot/encode/vs-memcpy  what the writer's thread then pays to encode it as PNG.
+//   BM_DemoTour/vs-no-screenshots   the headless demo tour beside the same tour without its
+//                                   screenshot lines, each from launch to the last file
+//                                   written.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/Versus.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/SdlScreenCapture.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/Renderer.h"
+#include "game/levels/shopping/GamePlaySceneShopping.h"
+#include "game/testing/Harness.h"
+#include "game/testing/ScriptPlayer.h"
+
+namespace {
+
+Harness::Options gameOptions() {
+    Harness::Options o;
+    o.assetsDir = BENCH_ASSET_DIR;
+    return o;
+}
+
+// The shopping level a second in, and a frame-sized buffer to copy.
+struct ShoppingScreen {
+    Harness harness{gameOptions()};
+    engine::Director* director = engine::Director::getInstance();
+    std::vector<uint8_t> from = std::vector<uint8_t>(960 * 640 * 4, 7), to = from;
+    ShoppingScreen() {
+        harness.launch();
+        director->reset();
+        director->runWithScene(GamePlaySceneShopping::createScene());
+        for (int i = 0; i < 30; ++i) director->tick();
+    }
+    double copyFrame() {
+        return bench::timed([&] {
+            std::memcpy(to.data(), from.data(), from.size());
+            benchmark::DoNotOptimize(to.data());
+        });
+    }
+};
+
+void BM_ScreenshotVersusMemcpy(benchmark::State& state) {
+    ShoppingScreen screen;
+    engine::SdlScreenCapture capture;
+    int delivered = 0;
+    auto once = [&] {
+        double s = bench::timed([&] {
+            capture.captureScreen([&](bool ok, const std::string&) { delivered += ok; },
+                                  "bench.png");
+        });
+        // Untimed: the writer finishes and the next frame delivers, so captures never pile up.
+        engine::SdlScreenCapture::waitForWrites();
+        screen.director->tick();
+        return s;
+    };
+    once();  // the still renderer's uploads
+    bench::versus(state, "memcpy", once, [&] { return screen.copyFrame(); });
+    if (delivered < static_cast<int>(state.iterations())) state.SkipWithError("a capture failed");
+}
+BENCHMARK(BM_ScreenshotVersusMemcpy)
+    ->Name("BM_Screenshot/vs-memcpy")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ScreenshotEncodeVersusMemcpy(benchmark::State& state) {
+    ShoppingScreen screen;
+    engine::StillRenderer still;
+    SDL_Surface* frame =
+        still.render(screen.director->getVisibleScene(), 0, 960, 640);
+    if (!frame) {
+        state.SkipWithError("nothing drawn");
+        return;
+    }
+    std::vector<uint8_t> png;
+    bench::versus(
+        state, "memcpy", [&] { return bench::timed([&] { engine::encodePng(frame, png); }); },
+        [&] { return screen.copyFrame(); });
+    state.counters["png_bytes"] = static_cast<double>(png.size());
+    SDL_FreeSurface(frame);
+}
+BENCHMARK(BM_ScreenshotEncodeVersusMemcpy)
+    ->Name("BM_Screenshot/encode/vs-memcpy")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+std::string readTour() {
+    std::ifstream in(std::string(BENCH_SOURCE_DIR) + "/scripts/demo/tour.script");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string withoutScreenshots(const std::string& script) {
+    std::istringstream in(script);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind("screenshot ", 0) != 0) out += line + "\n";
+    return out;
+}
+
+void BM_DemoTourVersusNoScreenshots(benchmark::State& state) {
+    const std::string tour = readTour();
+    const std::string plain = withoutScreenshots(tour);
+    if (tour.empty() || tour == plain) {
+        state.SkipWithError("the demo tour was not found, or has no screenshots");
+        return;
+    }
+    std::ostringstream sink;
+    int failures = 0;
+    auto play = [&](const std::string& script) {
+        return bench::timed([&] {
+            ScriptPlayer::Options o;
+            o.harness = gameOptions();
+            o.out = &sink;
+            o.err = &sink;
+            ScriptPlayer player(o);
+            failures += player.play(script, "tour.script") != ScriptPlayer::Passed;
+            sink.str({});
+        });
+    };
+    bench::versus(
+        state, "no_screenshots", [&] { return play(tour); }, [&] { return play(plain); });
+    if (failures) state.SkipWithError("the tour failed");
+}
+BENCHMARK(BM_DemoTourVersusNoScreenshots)
+    ->Name("BM_DemoTour/vs-no-screenshots")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
