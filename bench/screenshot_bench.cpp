@@ -3,15 +3,10 @@
 //                                   and handing the picture to the writer's thread) beside a
 //                                   memcpy of the 960 x 640 frame;
 //   BM_Screenshot/encode/vs-memcpy  what the writer's thread then pays to encode it as PNG.
-//   BM_DemoTour/vs-no-screenshots   the headless demo tour beside the same tour without its
-//                                   screenshot lines, each from launch to the last file
-//                                   written.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,7 +17,6 @@
 #include "engine/render/Renderer.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
 #include "game/testing/Harness.h"
-#include "game/testing/ScriptPlayer.h"
 
 namespace {
 
@@ -92,50 +86,6 @@ void BM_ScreenshotEncodeVersusMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenshotEncodeVersusMemcpy)
     ->Name("BM_Screenshot/encode/vs-memcpy")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
-std::string readTour() {
-    std::ifstream in(std::string(BENCH_SOURCE_DIR) + "/scripts/demo/tour.script");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string withoutScreenshots(const std::string& script) {
-    std::istringstream in(script);
-    std::string line, out;
-    while (std::getline(in, line))
-        if (line.rfind("screenshot ", 0) != 0) out += line + "\n";
-    return out;
-}
-
-void BM_DemoTourVersusNoScreenshots(benchmark::State& state) {
-    const std::string tour = readTour();
-    const std::string plain = withoutScreenshots(tour);
-    if (tour.empty() || tour == plain) {
-        state.SkipWithError("the demo tour was not found, or has no screenshots");
-        return;
-    }
-    std::ostringstream sink;
-    int failures = 0;
-    auto play = [&](const std::string& script) {
-        return bench::timed([&] {
-            ScriptPlayer::Options o;
-            o.harness = gameOptions();
-            o.out = &sink;
-            o.err = &sink;
-            ScriptPlayer player(o);
-            failures += player.play(script, "tour.script") != ScriptPlayer::Passed;
-            sink.str({});
-        });
-    };
-    bench::versus(
-        state, "no_screenshots", [&] { return play(tour); }, [&] { return play(plain); });
-    if (failures) state.SkipWithError("the tour failed");
-}
-BENCHMARK(BM_DemoTourVersusNoScreenshots)
-    ->Name("BM_DemoTour/vs-no-screenshots")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -27,17 +27,20 @@ struct Folder {
     }
 };
 
-void BM_SettingsSet(benchmark::State& state) {
+// The store open in a fresh folder; the benchmark is skipped when it cannot be.
+struct OpenStore {
     Folder dir;
-    if (dir.path.empty()) {
-        state.SkipWithError("mkdtemp failed");
-        return;
-    }
     engine::SettingsStore store;
-    if (!store.open(dir.path)) {
-        state.SkipWithError("cannot open the store");
-        return;
+    bool ok;
+    explicit OpenStore(benchmark::State& state) : ok(!dir.path.empty() && store.open(dir.path)) {
+        if (!ok) state.SkipWithError("cannot open the store in a fresh folder");
     }
+};
+
+void BM_SettingsSet(benchmark::State& state) {
+    OpenStore open(state);
+    if (!open.ok) return;
+    engine::SettingsStore& store = open.store;
     // Alternating values defeat the unchanged-value shortcut: every set is a real write.
     int i = 0;
     for (auto _ : state) {
@@ -88,15 +91,12 @@ private:
 };
 
 void BM_SettingsSetVersusRawSqlite(benchmark::State& state) {
-    Folder dir;
-    if (dir.path.empty()) {
-        state.SkipWithError("mkdtemp failed");
-        return;
-    }
-    engine::SettingsStore store;
-    RawUpsert raw(dir.path + "/raw.sqlite");
-    if (!store.open(dir.path) || !raw.ok()) {
-        state.SkipWithError("cannot open the stores");
+    OpenStore open(state);
+    if (!open.ok) return;
+    engine::SettingsStore& store = open.store;
+    RawUpsert raw(open.dir.path + "/raw.sqlite");
+    if (!raw.ok()) {
+        state.SkipWithError("cannot open the raw store");
         return;
     }
     int i = 0;
