@@ -51,6 +51,7 @@ void BM_DemoTourVersusNoScreenshots(benchmark::State& state) {
     if (failures) state.SkipWithError("the tour failed");
 }
 BENCHMARK(BM_DemoTourVersusNoScreenshots)
+    ->MinTime(2)
     ->Name("BM_DemoTour/vs-no-screenshots")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

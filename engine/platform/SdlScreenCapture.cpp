@@ -52,7 +52,7 @@ CaptureResult SdlScreenCapture::capture(const std::string& fileName) {
     SDL_Surface* surface = draw(fileName, path);
     if (!surface) return {};
     CaptureResult result = outcome(writeSurfacePng(surface, path), path, surface->w, surface->h);
-    SDL_FreeSurface(surface);
+    _still->releaser()(surface);
     return result;
 }
 
@@ -72,8 +72,9 @@ void SdlScreenCapture::captureScreen(Done done, const std::string& fileName) {
         return;
     }
     int w = surface->w, h = surface->h;
-    PngWriter::instance().write(surface, path,
-                                [deliver, path, w, h](bool ok) { deliver(outcome(ok, path, w, h)); });
+    PngWriter::instance().write(
+        surface, path, [deliver, path, w, h](bool ok) { deliver(outcome(ok, path, w, h)); },
+        _still->releaser());
 }
 
 void SdlScreenCapture::waitForWrites() { PngWriter::instance().waitIdle(); }

@@ -104,10 +104,11 @@ PngWriter::~PngWriter() {
     if (_thread.joinable()) _thread.join();
 }
 
-void PngWriter::write(SDL_Surface* surface, std::string fullPath, Written written) {
+void PngWriter::write(SDL_Surface* surface, std::string fullPath, Written written,
+                      Release release) {
     {
         std::lock_guard lock(_mutex);
-        _jobs.push_back({surface, std::move(fullPath), std::move(written)});
+        _jobs.push_back({surface, std::move(fullPath), std::move(written), std::move(release)});
         if (!_thread.joinable()) _thread = std::thread([this] { run(); });
     }
     _wake.notify_one();
@@ -134,9 +135,12 @@ void PngWriter::run() {
         ++_busy;
         lock.unlock();
         bool ok = writeSurfacePng(job.surface, job.path);
-        SDL_FreeSurface(job.surface);
+        if (job.release)
+            job.release(job.surface);
+        else
+            SDL_FreeSurface(job.surface);
         if (job.written) job.written(ok);
-        job.written = nullptr;
+        job = {};
         lock.lock();
         --_busy;
         if (_jobs.empty() && _busy == 0) _idle.notify_all();

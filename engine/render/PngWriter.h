@@ -35,8 +35,11 @@ public:
     static PngWriter& instance();
     ~PngWriter();
 
+    // What becomes of a surface once written; null frees it.
+    using Release = std::function<void(SDL_Surface*)>;
+
     // Takes ownership of the surface and returns at once.
-    void write(SDL_Surface* surface, std::string fullPath, Written written);
+    void write(SDL_Surface* surface, std::string fullPath, Written written, Release release = {});
     // Blocks until every picture handed over so far is written and its call-back has run.
     void waitIdle();
     // Pictures handed over and not yet written.
@@ -47,6 +50,7 @@ private:
         SDL_Surface* surface;
         std::string path;
         Written written;
+        Release release;
     };
     PngWriter() = default;
     void run();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -721,6 +722,19 @@ void Renderer::drawLabel(const Item& item) {
     }
 }
 
+// Stills handed back after use, ready for the next copies: a fresh 2.4 MB surface costs more
+// in page faults than the copy into it. Shared with the releasers, which any thread may call.
+struct StillRenderer::Pool {
+    static constexpr size_t kKept = 2;
+    std::mutex mutex;
+    std::vector<SDL_Surface*> free;
+    ~Pool() {
+        for (SDL_Surface* s : free) SDL_FreeSurface(s);
+    }
+};
+
+StillRenderer::StillRenderer() : _pool(std::make_shared<Pool>()) {}
+
 StillRenderer::~StillRenderer() { release(); }
 
 void StillRenderer::release() {
@@ -729,6 +743,17 @@ void StillRenderer::release() {
     if (_surface) SDL_FreeSurface(_surface);
     _sdl = nullptr;
     _surface = nullptr;
+}
+
+StillRenderer::Release StillRenderer::releaser() const {
+    return [pool = _pool](SDL_Surface* still) {
+        if (!still) return;
+        std::lock_guard lock(pool->mutex);
+        if (pool->free.size() < Pool::kKept)
+            pool->free.push_back(still);
+        else
+            SDL_FreeSurface(still);
+    };
 }
 
 SDL_Surface* StillRenderer::render(Scene* scene, float fade, int width, int height) {
@@ -753,7 +778,23 @@ SDL_Surface* StillRenderer::render(Scene* scene, float fade, int width, int heig
         _renderer = std::make_unique<Renderer>(_sdl, false, Renderer::Sampling::Smooth);
     }
     _renderer->renderFrame(scene, fade);
-    SDL_Surface* still = SDL_DuplicateSurface(_surface);
+    SDL_Surface* still = nullptr;
+    {
+        std::lock_guard lock(_pool->mutex);
+        auto& free = _pool->free;
+        auto fits = std::find_if(free.begin(), free.end(), [&](SDL_Surface* s) {
+            return s->w == width && s->h == height && s->pitch == _surface->pitch;
+        });
+        if (fits != free.end()) {
+            still = *fits;
+            free.erase(fits);
+        }
+    }
+    if (still)
+        std::memcpy(still->pixels, _surface->pixels,
+                    static_cast<size_t>(_surface->pitch) * static_cast<size_t>(height));
+    else
+        still = SDL_DuplicateSurface(_surface);
     if (!still) ELOG_ERROR("renderer: cannot copy a %dx%d still: %s", width, height, SDL_GetError());
     return still;
 }

@@ -133,23 +133,29 @@ private:
 
 // Draws stills (screenshots) into RGBA32 surfaces through a software renderer it keeps, so a
 // picture is uploaded once for all the stills that show it, not at every still. Samples
-// smoothly (a still, not a live frame). Main thread only.
+// smoothly (a still, not a live frame). Main thread only, but for its releasers.
 class StillRenderer {
 public:
-    StillRenderer() = default;
+    StillRenderer();
     ~StillRenderer();
     StillRenderer(const StillRenderer&) = delete;
     StillRenderer& operator=(const StillRenderer&) = delete;
 
-    // A fresh surface of that pixel size showing the scene, which the caller frees; null
-    // (logged) when SDL cannot make one.
+    // A surface of that pixel size showing the scene, the caller's to hand back through a
+    // releaser or to free; null (logged) when SDL cannot make one.
     SDL_Surface* render(Scene* scene, float fade, int width, int height);
+    // Takes a still back for later stills; callable from any thread, and after this renderer
+    // has gone.
+    using Release = std::function<void(SDL_Surface*)>;
+    Release releaser() const;
 
 private:
+    struct Pool;
     void release();
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _sdl = nullptr;
     std::unique_ptr<Renderer> _renderer;
+    std::shared_ptr<Pool> _pool;
 };
 
 // One still from a renderer of its own (uploads every picture it shows).

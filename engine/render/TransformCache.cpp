@@ -52,34 +52,46 @@ bool TransformCache::boxOf(const Request& r, int* boxW, int* boxH) {
 }
 
 void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixels, int pitch) {
-    double rad = r.angle * 3.14159265358979 / 180.0;
-    double cs = std::cos(rad), sn = std::sin(rad);
-    // Each box pixel's centre goes back into the unturned quad (lx, ly), then into picture
-    // pixels (u, v); both are linear along a row, so a row steps them by constant amounts.
     double kx = static_cast<double>(r.src.w) / r.w, ky = static_cast<double>(r.src.h) / r.h;
-    double du = cs * kx, dv = -sn * ky;
     bool flipX = r.flip & SDL_FLIP_HORIZONTAL, flipY = r.flip & SDL_FLIP_VERTICAL;
     SDL_LockSurface(r.source);
     const auto* src = static_cast<const Uint8*>(r.source->pixels);
     int maxX = std::min(r.src.x + r.src.w, r.source->w) - 1,
         maxY = std::min(r.src.y + r.src.h, r.source->h) - 1;
+    // The source column and row of (u, v), picture pixels from the shown part's top left.
+    auto column = [&](double u) {
+        return std::clamp(r.src.x + static_cast<int>(flipX ? r.src.w - u : u), r.src.x, maxX);
+    };
+    auto sourceRow = [&](double v) {
+        int sy = std::clamp(r.src.y + static_cast<int>(flipY ? r.src.h - v : v), r.src.y, maxY);
+        return reinterpret_cast<const Uint32*>(src + sy * r.source->pitch);
+    };
+    constexpr int kMaxColumns = 4096;
+    if (r.angle == 0 && bw == r.w && bh == r.h && bw <= kMaxColumns) {
+        // Scaled or flipped only: every row samples the same columns.
+        int columns[kMaxColumns];
+        for (int ox = 0; ox < bw; ++ox) columns[ox] = column((ox + 0.5) * kx);
+        for (int oy = 0; oy < bh; ++oy) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + oy * pitch);
+            const Uint32* from = sourceRow((oy + 0.5) * ky);
+            for (int ox = 0; ox < bw; ++ox) row[ox] = from[columns[ox]];
+        }
+        SDL_UnlockSurface(r.source);
+        return;
+    }
+    // Turned: each box pixel's centre goes back into the unturned quad, then into picture
+    // pixels (u, v); both are linear along a row. Outside the picture is transparent.
+    double rad = r.angle * 3.14159265358979 / 180.0;
+    double cs = std::cos(rad), sn = std::sin(rad);
+    double du = cs * kx, dv = -sn * ky;
     double px0 = 0.5 - bw / 2.0;
     for (int oy = 0; oy < bh; ++oy) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + oy * pitch);
         double py = oy + 0.5 - bh / 2.0;
         double u = (px0 * cs + py * sn + r.w / 2.0) * kx;
         double v = (-px0 * sn + py * cs + r.h / 2.0) * ky;
-        for (int ox = 0; ox < bw; ++ox, u += du, v += dv) {
-            if (u < 0 || v < 0 || u >= r.src.w || v >= r.src.h) {
-                row[ox] = 0;
-                continue;
-            }
-            int sx = static_cast<int>(flipX ? r.src.w - u : u);
-            int sy = static_cast<int>(flipY ? r.src.h - v : v);
-            sx = std::clamp(r.src.x + sx, r.src.x, maxX);
-            sy = std::clamp(r.src.y + sy, r.src.y, maxY);
-            row[ox] = reinterpret_cast<const Uint32*>(src + sy * r.source->pitch)[sx];
-        }
+        for (int ox = 0; ox < bw; ++ox, u += du, v += dv)
+            row[ox] = u >= 0 && v >= 0 && u < r.src.w && v < r.src.h ? sourceRow(v)[column(u)] : 0;
     }
     SDL_UnlockSurface(r.source);
 }
