@@ -202,14 +202,17 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
                     // only ever copied 1:1 here, and steady frames allocate nothing.
                     if (!copy.texture) copy = _transforms->scratch(request);
                     if (copy.texture) {
-                        SDL_SetTextureColorMod(copy.texture, color.r, color.g, color.b);
-                        SDL_SetTextureAlphaMod(copy.texture, color.a);
-                        // Whole pixels, so the copy goes 1:1.
-                        SDL_Rect from{0, 0, copy.w, copy.h};
-                        SDL_Rect at{static_cast<int>(std::floor(centre.x - copy.w / 2.0f)),
-                                    static_cast<int>(std::floor(centre.y - copy.h / 2.0f)), copy.w,
-                                    copy.h};
-                        SDL_RenderCopy(_target, copy.texture, &from, &at);
+                        drawCopy(copy.texture, copy.w, copy.h, centre, color);
+                        return;
+                    }
+                }
+                // Smooth stills turn pictures through the scratch too: SDL's smooth turning
+                // makes and blends several surfaces a picture (its smooth scaling is fine).
+                if (turned && _smooth && _software && source && pw > 0 && ph > 0) {
+                    TransformCache::Copy copy = _transforms->scratch(
+                        {tex, source, src, pw, ph, angle, flip, /*smooth=*/true});
+                    if (copy.texture) {
+                        drawCopy(copy.texture, copy.w, copy.h, centre, color);
                         return;
                     }
                 }
@@ -237,6 +240,16 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     blendAgain(tex);
     SDL_RenderGeometry(_target, tex, v, 4, indices, 6);
+}
+
+void Renderer::drawCopy(SDL_Texture* copy, int w, int h, Vec2 centre, const SDL_Color& color) {
+    SDL_SetTextureColorMod(copy, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(copy, color.a);
+    // Whole pixels, so the copy goes 1:1.
+    SDL_Rect from{0, 0, w, h};
+    SDL_Rect at{static_cast<int>(std::floor(centre.x - w / 2.0f)),
+                static_cast<int>(std::floor(centre.y - h / 2.0f)), w, h};
+    SDL_RenderCopy(_target, copy, &from, &at);
 }
 
 size_t Renderer::transformedCopyCount() const { return _transforms->size(); }

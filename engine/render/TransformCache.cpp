@@ -51,6 +51,31 @@ bool TransformCache::boxOf(const Request& r, int* boxW, int* boxH) {
     return true;
 }
 
+namespace {
+
+// a + (b - a) * w / 256 on each 8-bit channel at once: red and blue, then green and alpha,
+// each in a 16-bit lane that cannot carry into the next.
+Uint32 lerpPixel(Uint32 a, Uint32 b, unsigned w) {
+    Uint32 rb = ((a & 0x00FF00FF) * (256 - w) + (b & 0x00FF00FF) * w) >> 8;
+    Uint32 ga = (((a >> 8) & 0x00FF00FF) * (256 - w) + ((b >> 8) & 0x00FF00FF) * w) >> 8;
+    return (rb & 0x00FF00FF) | ((ga & 0x00FF00FF) << 8);
+}
+
+// Where a sample at `at` (pixel centres sit at half-pixels) falls between two pixels of the
+// span first..last: both indices (the edges repeat) and the second one's weight out of 256.
+struct Tap {
+    int a, b;
+    unsigned w;
+};
+Tap tapAt(double at, int first, int last) {
+    at -= 0.5;
+    int i = static_cast<int>(at + 1) - 1;  // floor, for at > -1
+    unsigned w = std::min(static_cast<unsigned>((at - i) * 256), 256u);
+    return {std::clamp(i, first, last), std::clamp(i + 1, first, last), w};
+}
+
+}  // namespace
+
 void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixels, int pitch) {
     double kx = static_cast<double>(r.src.w) / r.w, ky = static_cast<double>(r.src.h) / r.h;
     bool flipX = r.flip & SDL_FLIP_HORIZONTAL, flipY = r.flip & SDL_FLIP_VERTICAL;
@@ -66,8 +91,17 @@ void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixel
         int sy = std::clamp(r.src.y + static_cast<int>(flipY ? r.src.h - v : v), r.src.y, maxY);
         return reinterpret_cast<const Uint32*>(src + sy * r.source->pitch);
     };
+    // Smoothly: the four pixels around (u, v), blended by distance.
+    auto blended = [&](double u, double v) {
+        Tap x = tapAt(r.src.x + (flipX ? r.src.w - u : u), r.src.x, maxX);
+        Tap y = tapAt(r.src.y + (flipY ? r.src.h - v : v), r.src.y, maxY);
+        const auto* top = reinterpret_cast<const Uint32*>(src + y.a * r.source->pitch);
+        const auto* bottom = reinterpret_cast<const Uint32*>(src + y.b * r.source->pitch);
+        return lerpPixel(lerpPixel(top[x.a], top[x.b], x.w), lerpPixel(bottom[x.a], bottom[x.b], x.w),
+                         y.w);
+    };
     constexpr int kMaxColumns = 4096;
-    if (r.angle == 0 && bw == r.w && bh == r.h && bw <= kMaxColumns) {
+    if (r.angle == 0 && !r.smooth && bw == r.w && bh == r.h && bw <= kMaxColumns) {
         // Scaled or flipped only: every row samples the same columns.
         int columns[kMaxColumns];
         for (int ox = 0; ox < bw; ++ox) columns[ox] = column((ox + 0.5) * kx);
@@ -79,7 +113,7 @@ void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixel
         SDL_UnlockSurface(r.source);
         return;
     }
-    // Turned: each box pixel's centre goes back into the unturned quad, then into picture
+    // Otherwise each box pixel's centre goes back into the unturned quad, then into picture
     // pixels (u, v); both are linear along a row. Outside the picture is transparent.
     double rad = r.angle * 3.14159265358979 / 180.0;
     double cs = std::cos(rad), sn = std::sin(rad);
@@ -90,8 +124,10 @@ void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixel
         double py = oy + 0.5 - bh / 2.0;
         double u = (px0 * cs + py * sn + r.w / 2.0) * kx;
         double v = (-px0 * sn + py * cs + r.h / 2.0) * ky;
-        for (int ox = 0; ox < bw; ++ox, u += du, v += dv)
-            row[ox] = u >= 0 && v >= 0 && u < r.src.w && v < r.src.h ? sourceRow(v)[column(u)] : 0;
+        for (int ox = 0; ox < bw; ++ox, u += du, v += dv) {
+            bool inside = u >= 0 && v >= 0 && u < r.src.w && v < r.src.h;
+            row[ox] = !inside ? 0 : r.smooth ? blended(u, v) : sourceRow(v)[column(u)];
+        }
     }
     SDL_UnlockSurface(r.source);
 }

@@ -25,6 +25,7 @@ public:
         int w, h;              // the size it shows at, before turning
         double angle;          // degrees clockwise on screen
         int flip;              // SDL_RendererFlip bits, applied before turning
+        bool smooth = false;   // bilinear rather than nearest (stills); never cached
     };
     struct Copy {
         SDL_Texture* texture;
@@ -48,7 +49,7 @@ public:
     // Ready copies held.
     size_t size() const { return _entries.size(); }
 
-    // Builds the transformed pixels (nearest sampling), transparent outside the picture.
+    // Builds the transformed pixels, transparent outside the picture.
     // Public for tests; null when the source is not 32 bits a pixel.
     static SDL_Surface* transform(const Request& request, int* boxW, int* boxH);
     // The size of the turned bounding box; false when the request cannot be drawn.
