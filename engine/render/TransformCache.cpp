@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 namespace engine {
@@ -119,11 +120,34 @@ void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixel
     double cs = std::cos(rad), sn = std::sin(rad);
     double du = cs * kx, dv = -sn * ky;
     double px0 = 0.5 - bw / 2.0;
+    // Nearest, inside the picture: 16.16 fixed point, one unsigned compare per axis.
+    constexpr double kOne = 65536.0;
+    const bool within = r.src.x >= 0 && r.src.y >= 0 && r.src.x + r.src.w <= r.source->w &&
+                        r.src.y + r.src.h <= r.source->h;
+    const bool fixed = !r.smooth && within;
+    const int64_t du16 = std::llround(du * kOne), dv16 = std::llround(dv * kOne);
+    const uint64_t w16 = static_cast<uint64_t>(r.src.w) << 16,
+                   h16 = static_cast<uint64_t>(r.src.h) << 16;
     for (int oy = 0; oy < bh; ++oy) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + oy * pitch);
         double py = oy + 0.5 - bh / 2.0;
         double u = (px0 * cs + py * sn + r.w / 2.0) * kx;
         double v = (-px0 * sn + py * cs + r.h / 2.0) * ky;
+        if (fixed) {
+            int64_t u16 = std::llround(u * kOne), v16 = std::llround(v * kOne);
+            for (int ox = 0; ox < bw; ++ox, u16 += du16, v16 += dv16) {
+                if (static_cast<uint64_t>(u16) >= w16 || static_cast<uint64_t>(v16) >= h16) {
+                    row[ox] = 0;
+                    continue;
+                }
+                int sx = static_cast<int>(u16 >> 16), sy = static_cast<int>(v16 >> 16);
+                if (flipX) sx = r.src.w - 1 - sx;
+                if (flipY) sy = r.src.h - 1 - sy;
+                row[ox] = reinterpret_cast<const Uint32*>(
+                    src + (r.src.y + sy) * r.source->pitch)[r.src.x + sx];
+            }
+            continue;
+        }
         for (int ox = 0; ox < bw; ++ox, u += du, v += dv) {
             bool inside = u >= 0 && v >= 0 && u < r.src.w && v < r.src.h;
             row[ox] = !inside ? 0 : r.smooth ? blended(u, v) : sourceRow(v)[column(u)];
