@@ -71,7 +71,8 @@ struct BuildInputs {
     }
     size_t read() const {
         size_t bytes = 0;
-        for (const std::string& f : files) bytes += engine::FileUtils::getInstance().getDataFromFile(f).size();
+        for (const std::string& f : files)
+            bytes += engine::FileUtils::getInstance().getDataFromFile(f).size();
         return bytes;
     }
     // With the picture cache's own decoder.
@@ -136,18 +137,18 @@ void BM_BuildSceneCold(benchmark::State& state, Create create) {
     buildLoop(state, game, create, true);
 }
 
-#define BUILD_BENCHMARKS(screen, create)                                                   \
-    BENCHMARK_CAPTURE(BM_BuildScene, screen, create)->Unit(benchmark::kMillisecond);       \
-    BENCHMARK_CAPTURE(BM_BuildSceneCold, screen, create)                                   \
-        ->Name("BM_BuildScene/" #screen "/cold")                                           \
-        ->Unit(benchmark::kMillisecond);                                                   \
-    BENCHMARK_CAPTURE(BM_BuildSceneVersusFiles, screen, create)                            \
-        ->Name("BM_BuildScene/" #screen "/vs-files")                                       \
-        ->UseManualTime()                                                                  \
-        ->Unit(benchmark::kMillisecond);                                                   \
-    BENCHMARK_CAPTURE(BM_BuildSceneColdVersusDecode, screen, create)                       \
-        ->Name("BM_BuildScene/" #screen "/cold/vs-decode")                                 \
-        ->UseManualTime()                                                                  \
+#define BUILD_BENCHMARKS(screen, create)                                             \
+    BENCHMARK_CAPTURE(BM_BuildScene, screen, create)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(BM_BuildSceneCold, screen, create)                             \
+        ->Name("BM_BuildScene/" #screen "/cold")                                     \
+        ->Unit(benchmark::kMillisecond);                                             \
+    BENCHMARK_CAPTURE(BM_BuildSceneVersusFiles, screen, create)                      \
+        ->Name("BM_BuildScene/" #screen "/vs-files")                                 \
+        ->UseManualTime()                                                            \
+        ->Unit(benchmark::kMillisecond);                                             \
+    BENCHMARK_CAPTURE(BM_BuildSceneColdVersusDecode, screen, create)                 \
+        ->Name("BM_BuildScene/" #screen "/cold/vs-decode")                           \
+        ->UseManualTime()                                                            \
         ->Unit(benchmark::kMillisecond);
 
 BUILD_BENCHMARKS(MainMenu, &createMainMenuScene)

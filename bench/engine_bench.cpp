@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
-#include <vector>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
+#include <vector>
 
 #include "bench/AllocCounter.h"
 #include "bench/Versus.h"
@@ -121,7 +121,8 @@ void BM_TickVersusBareLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_TickVersusBareLoop)
     ->Name("BM_TickAnimatedNodes/vs-bare-loop")
-    ->Arg(1000)->Arg(100)
+    ->Arg(1000)
+    ->Arg(100)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

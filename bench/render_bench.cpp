@@ -84,7 +84,8 @@ struct BusyScreen {
             c.startSize = 24;
             c.finishSize = 6;
             c.gravity = {0, -60};
-            c.startColor[0] = 1, c.startColor[1] = 0.7f, c.startColor[2] = 0.2f, c.startColor[3] = 1;
+            c.startColor[0] = 1, c.startColor[1] = 0.7f, c.startColor[2] = 0.2f,
+            c.startColor[3] = 1;
             c.finishColor[3] = 0;
             auto* system = ParticleSystem::createWithConfig(c);
             system->setPosition(160.0f + 213.0f * static_cast<float>(i), 420);
@@ -127,7 +128,8 @@ void renderFrames(benchmark::State& state, bool animated) {
             ++frame;
             for (Sprite* s : screen.moving) {
                 if (s->getRotation() != 0) s->setRotation(s->getRotation() + 3);
-                if (s->getScaleX() != 1) s->setScale(0.75f + 0.01f * static_cast<float>(frame % 20));
+                if (s->getScaleX() != 1)
+                    s->setScale(0.75f + 0.01f * static_cast<float>(frame % 20));
             }
         }
         renderer.renderFrame(screen.scene, 0);
@@ -154,19 +156,24 @@ public:
             float w = static_cast<float>(picture->w) * s->getScaleX();
             float h = static_cast<float>(picture->h) * s->getScaleY();
             if (s->getRotation() != 0 || s->getScaleX() != 1) {
-                TransformCache::Request r{nullptr, picture, {0, 0, picture->w, picture->h},
+                TransformCache::Request r{nullptr,
+                                          picture,
+                                          {0, 0, picture->w, picture->h},
                                           static_cast<int>(std::lround(w)),
-                                          static_cast<int>(std::lround(h)), s->getRotation(), 0};
+                                          static_cast<int>(std::lround(h)),
+                                          s->getRotation(),
+                                          0};
                 int bw = 0, bh = 0;
                 shown = TransformCache::transform(r, &bw, &bh);
                 _made.push_back(shown);
             }
-            SDL_SetSurfaceBlendMode(shown, s == screen.sprites.front() ? SDL_BLENDMODE_NONE
-                                                                       : SDL_BLENDMODE_BLEND);
+            SDL_SetSurfaceBlendMode(
+                shown, s == screen.sprites.front() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             Vec2 p = s->getPosition();
-            _blits.push_back({shown, SDL_Rect{static_cast<int>(std::floor(p.x - shown->w / 2.0f)),
-                                              static_cast<int>(std::floor(640 - p.y - shown->h / 2.0f)),
-                                              shown->w, shown->h}});
+            _blits.push_back(
+                {shown, SDL_Rect{static_cast<int>(std::floor(p.x - shown->w / 2.0f)),
+                                 static_cast<int>(std::floor(640 - p.y - shown->h / 2.0f)),
+                                 shown->w, shown->h}});
         }
         _dot = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(_dot, nullptr, SDL_MapRGBA(_dot->format, 255, 255, 255, 200));
@@ -176,7 +183,9 @@ public:
                 const auto& q = e->getParticles()[i];
                 Vec2 c = e->getParticleWorldPosition(q);
                 int size = static_cast<int>(std::lround(q.size));
-                auto channel = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255); };
+                auto channel = [](float v) {
+                    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255);
+                };
                 _dots.push_back({SDL_Rect{static_cast<int>(c.x) - size / 2,
                                           static_cast<int>(640 - c.y) - size / 2, size, size},
                                  {channel(q.color[0]), channel(q.color[1]), channel(q.color[2]),

@@ -71,8 +71,7 @@ BENCHMARK(BM_ScreenshotVersusMemcpy)
 void BM_ScreenshotEncodeVersusMemcpy(benchmark::State& state) {
     ShoppingScreen screen;
     engine::StillRenderer still;
-    SDL_Surface* frame =
-        still.render(screen.director->getVisibleScene(), 0, 960, 640);
+    SDL_Surface* frame = still.render(screen.director->getVisibleScene(), 0, 960, 640);
     if (!frame) {
         state.SkipWithError("nothing drawn");
         return;

@@ -57,8 +57,8 @@ BENCHMARK(BM_SettingsSet)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTi
 class RawUpsert {
 public:
     explicit RawUpsert(const std::string& file) {
-        if (sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                                    SQLITE_OPEN_NOMUTEX,
+        if (sqlite3_open_v2(file.c_str(), &_db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK)
             return;
         sqlite3_exec(_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);

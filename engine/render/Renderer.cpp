@@ -626,7 +626,8 @@ TextLine* Renderer::textFor(std::string_view text, int pixelSize, const std::str
     std::string& key = cache.key;
     char digits[16];
     const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, pixelSize).ptr;
-    key.assign(file).append(1, '\x1f').append(digits, static_cast<size_t>(digitsEnd - digits)).append(1, '\x1f').append(text);
+    key.assign(file).append(1, '\x1f');
+    key.append(digits, static_cast<size_t>(digitsEnd - digits)).append(1, '\x1f').append(text);
     if (auto it = cache.lines.find(key); it != cache.lines.end()) {
         it->second.lastUsed = cache.frame;
         return &it->second;
@@ -719,9 +720,9 @@ void Renderer::drawLabel(const Item& item) {
     size_t start = 0;
     for (size_t i = 0; i < lineCount; ++i) {
         size_t nl = std::min(all.find('\n', start), all.size());
-        std::string_view text = all.substr(start, nl - start);
+        std::string_view lineText = all.substr(start, nl - start);
         start = nl + 1;
-        TextLine* line = textFor(text, pixelSize, label->getResolvedFontFile());
+        TextLine* line = textFor(lineText, pixelSize, label->getResolvedFontFile());
         if (!line) continue;
         float w = line->w / screenScale, h = line->h / screenScale;
         float x = label->getHorizontalAlignment() == TextHAlignment::Left    ? 0
@@ -778,8 +779,7 @@ SDL_Surface* StillRenderer::render(Scene* scene, float fade, int width, int heig
         release();
         _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         if (!_surface) {
-            ELOG_ERROR("renderer: cannot make a %dx%d surface: %s", width, height,
-                       SDL_GetError());
+            ELOG_ERROR("renderer: cannot make a %dx%d surface: %s", width, height, SDL_GetError());
             return nullptr;
         }
         _sdl = SDL_CreateSoftwareRenderer(_surface);
@@ -808,7 +808,8 @@ SDL_Surface* StillRenderer::render(Scene* scene, float fade, int width, int heig
                     static_cast<size_t>(_surface->pitch) * static_cast<size_t>(height));
     else
         still = SDL_DuplicateSurface(_surface);
-    if (!still) ELOG_ERROR("renderer: cannot copy a %dx%d still: %s", width, height, SDL_GetError());
+    if (!still)
+        ELOG_ERROR("renderer: cannot copy a %dx%d still: %s", width, height, SDL_GetError());
     return still;
 }
 

@@ -98,8 +98,8 @@ void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixel
         Tap y = tapAt(r.src.y + (flipY ? r.src.h - v : v), r.src.y, maxY);
         const auto* top = reinterpret_cast<const Uint32*>(src + y.a * r.source->pitch);
         const auto* bottom = reinterpret_cast<const Uint32*>(src + y.b * r.source->pitch);
-        return lerpPixel(lerpPixel(top[x.a], top[x.b], x.w), lerpPixel(bottom[x.a], bottom[x.b], x.w),
-                         y.w);
+        return lerpPixel(lerpPixel(top[x.a], top[x.b], x.w),
+                         lerpPixel(bottom[x.a], bottom[x.b], x.w), y.w);
     };
     constexpr int kMaxColumns = 4096;
     if (r.angle == 0 && !r.smooth && bw == r.w && bh == r.h && bw <= kMaxColumns) {
@@ -126,8 +126,8 @@ void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixel
                         r.src.y + r.src.h <= r.source->h;
     const bool fixed = !r.smooth && within;
     const int64_t du16 = std::llround(du * kOne), dv16 = std::llround(dv * kOne);
-    const uint64_t w16 = static_cast<uint64_t>(r.src.w) << 16,
-                   h16 = static_cast<uint64_t>(r.src.h) << 16;
+    const uint64_t w16 = static_cast<uint64_t>(r.src.w) << 16;
+    const uint64_t h16 = static_cast<uint64_t>(r.src.h) << 16;
     for (int oy = 0; oy < bh; ++oy) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + oy * pitch);
         double py = oy + 0.5 - bh / 2.0;
@@ -143,8 +143,8 @@ void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixel
                 int sx = static_cast<int>(u16 >> 16), sy = static_cast<int>(v16 >> 16);
                 if (flipX) sx = r.src.w - 1 - sx;
                 if (flipY) sy = r.src.h - 1 - sy;
-                row[ox] = reinterpret_cast<const Uint32*>(
-                    src + (r.src.y + sy) * r.source->pitch)[r.src.x + sx];
+                const Uint8* line = src + (r.src.y + sy) * r.source->pitch;
+                row[ox] = reinterpret_cast<const Uint32*>(line)[r.src.x + sx];
             }
             continue;
         }
@@ -177,8 +177,7 @@ TransformCache::Copy TransformCache::scratch(const Request& r) {
     if (!it->texture || it->w < bw || it->h < bh) {
         // Grows by half again, so a picture growing frame by frame does not remake it each time.
         int w = std::max(bw, it->w + it->w / 2), h = std::max(bh, it->h + it->h / 2);
-        SDL_Texture* grown =
-            SDL_CreateTexture(_target, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+        SDL_Texture* grown = SDL_CreateTexture(_target, format, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (!grown) return {nullptr, 0, 0};
         if (it->texture) SDL_DestroyTexture(it->texture);
         SDL_SetTextureBlendMode(grown, SDL_BLENDMODE_BLEND);

@@ -55,8 +55,7 @@ public:
     // The size of the turned bounding box; false when the request cannot be drawn.
     static bool boxOf(const Request& request, int* boxW, int* boxH);
     // Writes the box's pixels (boxOf's size) into `pixels`, rows `pitch` bytes apart.
-    static void transformInto(const Request& request, int boxW, int boxH, void* pixels,
-                              int pitch);
+    static void transformInto(const Request& request, int boxW, int boxH, void* pixels, int pitch);
 
 private:
     struct Key {

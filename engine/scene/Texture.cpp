@@ -76,7 +76,8 @@ SDL_Surface* TextureCache::decodeFile(const std::string& path, std::string& prob
         problem = "file too large";
         return nullptr;
     }
-    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    SDL_Surface* loaded =
+        IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!loaded) {
         problem = IMG_GetError();
         return nullptr;

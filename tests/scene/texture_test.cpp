@@ -2,6 +2,8 @@
 // unused pictures going first; pictures in use and pictures made in code staying; a changed
 // or newly arrived file picked up by the next trim. And kept particle files read again when
 // they change.
+#include "engine/scene/Texture.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -12,7 +14,6 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/Texture.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -121,7 +122,8 @@ TEST_F(TextureCacheTest, TrimPicksUpChangedAndNewlyArrivedFiles) {
 TEST_F(TextureCacheTest, PicturesDecodeToTheSamePixelsWhateverTheirFileAndBadOnesFail) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
     auto* px = static_cast<Uint32*>(s->pixels);
-    for (int i = 0; i < 6; ++i) px[i] = SDL_MapRGBA(s->format, 40 * i, 255 - 30 * i, 7, 255 - 20 * i);
+    for (int i = 0; i < 6; ++i)
+        px[i] = SDL_MapRGBA(s->format, 40 * i, 255 - 30 * i, 7, 255 - 20 * i);
     ASSERT_EQ(IMG_SavePNG(s, dir.file("rgba.png").c_str()), 0);
     ASSERT_EQ(SDL_SaveBMP(s, dir.file("rgba.bmp").c_str()), 0);
     const std::string png = testing_support::readFile(dir.file("rgba.png"));
