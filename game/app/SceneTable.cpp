@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/base/Log.h"
+#include "game/levels/candy/GamePlaySceneCandyMaking.h"
 #include "game/levels/cleaning/GamePlaySceneCleaning.h"
 #include "game/levels/dressup/GamePlaySceneDressUp.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
@@ -26,7 +27,7 @@ constexpr std::array kScenes{
     SceneRow{"GamePlayScenceSelection", 0, &GamePlayScenceSelection::createScene},
     SceneRow{"GamePlaySceneShopping", 1, &GamePlaySceneShopping::createScene},
     SceneRow{"GamePlaySceneCleaning", 2, &GamePlaySceneCleaning::createScene},
-    SceneRow{"GamePlaySceneCandyMaking", 3, nullptr},
+    SceneRow{"GamePlaySceneCandyMaking", 3, &GamePlaySceneCandyMaking::createScene},
     SceneRow{"GamePlaySceneDressUp", 4, &GamePlaySceneDressUp::createScene},
 };
 constexpr const SceneRow& kMainMenu = kScenes[0];

@@ -164,6 +164,25 @@ TEST_F(AssetgenTest, DrawsEachShapeFilledInsideAndTransparentAround) {
         {"cherries", 80, 80, {{22, 54}, {62, 56}}, {{2, 2}, {78, 2}}},
         {"strawberry", 80, 80, {{30, 45}, {50, 24}}, {{2, 2}, {78, 78}}},
         {"citrus", 80, 80, {{40, 8}}, {{2, 2}, {78, 78}}},
+        // The candy kitchen: the pot's body between its handles, the stove's cabinet around its
+        // panel, the knife's handle, the bar's slab, the bowl's basin, the spoon's handle and
+        // bowl, the jar's glass, the machine's cabinet, the oven's body and knob column, the
+        // flame's rim, the candy's body; nothing past the handles, above the funnel, between
+        // the feet or beyond the wrapper's twists.
+        {"pot", 160, 100, {{80, 60}}, {{0, 0}, {159, 99}, {8, 60}}},
+        {"stove", 160, 100, {{12, 30}, {140, 50}}, {{0, 0}, {0, 50}, {159, 5}}},
+        {"knife", 150, 40, {{15, 15}, {48, 22}}, {{0, 0}, {149, 39}, {140, 30}}},
+        {"chocolate", 150, 50, {{20, 30}, {138, 30}}, {{0, 0}, {0, 25}}},
+        {"bowl", 130, 96, {{65, 50}, {30, 48}}, {{0, 0}, {129, 95}, {5, 60}}},
+        {"spoon", 50, 170, {{25, 60}, {25, 152}}, {{0, 0}, {49, 169}, {5, 40}}},
+        {"jar", 70, 92, {{45, 50}, {35, 75}}, {{0, 0}, {69, 91}, {2, 50}}},
+        {"machine", 110, 125, {{30, 90}, {80, 60}}, {{0, 0}, {109, 124}, {50, 122}}},
+        {"oven", 165, 125, {{40, 18}, {140, 84}}, {{0, 0}, {164, 124}, {80, 122}}},
+        {"flame", 28, 40, {{14, 8}, {5, 26}}, {{0, 0}, {27, 39}, {0, 10}}},
+        {"candy", 120, 80, {{60, 40}}, {{0, 0}, {119, 79}, {60, 2}}},
+        {"candySwirl", 120, 80, {{57, 40}}, {{0, 0}, {119, 79}, {60, 2}}},
+        {"candySprinkles", 120, 80, {{66, 40}}, {{0, 0}, {119, 79}, {60, 2}}},
+        {"candyTopping", 120, 80, {{60, 50}}, {{0, 0}, {119, 79}, {60, 2}}},
     };
     std::string entries;
     for (const auto& c : cases) {

@@ -1,28 +1,98 @@
 #pragma once
-// The candy-making level as data. So far its decoration catalogue, served by kit::Decorate: four
-// categories of four decorations on one page, the page buttons out of the way at scale 0, a
-// decoration dropped when the zone over the candy holds the finger, settling at one point on
-// the candy, whose picture is the one slot of every category.
+// The candy-making level as data: the carried tools as rows that kit::Carry serves, the end of
+// every cooking step (what it stops, praises, plays and makes ready next), the level timeline's
+// pause frames, the homes and hint-hand points, the decoration catalogue's numbers and the
+// waits of every timed sequence.
+//
+// Waits are in seconds on the game clock; frames are frames of the "level3.csb" timeline
+// (60 a second), authored to match the waits around them (tools/scenes/candy.py).
 #include <array>
+#include <optional>
+#include <span>
 
 #include "engine/base/Geometry.h"
+#include "game/levels/kit/Carry.h"
 #include "game/levels/kit/Decorate.h"
+#include "game/levels/kit/LevelEnd.h"
 
 namespace candy {
 
-inline constexpr const char* kItemFolder = "level3/item_";  // + c + "/" (+ "small/") + n + ".png"
-inline constexpr int kDecorCategories = 4;
+using engine::Vec2;
 
+inline constexpr int kLevelNumber = 3;
+inline constexpr int kCategories = 4;   // decoration categories
+inline constexpr int kMaxPages = 10;    // the thumbnail table's room: pages ...
+inline constexpr int kMaxSlots = 10;    // ... and slots a page
+inline constexpr int kPages = 1;        // pages made a category
+inline constexpr int kSlotsPerPage = 4; // thumbnails made a page
+inline constexpr int kJars = 3;
+
+// ---- files
+inline constexpr const char* kLevelFile = "level3.csb";
+inline constexpr const char* kCharFiles[2] = {"level3_char1.csb", "level3_char2.csb"};
+inline constexpr const char* kItemFolder = "level3/item_";  // + c + "/" (+ "small/") + n + ".png"
+
+// ---- sounds
+inline constexpr const char* kSelectionSound = kit::kPickSound;
+inline constexpr const char* kPouringMilkSound = "sounds/level3/pouring-milk.mp3";
+inline constexpr const char* kSugarPouringSound = "sounds/level3/suger-pouring.mp3";
+inline constexpr const char* kKnifeSound = "sounds/level3/knife.mp3";
+inline constexpr const char* kFlourPouringSound = "sounds/level3/flour-pouring.mp3";
+inline constexpr const char* kFireSound = "sounds/level3/fire.mp3";
+inline constexpr const char* kMixSound = "sounds/level3/mix.mp3";
+inline constexpr const char* kMachineSound = "sounds/level3/machine.mp3";
+inline constexpr const char* kOvenSound = "sounds/level3/oven-sound.mp3";
+inline constexpr const char* kPlateSound = "sounds/level3/drag1.mp3";
+inline constexpr const char* kPlateSpeech = "sounds/level3/speaking/plate.mp3";
+// A decoration picked: kDecorSpeechPrefix + (rand() % kDecorSpeeches + 1) + ".mp3".
+inline constexpr const char* kDecorSpeechPrefix = "sounds/DressUp/speaking/";
+inline constexpr int kDecorSpeeches = 5;
+inline constexpr const char* kLevelDoneSound = kit::kLevelDoneSound;
+
+// ---- level timeline frames that show a tool held (milk, sugar, knife, bowl, jars, plate)
+inline constexpr std::array<int, 1> kMilkHeld{70};
+inline constexpr std::array<int, 1> kSugarHeld{240};
+inline constexpr std::array<int, 1> kKnifeHeld{510};
+inline constexpr std::array<int, 1> kBowlHeld{780};
+inline constexpr std::array<int, kJars> kJarHeld{1350, 1570, 1790};
+inline constexpr std::array<int, 1> kPlateHeld{2330};
+
+// ---- homes a missed tool flies back to
+inline constexpr Vec2 kMilkHome{56, 78};
+inline constexpr Vec2 kSugarHome{47, 59};
+inline constexpr Vec2 kKnifeHome{791, 120};
+inline constexpr Vec2 kBowlHome{806, 130};
+inline constexpr std::array<Vec2, kJars> kJarHomes{{{803, 133}, {357, 116}, {253, 118}}};
+inline constexpr Vec2 kPlateHome{706, 118};
+
+// ---- the step hand's points
+inline constexpr Vec2 kHandAtKettle{560, 301};
+inline constexpr Vec2 kHandAtBoard{205, 177};
+inline constexpr Vec2 kHandAtStove{691, 151};
+inline constexpr Vec2 kHandAtMachine{600, 290};
+inline constexpr Vec2 kHandAtMachineSwitch{611, 142};
+inline constexpr Vec2 kHandAtOvenDoor{327, 245};
+inline constexpr Vec2 kHandAtOvenSwitch{481, 159};
+
+// ---- the decoration catalogue, served by kit::Decorate: four categories of four decorations
+// on one page, the page buttons out of the way at scale 0, a decoration dropped when the zone
+// over the candy holds the finger, settling at one point on the candy, whose picture is the one
+// slot of every category.
 // The thumbnails' places inside "grid".
-inline constexpr std::array<engine::Vec2, 4> kItemSlotPos{
+inline constexpr std::array<Vec2, kSlotsPerPage> kItemSlotPos{
     {{37, 357}, {37, 265}, {37, 173}, {37, 81}}};
-inline constexpr engine::Vec2 kItemSettlePos{535, 177};
-inline constexpr engine::Vec2 kChosenRest{40, 286};
+inline constexpr Vec2 kItemSettlePos{535, 177};
+inline constexpr Vec2 kChosenRest{40, 286};
+inline constexpr int kThumbnailZ = 3;
+// The decoration hand swings by kHandSwing sideways, kHandSwingSeconds each way, once for each
+// category: the four slots are one node, so the four swings add up.
+inline constexpr Vec2 kHandSwing{7, 0};
+inline constexpr float kHandSwingSeconds = 0.25f;
 
 inline constexpr kit::DecorateRow kDecorateRow{
     .name = "candy decoration",
-    .categories = kDecorCategories,
-    .pages = 1,
+    .categories = kCategories,
+    .pages = kPages,
     .slots = kItemSlotPos,
     .folder = kItemFolder,
     .pageButtonsShown = false,
@@ -32,5 +102,259 @@ inline constexpr kit::DecorateRow kDecorateRow{
     .settleAt = kItemSettlePos,
     .restAt = kChosenRest,
 };
+
+// ---- waits
+inline constexpr double kOpeningWait = 1.0;      // entry to "toolsCome", and on to the milk
+inline constexpr double kPourWait = 3.333;       // a pour, a cut, a jar: the drop to its end
+inline constexpr double kStepGap = 1.0;          // the praise to what comes next
+inline constexpr double kReturnSeconds = 0.2;    // a missed tool flies home ...
+inline constexpr double kReturnWait = 0.4;       // ... and is offered again, touches back on
+inline constexpr double kPlateSlideWait = 1.0;   // "plateMove" to its sound
+inline constexpr double kPlateSoundWait = 0.5;   // the sound to the praise
+inline constexpr double kFireWait = 0.5;         // the stove's fire to "spoonCome"
+inline constexpr double kStirWait = 6.5;         // stirring
+inline constexpr double kMachineRunWait = 3.333; // each run of the machine
+inline constexpr double kBakeWait = 6.0;         // the oven
+inline constexpr double kFinishWait = 1.0;       // done: "btnsGo" to the reward
+inline constexpr double kPopupWait = 2.5;        // the reward to the level-complete popup
+
+// ---- the carried tools, served by kit::Carry. A drop runs its animation with its pouring
+// sound (looped) for the step's wait; a miss stops every sound and flies the tool home.
+inline constexpr kit::CarryRow kMilkRow{
+    .name = "milk",
+    .slots = 1,
+    .pauseFrames = kMilkHeld,
+    .hand = kHandAtKettle,
+    .dropAnimation = "milkMove",
+    .dropSound = kPouringMilkSound,
+    .dropSoundLooped = true,
+    .dropWait = kPourWait,
+    .returnSeconds = kReturnSeconds,
+    .returnWait = kReturnWait,
+    .returnStopsSounds = true,
+    .returnAnimation = "milkAni",
+    .returnLooped = true,
+};
+
+inline constexpr kit::CarryRow kSugarRow{
+    .name = "sugar",
+    .slots = 1,
+    .pauseFrames = kSugarHeld,
+    .hand = kHandAtKettle,
+    .dropAnimation = "sugarMove",
+    .dropSound = kSugarPouringSound,
+    .dropSoundLooped = true,
+    .dropWait = kPourWait,
+    .dropOnThing = true,
+    .returnSeconds = kReturnSeconds,
+    .returnWait = kReturnWait,
+    .returnStopsSounds = true,
+    .returnAnimation = "sugarAni",
+    .returnLooped = true,
+};
+
+inline constexpr kit::CarryRow kKnifeRow{
+    .name = "knife",
+    .slots = 1,
+    .pauseFrames = kKnifeHeld,
+    .hand = kHandAtBoard,
+    .dropAnimation = "knifeMove",
+    .dropSound = kKnifeSound,
+    .dropSoundLooped = true,
+    .dropWait = kPourWait,
+    .dropOnThing = true,
+    .returnSeconds = kReturnSeconds,
+    .returnWait = kReturnWait,
+    .returnStopsSounds = true,
+    .returnAnimation = "knifeAni",
+    .returnLooped = true,
+};
+
+// The flour pours once: its sound is not looped and nothing stops it.
+inline constexpr kit::CarryRow kBowlRow{
+    .name = "flour bowl",
+    .slots = 1,
+    .pauseFrames = kBowlHeld,
+    .hand = kHandAtKettle,
+    .dropAnimation = "bowlMove",
+    .dropSound = kFlourPouringSound,
+    .dropWait = kPourWait,
+    .dropOnThing = true,
+    .returnSeconds = kReturnSeconds,
+    .returnWait = kReturnWait,
+    .returnStopsSounds = true,
+    .returnAnimation = "bowlAni",
+    .returnLooped = true,
+};
+
+inline constexpr kit::CarryRow kJarsRow{
+    .name = "jar",
+    .slots = kJars,
+    .pauseFrames = kJarHeld,
+    .hand = kHandAtMachine,
+    .dropAnimation = "jarMove",
+    .dropNumbered = true,
+    .dropSound = kSugarPouringSound,
+    .dropSoundLooped = true,
+    .dropWait = kPourWait,
+    .dropOnThing = true,
+    .returnSeconds = kReturnSeconds,
+    .returnWait = kReturnWait,
+    .returnStopsSounds = true,
+    .returnAnimation = "jarAni",
+    .returnNumbered = true,
+    .returnLooped = true,
+};
+
+// The plate slides into the oven; its sound comes later, with the end of the step.
+inline constexpr kit::CarryRow kPlateRow{
+    .name = "plate",
+    .slots = 1,
+    .pauseFrames = kPlateHeld,
+    .hand = kHandAtOvenDoor,
+    .dropAnimation = "plateMove",
+    .dropWait = kPlateSlideWait,
+    .dropOnThing = true,
+    .returnSeconds = kReturnSeconds,
+    .returnWait = kReturnWait,
+    .returnStopsSounds = true,
+    .returnAnimation = "plateAni",
+    .returnLooped = true,
+};
+
+// ---- the cooking steps, in order; each step's end makes only the next one ready
+enum class Step : uint8_t {
+    Milk,
+    Sugar,
+    Knife,
+    Bowl,
+    Stove,
+    Spoon,
+    Jar1,
+    Jar2,
+    Jar3,
+    MachineRun1,
+    MachineRun2,
+    Plate,
+    Oven,
+    Decoration,  // nothing to make ready: the scene file brings the category buttons on
+};
+
+enum class Praise : uint8_t {
+    None,
+    CheerThenReward,  // one call-back: a cheer, the completion sound, the burst
+    RewardThenCheer,  // the reward, then a cheer
+};
+
+// After `wait` seconds, `animation` on the level timeline (none: only the wait).
+struct Beat {
+    double wait;
+    const char* animation = nullptr;
+    bool loop = false;
+};
+
+// How a step ends once its work is over: an optional sound and a wait, every sound stopped
+// or not, the praise, the beats, and with the last beat the next step made ready, the step
+// hand shown there and a speech played.
+struct StepEnd {
+    const char* name;  // for log lines
+    const char* sound = nullptr;
+    double soundWait = 0;
+    bool stopsSounds = false;
+    Praise praise = Praise::None;
+    std::span<const Beat> beats = {};
+    Step next = Step::Decoration;
+    std::optional<Vec2> hand = {};
+    const char* speech = nullptr;
+};
+
+inline constexpr Beat kToSugar[] = {{kStepGap, "sugarAni", true}};
+inline constexpr Beat kToKnife[] = {
+    {kStepGap, "toolsGo"}, {kStepGap, "choccaletCome"}, {kStepGap, "knifeAni", true}};
+inline constexpr Beat kToBowl[] = {
+    {kStepGap, "cuttingDone"}, {kStepGap, "choclateBowlcome"}, {kStepGap, "bowlAni", true}};
+inline constexpr Beat kAfterAGap[] = {{kStepGap}};
+inline constexpr Beat kToSpoon[] = {{0, "spoonCome"}, {2.0, "spoonAni", true}};
+inline constexpr Beat kToJars[] = {{kStepGap, "machineCome"}, {2.0, "jarAni1", true}};
+inline constexpr Beat kToJar2[] = {{kStepGap, "jarAni2", true}};
+inline constexpr Beat kToJar3[] = {{kStepGap, "jarAni3", true}};
+inline constexpr Beat kToPlate[] = {{kStepGap, "machineDone"}, {kStepGap, "plateAni", true}};
+inline constexpr Beat kToDecoration[] = {{kStepGap, "ovenDone"}, {3.0, "btnsCome"}};
+
+inline constexpr StepEnd kAfterMilk{.name = "milk",
+                                    .stopsSounds = true,
+                                    .praise = Praise::CheerThenReward,
+                                    .beats = kToSugar,
+                                    .next = Step::Sugar};
+inline constexpr StepEnd kAfterSugar{.name = "sugar",
+                                     .stopsSounds = true,
+                                     .praise = Praise::CheerThenReward,
+                                     .beats = kToKnife,
+                                     .next = Step::Knife};
+inline constexpr StepEnd kAfterKnife{.name = "knife",
+                                     .stopsSounds = true,
+                                     .praise = Praise::CheerThenReward,
+                                     .beats = kToBowl,
+                                     .next = Step::Bowl};
+inline constexpr StepEnd kAfterBowl{.name = "flour bowl",
+                                    .praise = Praise::CheerThenReward,
+                                    .beats = kAfterAGap,
+                                    .next = Step::Stove,
+                                    .hand = kHandAtStove};
+inline constexpr StepEnd kAfterFire{.name = "stove", .beats = kToSpoon, .next = Step::Spoon};
+inline constexpr StepEnd kAfterStirring{.name = "spoon",
+                                        .stopsSounds = true,
+                                        .praise = Praise::CheerThenReward,
+                                        .beats = kToJars,
+                                        .next = Step::Jar1};
+inline constexpr std::array<StepEnd, kJars> kAfterJar{{
+    {.name = "jar 1",
+     .stopsSounds = true,
+     .praise = Praise::CheerThenReward,
+     .beats = kToJar2,
+     .next = Step::Jar2},
+    {.name = "jar 2",
+     .stopsSounds = true,
+     .praise = Praise::CheerThenReward,
+     .beats = kToJar3,
+     .next = Step::Jar3},
+    {.name = "jar 3",
+     .stopsSounds = true,
+     .praise = Praise::CheerThenReward,
+     .beats = kAfterAGap,
+     .next = Step::MachineRun1,
+     .hand = kHandAtMachineSwitch},
+}};
+inline constexpr StepEnd kAfterMachineRun1{.name = "machine, first run",
+                                           .stopsSounds = true,
+                                           .next = Step::MachineRun2,
+                                           .hand = kHandAtMachineSwitch};
+inline constexpr StepEnd kAfterMachineRun2{.name = "machine, second run",
+                                           .stopsSounds = true,
+                                           .praise = Praise::RewardThenCheer,
+                                           .beats = kToPlate,
+                                           .next = Step::Plate,
+                                           .speech = kPlateSpeech};
+inline constexpr StepEnd kAfterPlate{.name = "plate",
+                                     .sound = kPlateSound,
+                                     .soundWait = kPlateSoundWait,
+                                     .praise = Praise::CheerThenReward,
+                                     .beats = kAfterAGap,
+                                     .next = Step::Oven,
+                                     .hand = kHandAtOvenSwitch};
+inline constexpr StepEnd kAfterBaking{.name = "oven",
+                                      .stopsSounds = true,
+                                      .praise = Praise::RewardThenCheer,
+                                      .beats = kToDecoration,
+                                      .next = Step::Decoration};
+
+// The level timeline's animations, for the asset declaration.
+inline constexpr const char* kLevelAnimations[] = {
+    "toolsCome", "milkAni",     "milkMove",   "sugarAni",  "sugarMove",   "toolsGo",
+    "choccaletCome", "knifeAni", "knifeMove", "cuttingDone", "choclateBowlcome", "bowlAni",
+    "bowlMove",  "spoonCome",   "spoonAni",   "spoonMove", "machineCome", "jarAni1",
+    "jarMove1",  "jarAni2",     "jarMove2",   "jarAni3",   "jarMove3",    "btnOn1",
+    "btnOn2",    "machineDone", "plateAni",   "plateMove", "ovenOn",      "ovenDone",
+    "btnsCome",  "btnsGo"};
 
 }  // namespace candy

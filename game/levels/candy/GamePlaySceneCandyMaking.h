@@ -1,0 +1,152 @@
+#pragma once
+// Level 3, candy making: in a kitchen the player pours milk, sugar, chopped chocolate and flour
+// into a pot, lights the stove and stirs, pours three colours into the candy machine and runs it
+// twice, bakes the candy in the oven and decorates it from four categories; a done button ends
+// the level with the level-complete popup.
+//
+// Built on the gameplay frame (a plain scene, buttons made in the entry hook, three trail
+// particles, the exit dialog). The carried tools are rows of CandyTables.h, each served by a
+// kit::Carry; every step's end is a StepEnd row run by finishStep(). The step hand ("handP4")
+// and the decoration hand ("handP") are nodes of the scene file: the frame's hint-hand calls
+// drive the step hand.
+//
+// Each step's end makes only the next step ready, so a touch on any other tool is claimed and
+// does nothing.
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "game/frame/GameplayFrame.h"
+#include "game/levels/candy/CandyTables.h"
+#include "game/levels/kit/Carry.h"
+
+namespace engine {
+class Node;
+class ParticleSystem;
+class PhysicsWorld;
+class Scene;
+class Sprite;
+class Timeline;
+}  // namespace engine
+
+class GamePlaySceneCandyMaking : public GameplayFrame {
+public:
+    static constexpr const FrameTable& kFrame = frames::kCandyMaking;
+    static engine::Scene* createScene();
+    static GamePlaySceneCandyMaking* create();
+    // The frame's factories pass the (absent) physics world on.
+    static GamePlaySceneCandyMaking* create(engine::PhysicsWorld*) { return create(); }
+
+    bool init() override;
+    bool init(engine::PhysicsWorld*) { return init(); }
+    // The gesture loop, the opening ("toolsCome", then the milk) and the decoration hand's
+    // swings.
+    void onEnterTransitionDidFinish() override;
+
+    // The step hand ("handP4") at a point, visible; hidden.
+    void showHandAt(const engine::Vec2& point) override;
+    void hideHand() override;
+
+    // ---- state, for tests and tools
+    bool milkReady() const { return milk.isReady(0); }
+    bool milkDragging() const { return milk.isDragging(0); }
+    bool sugarReady() const { return sugar.isReady(0); }
+    bool sugarDragging() const { return sugar.isDragging(0); }
+    bool knifeReady() const { return knife.isReady(0); }
+    bool knifeDragging() const { return knife.isDragging(0); }
+    bool bowlReady() const { return bowl.isReady(0); }
+    bool bowlDragging() const { return bowl.isDragging(0); }
+    bool jarReady(int i) const { return jars.isReady(i); }
+    bool jarDragging(int i) const { return jars.isDragging(i); }
+    bool plateReady() const { return plate.isReady(0); }
+    bool plateDragging() const { return plate.isDragging(0); }
+    bool isDoneReady() const { return doneReady; }
+    engine::Timeline* getLevelTimeline() const { return levelTimeline; }
+    engine::Timeline* getCharTimeline(int n) const { return inPair(n) ? charTimelines[n] : nullptr; }
+    engine::Timeline* getCharBreathTimeline(int n) const {
+        return inPair(n) ? charBreathTimelines[n] : nullptr;
+    }
+    engine::Sprite* getStepHand() const { return stepHand; }
+    engine::Node* getDecorHand(int c) const { return inCategories(c) ? decorHandSlots[c] : nullptr; }
+    engine::Sprite* getCandy(int c) const { return inCategories(c) ? candySlots[c] : nullptr; }
+    engine::Sprite* getItemSprite(int c, int page, int slot) const;
+    const std::string& getItemFolder(int c) const;
+    engine::Node* getDoneButton() const { return doneButton; }
+    engine::ParticleSystem* getExplosion() const { return explosionParticle; }
+
+    GamePlaySceneCandyMaking();
+
+protected:
+    ~GamePlaySceneCandyMaking() override;
+    bool onSceneTouchBegan(engine::Touch* touch, const engine::Vec2& point) override;
+    void onSceneTouchMoved(engine::Touch* touch, const engine::Vec2& point) override;
+    void onSceneTouchEnded(engine::Touch* touch, const engine::Vec2& point) override;
+    void setScreenshotHidden(bool hidden) override;
+
+private:
+    // Runs `end` on `runner`: its sound and wait, the stop, the praise, the beats, and with the
+    // last beat the next step made ready.
+    void finishStep(const candy::StepEnd& end, engine::Node* runner);
+    void makeReady(candy::Step step);
+    void finish();
+
+    static bool inPair(int n) { return n == 0 || n == 1; }
+    static bool inCategories(int c) { return c >= 0 && c < candy::kCategories; }
+
+    // ---- the level's members (nodes and timelines are owned by the tree)
+    engine::Node* levelNode = nullptr;
+    engine::Timeline* levelTimeline = nullptr;
+    engine::Node* charNodes[2] = {};
+    engine::Timeline* charTimelines[2] = {};
+    engine::Timeline* charBreathTimelines[2] = {};
+    engine::ParticleSystem* explosionParticle = nullptr;
+    engine::Sprite* stepHand = nullptr;
+    engine::Node* decorHandSlots[candy::kCategories] = {};  // four times the one "handP"
+    engine::Node* milkNode = nullptr;
+    engine::Node* sugarNode = nullptr;
+    engine::Node* knifeNode = nullptr;
+    engine::Node* bowlNode = nullptr;
+    engine::Node* kettleNode = nullptr;
+    engine::Node* boardNode = nullptr;
+    engine::Node* stoveButton = nullptr;
+    engine::Node* spoonNode = nullptr;
+    engine::Node* jarNodes[candy::kJars] = {};
+    engine::Node* machineNode = nullptr;
+    engine::Node* machineButton = nullptr;
+    engine::Node* plateNode = nullptr;
+    engine::Node* ovenDoorNode = nullptr;
+    engine::Node* ovenButton = nullptr;
+    engine::Sprite* candySlots[candy::kCategories] = {};  // four times the one "plate/candy"
+    engine::Node* buttonGridNode = nullptr;
+    engine::Node* categoryButtons[candy::kCategories] = {};
+    engine::Node* gridNode = nullptr;
+    engine::Node* pageUpNode = nullptr;
+    engine::Node* pageDownNode = nullptr;
+    std::string itemFolders[candy::kCategories];
+    engine::Sprite* itemSprites[candy::kCategories][candy::kMaxPages][candy::kMaxSlots] = {};
+    engine::Sprite* chosenItemSprite = nullptr;
+    engine::Node* dropZoneNode = nullptr;
+    engine::Node* doneButton = nullptr;
+    int categoryCount = candy::kCategories;
+    int gridCategoryCount = candy::kCategories;
+    int pageCount = candy::kPages;
+    int itemsPerPage = candy::kSlotsPerPage;
+    int buttonIndexBase = 0;
+    int currentPage = 0;
+    int currentCategory = 0;
+    int chosenItem = 0;
+    int chosenCategory = 0;
+    bool categoryPending[candy::kCategories] = {true, true, true, true};
+    bool decorChosen = false;
+    bool decorDragging = false;
+    bool doneReady = false;
+    // The carried tools: their nodes, homes, ready and dragging flags.
+    kit::Carry milk{candy::kMilkRow};
+    kit::Carry sugar{candy::kSugarRow};
+    kit::Carry knife{candy::kKnifeRow};
+    kit::Carry bowl{candy::kBowlRow};
+    kit::Carry jars{candy::kJarsRow};
+    kit::Carry plate{candy::kPlateRow};
+    // PRESS: the stove switch, the spoon, the machine switch's two runs and the oven switch are
+    // kit::Press controls (stoveReady, spoonReady, machineReady1, machineReady2, ovenReady);
+    // they plug in here once the kit has Press.
+};
