@@ -58,7 +58,7 @@ assert HELD == [70, 240, 510, 780, 1350, 1570, 1790, 2330]
 # ---------------------------------------------------------------- where things stand
 STOVE = (560, 205)
 STOVE_SIZE = (330, 150)
-KETTLE = (560, 348)
+KETTLE = (560, 330)
 BOARD = (205, 160)
 CHOCOLATE = (200, 172)
 MACHINE = (600, 235)
@@ -166,7 +166,7 @@ def story():
         track_keys = [key(0, away), key(c0, away, SINE_OUT), key(c1, list(p))]
         if name == "chocBits":
             f0, f1 = BOWL_COME
-            track_keys += [key(f0, list(p), SINE_OUT), key(f0 + 20, [380, 470], SINE_IN), key(f1, [560, 398])]
+            track_keys += [key(f0, list(p), SINE_OUT), key(f0 + 20, [380, 470], SINE_IN), key(f1, [560, 382])]
         elif name == "board":
             track_keys += [key(BOWL_COME[0] + 10, list(p), SINE_IN), key(BOWL_COME[1], away)]
         s.add(name, "position", track_keys)
@@ -205,21 +205,21 @@ def story():
     sc0, sc1 = SPOON_COME
     m_come = MACHINE_COME[0]
     for n, phase in (("flame1", 0), ("flame2", 5)):
-        s.add("stove/" + n, "opacity", [key(0, 0), key(sc0, 0), key(sc0 + 10, 255), key(m_come, 255),
+        s.add(n, "opacity", [key(0, 0), key(sc0, 0), key(sc0 + 10, 255), key(m_come, 255),
                                         key(m_come + 6, 0)])
         flicker = [key(sc0, [1, 1])]
         for f in range(sc0 + 10 + phase, m_come, 10):
             flicker.append(key(f, [1, 1.18] if (f - sc0) // 10 % 2 else [1, 0.9], E))
-        s.add("stove/" + n, "scale", flicker)
+        s.add(n, "scale", flicker)
     sp0, sp1 = SPOON_MOVE
-    stir_pos = [key(0, [640, 780]), key(sc0 + 16, [640, 780], SINE_OUT), key(sc1 - 10, [605, 438])]
+    stir_pos = [key(0, [640, 780]), key(sc0 + 16, [640, 780], SINE_OUT), key(sc1 - 10, [605, 420])]
     a0, a1 = SPOON_ANI
     stir_rot = keys([0, a0, a0 + 10, a0 + 20, a0 + 30, a1], [20, 20, 10, 20, 30, 20])
-    ring = [(600, 430), (560, 422), (520, 430), (560, 438)]
+    ring = [(600, 412), (560, 404), (520, 412), (560, 420)]
     for i, f in enumerate(range(sp0, sp1, 15)):
         stir_pos.append(key(f, list(ring[i % 4]), E))
         stir_rot.append(key(f, [20, 0, -20, 0][i % 4], E))
-    stir_pos += [key(sp1, [605, 438]), key(m_come, [605, 438], SINE_IN), key(m_come + 28, [605, -200])]
+    stir_pos += [key(sp1, [605, 420]), key(m_come, [605, 420], SINE_IN), key(m_come + 28, [605, -200])]
     stir_rot.append(key(sp1, 20))
     s.add("spoon", "position", stir_pos)
     s.add("spoon", "rotation", stir_rot)
@@ -231,7 +231,7 @@ def story():
         s.add("steam%d" % (i + 1), "opacity", [key(0, 0)] + fades)
         rise = []
         for f in range(f0, sp1, 75):
-            rise += [key(f, [530 + 30 * i, 420]), key(f + 70, [530 + 30 * i, 520])]
+            rise += [key(f, [530 + 30 * i, 402]), key(f + 70, [530 + 30 * i, 502])]
         s.add("steam%d" % (i + 1), "position", rise)
 
     # ---- the stove and pot make way for the candy machine and the three jars
@@ -354,8 +354,6 @@ def level3():
 
     stove_children = [
         sprite("stoveBtn", "level3/stoveBtn.png", local(HAND_STOVE, STOVE, STOVE_SIZE), 3),
-        sprite("flame1", "level3/flame.png", (135, 146), 1, opacity=0, anchor=[0.5, 0.1]),
-        sprite("flame2", "level3/flame.png", (195, 146), 1, opacity=0, anchor=[0.5, 0.1]),
     ]
     machine_children = [
         sprite("window", "level3/machineWin_0.png", (110, 128), 1),
@@ -391,6 +389,9 @@ def level3():
         sprite("stove", "level3/stove.png", at("stove", STOVE), 3, children=stove_children),
         sprite("kettle", "level3/kettle.png", at("kettle", KETTLE), 4, children=[
             sprite("inside", "level3/mix_empty.png", (100, 104), 1)]),
+        # the flames lick the pot's bottom from in front
+        sprite("flame1", "level3/flame.png", (528, 262), 5, opacity=0, anchor=[0.5, 0.1]),
+        sprite("flame2", "level3/flame.png", (592, 262), 5, opacity=0, anchor=[0.5, 0.1]),
         sprite("board", "level3/board.png", at("board", BOARD), 3),
         sprite("chocolate", "level3/chocolate.png", at("chocolate", CHOCOLATE), 4),
         node("chocBits", at("chocBits", CHOCOLATE), 5, bits),
@@ -408,17 +409,17 @@ def level3():
     for j in range(3):
         children.append(sprite("jar%d" % (j + 1), "level3/jar%d.png" % (j + 1), at("jar%d" % (j + 1), JAR_HOMES[j]), 8))
     children += [
-        sprite("milkStream", "level3/stream_milk.png", (536, 416), 7, opacity=0),
-        sprite("sugarStream", "level3/stream_sugar.png", (532, 414), 7, opacity=0),
-        sprite("flourPuff", "level3/puff.png", (590, 418), 9, opacity=0, scale=0.5),
+        sprite("milkStream", "level3/stream_milk.png", (536, 400), 7, opacity=0),
+        sprite("sugarStream", "level3/stream_sugar.png", (532, 398), 7, opacity=0),
+        sprite("flourPuff", "level3/puff.png", (590, 402), 9, opacity=0, scale=0.5),
         sprite("jarStream", "level3/stream_1.png", [640, 378], 7, opacity=0),
     ]
     for i in range(3):
-        children.append(sprite("steam%d" % (i + 1), "level3/steam.png", (530 + 30 * i, 420), 10, opacity=0))
+        children.append(sprite("steam%d" % (i + 1), "level3/steam.png", (530 + 30 * i, 402), 10, opacity=0))
     children += [
         sprite("grid", "level3/grid.png", GRID_AWAY, 11, children=grid_children),
         node("buttonGrid", BUTTON_GRID_AWAY, 11, buttons),
-        sprite("rect", "level3/dropZone.png", SETTLE, 2),
+        node("rect", SETTLE, 2, size=[260, 200], anchor=[0.5, 0.5]),
         sprite("selecItem", "level3/item_0/small/1.png", CHOSEN_REST, 14, visible=False),
         sprite("handP", "level3/handP.png", (660, 190), 15, anchor=[0.05, 0.62], visible=False),
         sprite("handP4", "level3/handP4.png", HAND_KETTLE, 15, anchor=[0.62, 0.02], visible=False),
@@ -538,7 +539,6 @@ def pictures():
         picture("level3/grid.png", (74, 440), "panel", "#fff8e7", outline="#ff8fab"),
         picture("level3/pageUp.png", (40, 26), "arrow", "#ff8fab", direction="up"),
         picture("level3/pageDown.png", (40, 26), "arrow", "#ff8fab", direction="down"),
-        picture("level3/dropZone.png", (260, 200), "roundrect", "#ffffff00", outline=False, shadow=False, radius=40),
         picture("level3/handP.png", (64, 80), "hand", "#ffe0c2", direction="left"),
         picture("level3/handP4.png", (64, 80), "hand", "#ffe0c2", direction="down"),
         picture("level3/done.png", (130, 64), "button", "#80ed99", label="Done", fontSize=26),

@@ -1,5 +1,6 @@
 #include "game/levels/candy/GamePlaySceneCandyMaking.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -233,8 +234,17 @@ void GamePlaySceneCandyMaking::onEnterTransitionDidFinish() {
             screens::play(levelTimeline, "milkAni", true);
             makeReady(Step::Milk);
         })));
-    for (engine::Node* hand : decorHandSlots)
-        shakeNode(hand, kHandSwing.x, kHandSwing.y, kHandSwingSeconds);
+    // Each slot swings its hand; slots that name the same node add their swings up. One swing
+    // of the sum does that: several move-bys on one node would each move it from where it was
+    // when they started, and the hand would wander off a little further every round.
+    for (int c = 0; c < kCategories; ++c) {
+        engine::Node* hand = decorHandSlots[c];
+        if (!hand || std::find(decorHandSlots, decorHandSlots + c, hand) != decorHandSlots + c)
+            continue;
+        const auto slots = static_cast<float>(
+            std::count(decorHandSlots + c, decorHandSlots + kCategories, hand));
+        shakeNode(hand, kHandSwing.x * slots, kHandSwing.y * slots, kHandSwingSeconds);
+    }
 }
 
 // ---- touches -----------------------------------------------------------------------------------
