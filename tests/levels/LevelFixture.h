@@ -1,7 +1,8 @@
 #pragma once
 // The app booted headless with one level put on stage directly (the selection's way in is the
 // scripts' job), and what every level's tests look at: frames until something holds, the clock
-// since the entry transition ended, nodes and their points, pictures, effects, the touch gate.
+// since the entry transition ended, nodes and their points, drags, pictures, effects, the touch
+// gate.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -84,6 +85,34 @@ protected:
     Vec2 at(const std::string& path) {
         engine::Node* n = node(path);
         return n ? Harness::pointOf(n) : Vec2{-1, -1};
+    }
+
+    // A touch that goes down at `from`, moves in `steps` frames to `to` and lifts there.
+    void drag(Vec2 from, Vec2 to, int steps = 10) {
+        h.down(from);
+        h.frames(1);
+        for (int s = 1; s <= steps; ++s) {
+            h.move(from + (to - from) * (static_cast<float>(s) / steps));
+            h.frames(1);
+        }
+        h.up(to);
+        h.frames(1);
+    }
+
+    // Like drag, and returns the clock at the move that dropped the node (`dropped` turned
+    // true), or -1 when it never did.
+    double dragUntil(Vec2 from, Vec2 to, const std::function<bool()>& dropped, int steps = 10) {
+        h.down(from);
+        h.frames(1);
+        double at = -1;
+        for (int s = 1; s <= steps; ++s) {
+            h.move(from + (to - from) * (static_cast<float>(s) / steps));
+            if (at < 0 && dropped()) at = h.time();
+            h.frames(1);
+        }
+        h.up(to);
+        h.frames(1);
+        return at;
     }
 
     // The timeline plays the named animation (once or looped).

@@ -2,7 +2,6 @@
 // The shopping level on stage (LevelFixture.h), and helpers that play it: products into the
 // trolley, scans and tags, the money. Times are measured from the frame the level's entry
 // transition ended.
-#include <functional>
 #include <string>
 
 #include "game/levels/shopping/GamePlaySceneShopping.h"
@@ -16,34 +15,6 @@ class ShoppingTest : public LevelTest<GamePlaySceneShopping> {
 protected:
     engine::Node* item(int k) { return node("level1/bg/item" + std::to_string(k)); }
     engine::Node* carried(int k) { return node("level1/itemT" + std::to_string(k)); }
-
-    // A touch that goes down at `from`, moves in `steps` frames to `to` and lifts there.
-    void drag(Vec2 from, Vec2 to, int steps = 10) {
-        h.down(from);
-        h.frames(1);
-        for (int s = 1; s <= steps; ++s) {
-            h.move(from + (to - from) * (static_cast<float>(s) / steps));
-            h.frames(1);
-        }
-        h.up(to);
-        h.frames(1);
-    }
-
-    // Like drag, and returns the clock at the move that dropped the node (`dropped` turned
-    // true), or -1 when it never did.
-    double dragUntil(Vec2 from, Vec2 to, const std::function<bool()>& dropped, int steps = 10) {
-        h.down(from);
-        h.frames(1);
-        double at = -1;
-        for (int s = 1; s <= steps; ++s) {
-            h.move(from + (to - from) * (static_cast<float>(s) / steps));
-            if (at < 0 && dropped()) at = h.time();
-            h.frames(1);
-        }
-        h.up(to);
-        h.frames(1);
-        return at;
-    }
 
     // ---- playing the level
     void takeProduct(int k) {

@@ -1,0 +1,77 @@
+#pragma once
+// The candy-making level on stage (LevelFixture.h), with helpers that play its carried
+// steps: each waits for its tool to be offered, drags it onto its target and checks the drop.
+// Times are measured from the frame the level's entry transition ended.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/levels/candy/CandyTables.h"
+#include "game/levels/candy/GamePlaySceneCandyMaking.h"
+#include "tests/levels/LevelFixture.h"
+
+namespace candy_test {
+
+using engine::Vec2;
+inline constexpr double kFrame = 1.0 / 30;
+
+class CandyTest : public LevelTest<GamePlaySceneCandyMaking> {
+protected:
+    engine::Timeline* timeline() { return level->getLevelTimeline(); }
+    // The level timeline plays the named animation (once or looped).
+    using LevelTest::playing;
+    bool playing(const char* animation, bool looped) {
+        return playing(timeline(), animation, looped);
+    }
+    static std::string path(const std::string& name) { return "level3/" + name; }
+    Vec2 point(const std::string& name) { return at(path(name)); }
+
+    // Drags the ready tool onto its target, asserting it was dropped on the way; returns the
+    // clock at the move that dropped it.
+    double carry(const std::string& tool, const std::string& target,
+                 const std::function<bool()>& ready) {
+        EXPECT_TRUE(runUntil(ready, 8)) << tool << " was never offered";
+        const double when = dragUntil(point(tool), point(target), [&] { return !ready(); });
+        EXPECT_GE(when, 0) << tool << " was not dropped on " << target;
+        return when;
+    }
+    double pourMilk() {
+        return carry("milk", "kettle", [&] { return level->milkReady(); });
+    }
+    double pourSugar() {
+        return carry("sugar", "kettle", [&] { return level->sugarReady(); });
+    }
+    double chop() {
+        return carry("knife", "board", [&] { return level->knifeReady(); });
+    }
+    double pourFlour() {
+        return carry("bowl", "kettle", [&] { return level->bowlReady(); });
+    }
+    // Which carried tools are offered now, as one word each ("milk sugar ..."), for messages.
+    std::string offered() {
+        std::string s;
+        auto add = [&](bool on, const char* name) {
+            if (on) s += std::string(s.empty() ? "" : " ") + name;
+        };
+        add(level->milkReady(), "milk");
+        add(level->sugarReady(), "sugar");
+        add(level->knifeReady(), "knife");
+        add(level->bowlReady(), "bowl");
+        for (int j = 0; j < candy::kJars; ++j) add(level->jarReady(j), j == 0 ? "jar1" : j == 1 ? "jar2" : "jar3");
+        add(level->plateReady(), "plate");
+        return s;
+    }
+    bool stepHandAt(Vec2 p) {
+        engine::Node* hand = level->getStepHand();
+        return hand && hand->isVisible() && hand->getPosition() == p;
+    }
+    // The index of the first effect event with this file at or after `from`, or -1.
+    int effectIndex(const std::string& file, size_t from = 0) {
+        const auto effects = h.audio().effectsPlayed(0);
+        for (size_t i = from; i < effects.size(); ++i)
+            if (effects[i].file == file) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+}  // namespace candy_test
