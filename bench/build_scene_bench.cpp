@@ -23,6 +23,7 @@
 #include "engine/scene/Texture.h"
 #include "engine/timeline/SceneFile.h"
 #include "game/base/SceneTable.h"
+#include "game/levels/candy/GamePlaySceneCandyMaking.h"
 #include "game/levels/dressup/GamePlaySceneDressUp.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
 #include "game/testing/Harness.h"
@@ -154,6 +155,7 @@ void BM_BuildSceneCold(benchmark::State& state, Create create) {
 BUILD_BENCHMARKS(MainMenu, &createMainMenuScene)
 BUILD_BENCHMARKS(Selection, &createSelectionScene)
 BUILD_BENCHMARKS(Shopping, &GamePlaySceneShopping::createScene)
+BUILD_BENCHMARKS(CandyMaking, &GamePlaySceneCandyMaking::createScene)
 BUILD_BENCHMARKS(DressUp, &GamePlaySceneDressUp::createScene)
 
 }  // namespace
