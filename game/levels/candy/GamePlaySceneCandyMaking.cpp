@@ -27,15 +27,43 @@ using screens::numbered;
 
 // The carried tools, the drop targets, the switches, the decoration parts: every node the level
 // looks up in "level3.csb".
-const char* const kLevelChildren[] = {
-    "char1",      "char2",      "handP",           "handP4",      "milk",
-    "sugar",      "knife",      "bowl",            "kettle",      "board",
-    "stove",      "stove/stoveBtn", "spoon",       "jar1",        "jar2",
-    "jar3",       "machine",    "machine/machineBtn", "plate",    "plate/candy",
-    "oven",       "oven/ovenBtn", "ovenDoor",      "buttonGrid",  "buttonGrid/btn1",
-    "buttonGrid/btn2", "buttonGrid/btn3", "buttonGrid/btn4", "grid", "grid/up",
-    "grid/down",  "selecItem",  "rect",            "doneBtn",     "bar",
-    "bar/bar1",   "moreGames"};
+const char* const kLevelChildren[] = {"char1",
+                                      "char2",
+                                      "handP",
+                                      "handP4",
+                                      "milk",
+                                      "sugar",
+                                      "knife",
+                                      "bowl",
+                                      "kettle",
+                                      "board",
+                                      "stove",
+                                      "stove/stoveBtn",
+                                      "spoon",
+                                      "jar1",
+                                      "jar2",
+                                      "jar3",
+                                      "machine",
+                                      "machine/machineBtn",
+                                      "plate",
+                                      "plate/candy",
+                                      "oven",
+                                      "oven/ovenBtn",
+                                      "ovenDoor",
+                                      "buttonGrid",
+                                      "buttonGrid/btn1",
+                                      "buttonGrid/btn2",
+                                      "buttonGrid/btn3",
+                                      "buttonGrid/btn4",
+                                      "grid",
+                                      "grid/up",
+                                      "grid/down",
+                                      "selecItem",
+                                      "rect",
+                                      "doneBtn",
+                                      "bar",
+                                      "bar/bar1",
+                                      "moreGames"};
 
 std::string itemPicture(int category, int n, bool small) {
     return numbered(numbered(kItemFolder, category, small ? "/small/" : "/"), n, ".png");
@@ -59,9 +87,9 @@ engine::AssetDeclaration declaration() {
             d.pictures.push_back(itemPicture(c, n, true));
             d.pictures.push_back(itemPicture(c, n, false));
         }
-    d.sounds = {kSelectionSound,  kPouringMilkSound, kSugarPouringSound, kKnifeSound,
-                kFlourPouringSound, kFireSound,      kMixSound,          kMachineSound,
-                kOvenSound,       kPlateSound,       kPlateSpeech,       kLevelDoneSound};
+    d.sounds = {kSelectionSound,    kPouringMilkSound, kSugarPouringSound, kKnifeSound,
+                kFlourPouringSound, kFireSound,        kMixSound,          kMachineSound,
+                kOvenSound,         kPlateSound,       kPlateSpeech,       kLevelDoneSound};
     for (int n = 1; n <= kDecorSpeeches; ++n)
         d.sounds.push_back(numbered(kDecorSpeechPrefix, n, ".mp3"));
     return d;
@@ -227,13 +255,13 @@ bool GamePlaySceneCandyMaking::init() {
 void GamePlaySceneCandyMaking::onEnterTransitionDidFinish() {
     GameplayFrame::onEnterTransitionDidFinish();
     levels::runCharacterDuet(this, charTimelines[0], charTimelines[1]);
-    runAction(Sequence::create(
-        DelayTime::create(kOpeningWait),
-        CallFunc::create([this] { screens::play(levelTimeline, "toolsCome", false); }),
-        DelayTime::create(kOpeningWait), CallFunc::create([this] {
-            screens::play(levelTimeline, "milkAni", true);
-            makeReady(Step::Milk);
-        })));
+    runAction(Sequence::create(DelayTime::create(kOpeningWait), CallFunc::create([this] {
+                                   screens::play(levelTimeline, "toolsCome", false);
+                               }),
+                               DelayTime::create(kOpeningWait), CallFunc::create([this] {
+                                   screens::play(levelTimeline, "milkAni", true);
+                                   makeReady(Step::Milk);
+                               })));
     // Each slot swings its hand; slots that name the same node add their swings up. One swing
     // of the sum does that: several move-bys on one node would each move it from where it was
     // when they started, and the hand would wander off a little further every round.
@@ -241,8 +269,8 @@ void GamePlaySceneCandyMaking::onEnterTransitionDidFinish() {
         engine::Node* hand = decorHandSlots[c];
         if (!hand || std::find(decorHandSlots, decorHandSlots + c, hand) != decorHandSlots + c)
             continue;
-        const auto slots = static_cast<float>(
-            std::count(decorHandSlots + c, decorHandSlots + kCategories, hand));
+        const auto slots =
+            static_cast<float>(std::count(decorHandSlots + c, decorHandSlots + kCategories, hand));
         shakeNode(hand, kHandSwing.x * slots, kHandSwing.y * slots, kHandSwingSeconds);
     }
 }
@@ -344,7 +372,8 @@ void GamePlaySceneCandyMaking::finishStep(const StepEnd& end, engine::Node* runn
     for (const Beat& beat : end.beats) {
         wait(beat.wait);
         if (beat.animation)
-            now.push_back([this, beat] { screens::play(levelTimeline, beat.animation, beat.loop); });
+            now.push_back(
+                [this, beat] { screens::play(levelTimeline, beat.animation, beat.loop); });
     }
     now.push_back([this, &end] {
         makeReady(end.next);
@@ -389,7 +418,8 @@ void GamePlaySceneCandyMaking::makeReady(Step step) {
     }
 }
 
-// ---- the end -------------------------------------------------------------------------------------
+// ---- the end
+// -------------------------------------------------------------------------------------
 
 void GamePlaySceneCandyMaking::finish() {
     playEffect(kSelectionSound);

@@ -61,12 +61,16 @@ public:
     bool plateDragging() const { return plate.isDragging(0); }
     bool isDoneReady() const { return doneReady; }
     engine::Timeline* getLevelTimeline() const { return levelTimeline; }
-    engine::Timeline* getCharTimeline(int n) const { return inPair(n) ? charTimelines[n] : nullptr; }
+    engine::Timeline* getCharTimeline(int n) const {
+        return inPair(n) ? charTimelines[n] : nullptr;
+    }
     engine::Timeline* getCharBreathTimeline(int n) const {
         return inPair(n) ? charBreathTimelines[n] : nullptr;
     }
     engine::Sprite* getStepHand() const { return stepHand; }
-    engine::Node* getDecorHand(int c) const { return inCategories(c) ? decorHandSlots[c] : nullptr; }
+    engine::Node* getDecorHand(int c) const {
+        return inCategories(c) ? decorHandSlots[c] : nullptr;
+    }
     engine::Sprite* getCandy(int c) const { return inCategories(c) ? candySlots[c] : nullptr; }
     engine::Sprite* getItemSprite(int c, int page, int slot) const;
     const std::string& getItemFolder(int c) const;

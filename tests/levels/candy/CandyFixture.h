@@ -57,7 +57,8 @@ protected:
         add(level->sugarReady(), "sugar");
         add(level->knifeReady(), "knife");
         add(level->bowlReady(), "bowl");
-        for (int j = 0; j < candy::kJars; ++j) add(level->jarReady(j), j == 0 ? "jar1" : j == 1 ? "jar2" : "jar3");
+        for (int j = 0; j < candy::kJars; ++j)
+            add(level->jarReady(j), j == 0 ? "jar1" : j == 1 ? "jar2" : "jar3");
         add(level->plateReady(), "plate");
         return s;
     }

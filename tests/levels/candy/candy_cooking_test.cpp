@@ -73,8 +73,8 @@ TEST_F(CandyTest, SetUpBuildsTheCatalogueAndLooksUpEveryPart) {
             EXPECT_EQ(item->getLocalZOrder(), kThumbnailZ);
             EXPECT_EQ(item->getPosition(), kItemSlotPos[k]);
             EXPECT_TRUE(item->isVisible());
-            EXPECT_EQ(item->getPictureName(),
-                      "level3/item_" + std::to_string(c) + "/small/" + std::to_string(k + 1) + ".png");
+            EXPECT_EQ(item->getPictureName(), "level3/item_" + std::to_string(c) + "/small/" +
+                                                  std::to_string(k + 1) + ".png");
         }
         EXPECT_EQ(level->getItemSprite(c, 1, 0), nullptr);
         EXPECT_EQ(level->getItemSprite(c, 0, kSlotsPerPage), nullptr);
@@ -380,7 +380,8 @@ TEST_F(CandyTest, TheScreenshotLeavesTheDecorationPanelClosed) {
 
 TEST_F(CandyTest, NextLeadsToTheDressUpLevelAndTheSecondLevelsPopupLeadsHere) {
     h.tap(at("next"));
-    ASSERT_TRUE(runUntil([&] { return h.screenName() == "GamePlaySceneDressUp" && !h.inTransition(); }, 1));
+    ASSERT_TRUE(
+        runUntil([&] { return h.screenName() == "GamePlaySceneDressUp" && !h.inTransition(); }, 1));
 
     // The cleaning level's popup: its next button opens this level.
     engine::Scene* scene = engine::Scene::create();
@@ -394,7 +395,8 @@ TEST_F(CandyTest, NextLeadsToTheDressUpLevelAndTheSecondLevelsPopupLeadsHere) {
     popup->showLevel();
     h.advance(1.6);
     h.tap(at("LevelUp/next"));
-    EXPECT_TRUE(runUntil([&] { return h.screenName() == "GamePlaySceneCandyMaking" && !h.inTransition(); }, 1));
+    EXPECT_TRUE(runUntil(
+        [&] { return h.screenName() == "GamePlaySceneCandyMaking" && !h.inTransition(); }, 1));
 }
 
 }  // namespace

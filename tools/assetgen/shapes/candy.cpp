@@ -26,8 +26,8 @@ void ellipse(const ShapeFrame& f, Drawing& d, V2 c, V2 radii, Rgba top, Rgba bot
 }
 
 void rod(const ShapeFrame& f, Drawing& d, V2 a, V2 b, float r, Rgba colour, bool outlined = true) {
-    d.add(f.centred([a, b, r](V2 p) { return sdCapsule(p, a, b, r); }), colour, darken(colour, 0.1f),
-          outlined ? f.outline : std::nullopt, outlined ? f.ow : 0);
+    d.add(f.centred([a, b, r](V2 p) { return sdCapsule(p, a, b, r); }), colour,
+          darken(colour, 0.1f), outlined ? f.outline : std::nullopt, outlined ? f.ow : 0);
 }
 
 void layoutPot(const ShapeFrame& f, Drawing& d) {
@@ -35,7 +35,8 @@ void layoutPot(const ShapeFrame& f, Drawing& d) {
     const V2 h = f.half;
     const Rgba handle = darken(f.spec.fill, 0.35f);
     for (float s : {-1.0f, 1.0f})
-        rod(f, d, {s * 0.7f * h.x, -0.3f * h.y}, {s * 0.93f * h.x, -0.3f * h.y}, h.y * 0.1f, handle);
+        rod(f, d, {s * 0.7f * h.x, -0.3f * h.y}, {s * 0.93f * h.x, -0.3f * h.y}, h.y * 0.1f,
+            handle);
     box(f, d, {0, 0.14f * h.y}, {0.78f * h.x, 0.8f * h.y}, f.hmin * 0.28f, f.top, f.bottom);
     box(f, d, {0, -0.62f * h.y}, {0.84f * h.x, 0.11f * h.y}, h.y * 0.1f, lighten(f.top, 0.2f),
         lighten(f.spec.fill, 0.1f));
@@ -65,8 +66,10 @@ void layoutStove(const ShapeFrame& f, Drawing& d) {
 void layoutKnife(const ShapeFrame& f, Drawing& d) {
     // A kitchen knife lying flat, handle on the left (the fill), steel blade to the right.
     const V2 h = f.half;
-    std::vector<V2> blade = {{-0.2f * h.x, -0.5f * h.y}, {0.98f * h.x, -0.5f * h.y},
-                             {0.62f * h.x, 0.28f * h.y}, {0.2f * h.x, 0.55f * h.y},
+    std::vector<V2> blade = {{-0.2f * h.x, -0.5f * h.y},
+                             {0.98f * h.x, -0.5f * h.y},
+                             {0.62f * h.x, 0.28f * h.y},
+                             {0.2f * h.x, 0.55f * h.y},
                              {-0.2f * h.x, 0.55f * h.y}};
     const float round = f.hmin * 0.06f;
     d.add(f.centred([blade, round](V2 p) { return sdPolygon(blade, p) - round; }),
@@ -153,8 +156,8 @@ void layoutMachine(const ShapeFrame& f, Drawing& d) {
     box(f, d, {0, 0.2f * h.y}, {0.86f * h.x, 0.68f * h.y}, f.hmin * 0.14f, f.top, f.bottom);
     const V2 win{0, -0.02f * h.y};
     const float rw = std::min(0.56f * h.x, 0.3f * h.y);
-    d.add(f.centred([win, rw](V2 p) { return length(p - win) - rw; }), kSteel,
-          darken(kSteel, 0.1f), f.outline, f.ow);
+    d.add(f.centred([win, rw](V2 p) { return length(p - win) - rw; }), kSteel, darken(kSteel, 0.1f),
+          f.outline, f.ow);
     d.textCentre = f.c + V2{0, 0.55f * h.y};
     d.textRoom = {1.5f * h.x, 0.25f * h.y};
 }
@@ -226,8 +229,8 @@ void layoutCandy(const ShapeFrame& f, Drawing& d, CandyStyle style) {
         }
         case CandyStyle::Sprinkles: {
             const float dot = f.hmin * 0.08f;
-            const V2 at[] = {{-0.3f, -0.5f}, {0.05f, -0.62f}, {0.3f, -0.3f}, {-0.38f, 0.05f},
-                             {-0.05f, -0.1f}, {0.34f, 0.2f},  {-0.2f, 0.5f}, {0.12f, 0.45f}};
+            const V2 at[] = {{-0.3f, -0.5f},  {0.05f, -0.62f}, {0.3f, -0.3f}, {-0.38f, 0.05f},
+                             {-0.05f, -0.1f}, {0.34f, 0.2f},   {-0.2f, 0.5f}, {0.12f, 0.45f}};
             for (int i = 0; i < 8; ++i) {
                 const V2 c{at[i].x * h.x, at[i].y * h.y};
                 const float a = 0.6f * static_cast<float>(i);
@@ -260,7 +263,8 @@ void layoutCandy(const ShapeFrame& f, Drawing& d, CandyStyle style) {
     }
     // A shine on the upper left.
     d.add(f.centred([body](V2 p) {
-        return sdEllipse(p - V2{-0.22f * body.x * 2, -0.5f * body.y}, {body.x * 0.22f, body.y * 0.14f});
+        return sdEllipse(p - V2{-0.22f * body.x * 2, -0.5f * body.y},
+                         {body.x * 0.22f, body.y * 0.14f});
     }),
           withAlpha(kWhite, 0.7f), withAlpha(kWhite, 0.5f), std::nullopt, 0, false);
     d.textRoom = {body.x * 1.4f, body.y * 0.6f};
@@ -277,26 +281,22 @@ const ShapeRegistration kShapes[] = {
     ShapeRegistration{{.name = "machine", .version = "1", .layout = layoutMachine}},
     ShapeRegistration{{.name = "oven", .version = "1", .layout = layoutOven}},
     ShapeRegistration{{.name = "flame", .version = "1", .layout = layoutFlame}},
-    ShapeRegistration{{.name = "candy",
-                       .version = "1",
-                       .layout = [](const ShapeFrame& f, Drawing& d) {
-                           layoutCandy(f, d, CandyStyle::Plain);
-                       }}},
-    ShapeRegistration{{.name = "candySwirl",
-                       .version = "1",
-                       .layout = [](const ShapeFrame& f, Drawing& d) {
-                           layoutCandy(f, d, CandyStyle::Swirl);
-                       }}},
+    ShapeRegistration{
+        {.name = "candy",
+         .version = "1",
+         .layout = [](const ShapeFrame& f, Drawing& d) { layoutCandy(f, d, CandyStyle::Plain); }}},
+    ShapeRegistration{
+        {.name = "candySwirl",
+         .version = "1",
+         .layout = [](const ShapeFrame& f, Drawing& d) { layoutCandy(f, d, CandyStyle::Swirl); }}},
     ShapeRegistration{{.name = "candySprinkles",
                        .version = "1",
-                       .layout = [](const ShapeFrame& f, Drawing& d) {
-                           layoutCandy(f, d, CandyStyle::Sprinkles);
-                       }}},
+                       .layout = [](const ShapeFrame& f,
+                                    Drawing& d) { layoutCandy(f, d, CandyStyle::Sprinkles); }}},
     ShapeRegistration{{.name = "candyTopping",
                        .version = "1",
-                       .layout = [](const ShapeFrame& f, Drawing& d) {
-                           layoutCandy(f, d, CandyStyle::Topping);
-                       }}},
+                       .layout = [](const ShapeFrame& f,
+                                    Drawing& d) { layoutCandy(f, d, CandyStyle::Topping); }}},
 };
 
 }  // namespace
