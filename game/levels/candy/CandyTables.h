@@ -119,108 +119,79 @@ inline constexpr double kFinishWait = 1.0;       // done: "btnsGo" to the reward
 inline constexpr double kPopupWait = 2.5;        // the reward to the level-complete popup
 
 // ---- the carried tools, served by kit::Carry. A drop runs its animation with its pouring
-// sound (looped) for the step's wait; a miss stops every sound and flies the tool home.
-inline constexpr kit::CarryRow kMilkRow{
-    .name = "milk",
-    .slots = 1,
-    .pauseFrames = kMilkHeld,
-    .hand = kHandAtKettle,
-    .dropAnimation = "milkMove",
-    .dropSound = kPouringMilkSound,
-    .dropSoundLooped = true,
-    .dropWait = kPourWait,
-    .returnSeconds = kReturnSeconds,
-    .returnWait = kReturnWait,
-    .returnStopsSounds = true,
-    .returnAnimation = "milkAni",
-    .returnLooped = true,
-};
+// sound (looped) for the step's wait, on the tool itself; a miss stops every sound, flies the
+// tool home in 0.2 s and plays its idle loop again 0.4 s after the release.
+constexpr kit::CarryRow tool(kit::CarryRow row, bool stepsOnTool = true) {
+    row.dropOnThing = stepsOnTool;
+    row.returnSeconds = kReturnSeconds;
+    row.returnWait = kReturnWait;
+    row.returnStopsSounds = true;
+    row.returnLooped = true;
+    return row;
+}
 
-inline constexpr kit::CarryRow kSugarRow{
-    .name = "sugar",
-    .slots = 1,
-    .pauseFrames = kSugarHeld,
-    .hand = kHandAtKettle,
-    .dropAnimation = "sugarMove",
-    .dropSound = kSugarPouringSound,
-    .dropSoundLooped = true,
-    .dropWait = kPourWait,
-    .dropOnThing = true,
-    .returnSeconds = kReturnSeconds,
-    .returnWait = kReturnWait,
-    .returnStopsSounds = true,
-    .returnAnimation = "sugarAni",
-    .returnLooped = true,
-};
+// The milk's step runs on the level layer.
+inline constexpr kit::CarryRow kMilkRow = tool({.name = "milk",
+                                                .slots = 1,
+                                                .pauseFrames = kMilkHeld,
+                                                .hand = kHandAtKettle,
+                                                .dropAnimation = "milkMove",
+                                                .dropSound = kPouringMilkSound,
+                                                .dropSoundLooped = true,
+                                                .dropWait = kPourWait,
+                                                .returnAnimation = "milkAni"},
+                                               false);
 
-inline constexpr kit::CarryRow kKnifeRow{
-    .name = "knife",
-    .slots = 1,
-    .pauseFrames = kKnifeHeld,
-    .hand = kHandAtBoard,
-    .dropAnimation = "knifeMove",
-    .dropSound = kKnifeSound,
-    .dropSoundLooped = true,
-    .dropWait = kPourWait,
-    .dropOnThing = true,
-    .returnSeconds = kReturnSeconds,
-    .returnWait = kReturnWait,
-    .returnStopsSounds = true,
-    .returnAnimation = "knifeAni",
-    .returnLooped = true,
-};
+inline constexpr kit::CarryRow kSugarRow = tool({.name = "sugar",
+                                                 .slots = 1,
+                                                 .pauseFrames = kSugarHeld,
+                                                 .hand = kHandAtKettle,
+                                                 .dropAnimation = "sugarMove",
+                                                 .dropSound = kSugarPouringSound,
+                                                 .dropSoundLooped = true,
+                                                 .dropWait = kPourWait,
+                                                 .returnAnimation = "sugarAni"});
+
+inline constexpr kit::CarryRow kKnifeRow = tool({.name = "knife",
+                                                 .slots = 1,
+                                                 .pauseFrames = kKnifeHeld,
+                                                 .hand = kHandAtBoard,
+                                                 .dropAnimation = "knifeMove",
+                                                 .dropSound = kKnifeSound,
+                                                 .dropSoundLooped = true,
+                                                 .dropWait = kPourWait,
+                                                 .returnAnimation = "knifeAni"});
 
 // The flour pours once: its sound is not looped and nothing stops it.
-inline constexpr kit::CarryRow kBowlRow{
-    .name = "flour bowl",
-    .slots = 1,
-    .pauseFrames = kBowlHeld,
-    .hand = kHandAtKettle,
-    .dropAnimation = "bowlMove",
-    .dropSound = kFlourPouringSound,
-    .dropWait = kPourWait,
-    .dropOnThing = true,
-    .returnSeconds = kReturnSeconds,
-    .returnWait = kReturnWait,
-    .returnStopsSounds = true,
-    .returnAnimation = "bowlAni",
-    .returnLooped = true,
-};
+inline constexpr kit::CarryRow kBowlRow = tool({.name = "flour bowl",
+                                                .slots = 1,
+                                                .pauseFrames = kBowlHeld,
+                                                .hand = kHandAtKettle,
+                                                .dropAnimation = "bowlMove",
+                                                .dropSound = kFlourPouringSound,
+                                                .dropWait = kPourWait,
+                                                .returnAnimation = "bowlAni"});
 
-inline constexpr kit::CarryRow kJarsRow{
-    .name = "jar",
-    .slots = kJars,
-    .pauseFrames = kJarHeld,
-    .hand = kHandAtMachine,
-    .dropAnimation = "jarMove",
-    .dropNumbered = true,
-    .dropSound = kSugarPouringSound,
-    .dropSoundLooped = true,
-    .dropWait = kPourWait,
-    .dropOnThing = true,
-    .returnSeconds = kReturnSeconds,
-    .returnWait = kReturnWait,
-    .returnStopsSounds = true,
-    .returnAnimation = "jarAni",
-    .returnNumbered = true,
-    .returnLooped = true,
-};
+inline constexpr kit::CarryRow kJarsRow = tool({.name = "jar",
+                                                .slots = kJars,
+                                                .pauseFrames = kJarHeld,
+                                                .hand = kHandAtMachine,
+                                                .dropAnimation = "jarMove",
+                                                .dropNumbered = true,
+                                                .dropSound = kSugarPouringSound,
+                                                .dropSoundLooped = true,
+                                                .dropWait = kPourWait,
+                                                .returnAnimation = "jarAni",
+                                                .returnNumbered = true});
 
 // The plate slides into the oven; its sound comes later, with the end of the step.
-inline constexpr kit::CarryRow kPlateRow{
-    .name = "plate",
-    .slots = 1,
-    .pauseFrames = kPlateHeld,
-    .hand = kHandAtOvenDoor,
-    .dropAnimation = "plateMove",
-    .dropWait = kPlateSlideWait,
-    .dropOnThing = true,
-    .returnSeconds = kReturnSeconds,
-    .returnWait = kReturnWait,
-    .returnStopsSounds = true,
-    .returnAnimation = "plateAni",
-    .returnLooped = true,
-};
+inline constexpr kit::CarryRow kPlateRow = tool({.name = "plate",
+                                                 .slots = 1,
+                                                 .pauseFrames = kPlateHeld,
+                                                 .hand = kHandAtOvenDoor,
+                                                 .dropAnimation = "plateMove",
+                                                 .dropWait = kPlateSlideWait,
+                                                 .returnAnimation = "plateAni"});
 
 // ---- the cooking steps, in order; each step's end makes only the next one ready
 enum class Step : uint8_t {
