@@ -378,7 +378,8 @@ def level3():
     children = [
         sprite("wall", "level3/wall.png", (480, 410), -5, scale=4),
         sprite("splash", "level3/backsplash.png", (480, 230), -4, scale=[4, 1]),
-        sprite("window", "level3/window.png", (480, 490), -3),
+        sprite("window", "level3/window.png", (480, 490), -3, children=[
+            sprite("sun", "level3/sun.png", (58, 100), 1), sprite("cloud", "level3/cloud.png", (175, 92), 1)]),
         sprite("shelf", "level3/shelf.png", (150, 470), -3, children=[
             sprite("pot1", "level3/deco_1.png", (30, 38), 1), sprite("pot2", "level3/deco_2.png", (80, 42), 1),
             sprite("pot3", "level3/deco_3.png", (130, 36), 1)]),
@@ -494,6 +495,8 @@ def pictures():
         picture("level3/counter.png", (240, 48), "rect", "#e9c79b", gradient="#c99a66", outline="#9c6b3c",
                 outlineWidth=1),
         picture("level3/window.png", (260, 150), "panel", "#cdeeff", outline="#ffffff", outlineWidth=3),
+        picture("level3/sun.png", (44, 44), "circle", "#ffd166", outline="#f4a261", shadow=False),
+        picture("level3/cloud.png", (96, 40), "ellipse", "#ffffff", outline=False, shadow=False),
         picture("level3/shelf.png", (160, 18), "rect", "#b07a4f", outline="#7d5132", outlineWidth=2, shadow=True),
         picture("level3/deco_1.png", (40, 52), "jar", "#ffb3c7"),
         picture("level3/deco_2.png", (40, 60), "jar", "#b5e48c"),
