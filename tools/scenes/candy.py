@@ -376,8 +376,8 @@ def level3():
                for i in range(4)]
 
     children = [
-        sprite("wall", "level3/wall.png", (480, 410), -5, scale=4),
-        sprite("splash", "level3/backsplash.png", (480, 230), -4, scale=[4, 1]),
+        sprite("wall", "level3/wall.png", (480, 410), -5, scale=16),
+        sprite("splash", "level3/backsplash.png", (480, 230), -4, scale=[40, 1]),
         sprite("window", "level3/window.png", (480, 490), -3, children=[
             sprite("sun", "level3/sun.png", (58, 100), 1), sprite("cloud", "level3/cloud.png", (175, 92), 1)]),
         sprite("shelf", "level3/shelf.png", (150, 470), -3, children=[
@@ -489,9 +489,8 @@ JARS = [("Pink", "#ff5d8f"), ("Lemon", "#ffd60a"), ("Mint", "#52d1a8")]
 
 def pictures():
     pics = [
-        picture("level3/wall.png", (240, 140), "rect", "#fff3e2", gradient="#ffe1c4"),
-        picture("level3/backsplash.png", (240, 80), "rect", "#d7f0ef", gradient="#bfe3e1", outline="#9ccfcc",
-                outlineWidth=2),
+        picture("level3/wall.png", (60, 35), "rect", "#fff3e2", gradient="#ffe1c4"),
+        picture("level3/backsplash.png", (24, 80), "rect", "#d7f0ef", gradient="#bfe3e1"),
         picture("level3/counter.png", (240, 48), "rect", "#e9c79b", gradient="#c99a66", outline="#9c6b3c",
                 outlineWidth=1),
         picture("level3/window.png", (260, 150), "panel", "#cdeeff", outline="#ffffff", outlineWidth=3),
