@@ -586,8 +586,6 @@ def sounds():
         {"path": "sounds/level3/drag1.mp3", "kind": "chime", "tone": [523.25, 392], "duration": 0.4},
         {"path": "sounds/level3/speaking/plate.mp3", "kind": "chime", "tone": [659.25, 783.99, 880],
          "duration": 1.2},
-        {"pattern": "sounds/DressUp/speaking/%d.mp3", "from": 1, "to": 5, "kind": "chime",
-         "tone": [587.33, 739.99], "duration": 0.6},
     ])
 
 
