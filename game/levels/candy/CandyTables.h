@@ -20,11 +20,9 @@ namespace candy {
 using engine::Vec2;
 
 inline constexpr int kLevelNumber = 3;
-inline constexpr int kCategories = 4;   // decoration categories
-inline constexpr int kMaxPages = 10;    // the thumbnail table's room: pages ...
-inline constexpr int kMaxSlots = 10;    // ... and slots a page
-inline constexpr int kPages = 1;        // pages made a category
-inline constexpr int kSlotsPerPage = 4; // thumbnails made a page
+inline constexpr int kCategories = 4;    // decoration categories
+inline constexpr int kPages = 1;         // pages made a category
+inline constexpr int kSlotsPerPage = 4;  // thumbnails made a page
 inline constexpr int kJars = 3;
 
 // ---- files
@@ -44,9 +42,6 @@ inline constexpr const char* kMachineSound = "sounds/level3/machine.mp3";
 inline constexpr const char* kOvenSound = "sounds/level3/oven-sound.mp3";
 inline constexpr const char* kPlateSound = "sounds/level3/drag1.mp3";
 inline constexpr const char* kPlateSpeech = "sounds/level3/speaking/plate.mp3";
-// A decoration picked: kDecorSpeechPrefix + (rand() % kDecorSpeeches + 1) + ".mp3".
-inline constexpr const char* kDecorSpeechPrefix = "sounds/DressUp/speaking/";
-inline constexpr int kDecorSpeeches = 5;
 inline constexpr const char* kLevelDoneSound = kit::kLevelDoneSound;
 
 // ---- level timeline frames that show a tool held (milk, sugar, knife, bowl, jars, plate)
@@ -83,11 +78,6 @@ inline constexpr std::array<Vec2, kSlotsPerPage> kItemSlotPos{
     {{37, 357}, {37, 265}, {37, 173}, {37, 81}}};
 inline constexpr Vec2 kItemSettlePos{535, 177};
 inline constexpr Vec2 kChosenRest{40, 286};
-inline constexpr int kThumbnailZ = 3;
-// The decoration hand swings by kHandSwing sideways, kHandSwingSeconds each way, once for each
-// category: the four slots are one node, so the four swings add up.
-inline constexpr Vec2 kHandSwing{7, 0};
-inline constexpr float kHandSwingSeconds = 0.25f;
 
 inline constexpr kit::DecorateRow kDecorateRow{
     .name = "candy decoration",
@@ -104,19 +94,19 @@ inline constexpr kit::DecorateRow kDecorateRow{
 };
 
 // ---- waits
-inline constexpr double kOpeningWait = 1.0;      // entry to "toolsCome", and on to the milk
-inline constexpr double kPourWait = 3.333;       // a pour, a cut, a jar: the drop to its end
-inline constexpr double kStepGap = 1.0;          // the praise to what comes next
-inline constexpr double kReturnSeconds = 0.2;    // a missed tool flies home ...
-inline constexpr double kReturnWait = 0.4;       // ... and is offered again, touches back on
-inline constexpr double kPlateSlideWait = 1.0;   // "plateMove" to its sound
-inline constexpr double kPlateSoundWait = 0.5;   // the sound to the praise
-inline constexpr double kFireWait = 0.5;         // the stove's fire to "spoonCome"
-inline constexpr double kStirWait = 6.5;         // stirring
-inline constexpr double kMachineRunWait = 3.333; // each run of the machine
-inline constexpr double kBakeWait = 6.0;         // the oven
-inline constexpr double kFinishWait = 1.0;       // done: "btnsGo" to the reward
-inline constexpr double kPopupWait = 2.5;        // the reward to the level-complete popup
+inline constexpr double kOpeningWait = 1.0;       // entry to "toolsCome", and on to the milk
+inline constexpr double kPourWait = 3.333;        // a pour, a cut, a jar: the drop to its end
+inline constexpr double kStepGap = 1.0;           // the praise to what comes next
+inline constexpr double kReturnSeconds = 0.2;     // a missed tool flies home ...
+inline constexpr double kReturnWait = 0.4;        // ... and is offered again, touches back on
+inline constexpr double kPlateSlideWait = 1.0;    // "plateMove" to its sound
+inline constexpr double kPlateSoundWait = 0.5;    // the sound to the praise
+inline constexpr double kFireWait = 0.5;          // the stove's fire to "spoonCome"
+inline constexpr double kStirWait = 6.5;          // stirring
+inline constexpr double kMachineRunWait = 3.333;  // each run of the machine
+inline constexpr double kBakeWait = 6.0;          // the oven
+inline constexpr double kFinishWait = 1.0;        // done: "btnsGo" to the reward
+inline constexpr double kPopupWait = 2.5;         // the reward to the level-complete popup
 
 // ---- the carried tools, served by kit::Carry. A drop runs its animation with its pouring
 // sound (looped) for the step's wait, on the tool itself; a miss stops every sound, flies the
@@ -321,11 +311,11 @@ inline constexpr StepEnd kAfterBaking{.name = "oven",
 
 // The level timeline's animations, for the asset declaration.
 inline constexpr const char* kLevelAnimations[] = {
-    "toolsCome", "milkAni",     "milkMove",   "sugarAni",  "sugarMove",   "toolsGo",
-    "choccaletCome", "knifeAni", "knifeMove", "cuttingDone", "choclateBowlcome", "bowlAni",
-    "bowlMove",  "spoonCome",   "spoonAni",   "spoonMove", "machineCome", "jarAni1",
-    "jarMove1",  "jarAni2",     "jarMove2",   "jarAni3",   "jarMove3",    "btnOn1",
-    "btnOn2",    "machineDone", "plateAni",   "plateMove", "ovenOn",      "ovenDone",
-    "btnsCome",  "btnsGo"};
+    "toolsCome",     "milkAni",     "milkMove",  "sugarAni",    "sugarMove",        "toolsGo",
+    "choccaletCome", "knifeAni",    "knifeMove", "cuttingDone", "choclateBowlcome", "bowlAni",
+    "bowlMove",      "spoonCome",   "spoonAni",  "spoonMove",   "machineCome",      "jarAni1",
+    "jarMove1",      "jarAni2",     "jarMove2",  "jarAni3",     "jarMove3",         "btnOn1",
+    "btnOn2",        "machineDone", "plateAni",  "plateMove",   "ovenOn",           "ovenDone",
+    "btnsCome",      "btnsGo"};
 
 }  // namespace candy

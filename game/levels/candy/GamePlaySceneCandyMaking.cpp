@@ -90,8 +90,6 @@ engine::AssetDeclaration declaration() {
     d.sounds = {kSelectionSound,    kPouringMilkSound, kSugarPouringSound, kKnifeSound,
                 kFlourPouringSound, kFireSound,        kMixSound,          kMachineSound,
                 kOvenSound,         kPlateSound,       kPlateSpeech,       kLevelDoneSound};
-    for (int n = 1; n <= kDecorSpeeches; ++n)
-        d.sounds.push_back(numbered(kDecorSpeechPrefix, n, ".mp3"));
     return d;
 }
 
@@ -136,28 +134,16 @@ bool GamePlaySceneCandyMaking::init() {
     levelNode->setPosition(0, 0);
     addChild(levelNode, 0);
 
-    engine::Node* decorHand = child(levelNode, "handP");
-    for (engine::Node*& slot : decorHandSlots) {
-        slot = decorHand;
-        setShown(slot, false);
-    }
     stepHand = spriteChild(levelNode, "handP4");
     setShown(stepHand, false);
-    buttonGridNode = child(levelNode, "buttonGrid");
-    gridNode = child(levelNode, "grid");
     milkNode = child(levelNode, "milk");
 
     explosionParticle = levels::addRewardBurst(this);
 
-    chosenItemSprite = spriteChild(levelNode, "selecItem");
-    setShown(chosenItemSprite, false);
-    dropZoneNode = child(levelNode, "rect");
+    lookUpCatalogue();
     engine::Node* bar = child(levelNode, "bar");
     child(bar, "bar1");
     setShown(bar, false);
-
-    for (int i = 0; i < kCategories; ++i)
-        categoryButtons[i] = child(buttonGridNode, numbered("btn", i + 1).c_str());
 
     for (int n = 0; n < 2; ++n) {
         charNodes[n] = child(levelNode, n == 0 ? "char1" : "char2");
@@ -182,32 +168,6 @@ bool GamePlaySceneCandyMaking::init() {
     machineButton = child(machineNode, "machineBtn");
     for (int j = 0; j < kJars; ++j) jarNodes[j] = child(levelNode, numbered("jar", j + 1).c_str());
     knifeNode = child(levelNode, "knife");
-
-    pageUpNode = child(gridNode, "up");
-    pageDownNode = child(gridNode, "down");
-    for (engine::Node* page : {pageUpNode, pageDownNode})
-        if (page) page->setScale(0);
-
-    for (int c = 0; c < categoryCount; ++c) itemFolders[c] = numbered(kItemFolder, c, "/");
-    // Every category's thumbnails on the same slots; the grid shows one category at a time.
-    for (int c = 0; c < gridCategoryCount; ++c) {
-        int r = 0;
-        for (int p = 0; p < pageCount; ++p)
-            for (int k = 0; k < itemsPerPage; ++k, ++r) {
-                engine::Sprite* item =
-                    engine::Sprite::create(numbered(itemFolders[c] + "small/", r + 1, ".png"));
-                item->setPosition(kItemSlotPos[k]);
-                if (gridNode) gridNode->addChild(item, kThumbnailZ);
-                item->setTag(r);
-                itemSprites[c][p][k] = item;
-            }
-    }
-
-    engine::Sprite* candy = spriteChild(levelNode, "plate/candy");
-    for (engine::Sprite*& slot : candySlots) {
-        slot = candy;
-        setShown(slot, true);
-    }
 
     adoptMoreAppsButton(levelNode);
 
@@ -250,6 +210,34 @@ bool GamePlaySceneCandyMaking::init() {
     return true;
 }
 
+// The catalogue's nodes, in the order the level looks them up: the one hand and the one candy
+// for every category (hidden / shown), the grid and its buttons, the carried copy (hidden), the
+// zone over the candy, the category buttons, the page buttons (scaled to 0), the thumbnails.
+void GamePlaySceneCandyMaking::lookUpCatalogue() {
+    decorate.attach(
+        this, explosionParticle, [this](int) { categoryDropped(); }, nullptr);
+    engine::Node* hand = child(levelNode, "handP");
+    setShown(hand, false);
+    for (engine::Node*& slot : decorHandSlots) slot = hand;
+    buttonGridNode = child(levelNode, "buttonGrid");
+    gridNode = child(levelNode, "grid");
+    engine::Sprite* chosen = spriteChild(levelNode, "selecItem");
+    setShown(chosen, false);
+    decorate.setChosen(chosen);
+    dropZoneNode = child(levelNode, "rect");
+    decorate.setButtonGrid(buttonGridNode);
+    for (int i = 0; i < kCategories; ++i)
+        decorate.setButton(i, child(buttonGridNode, numbered("btn", i + 1).c_str()));
+    decorate.setGrid(gridNode, child(gridNode, "up"), child(gridNode, "down"));
+    engine::Sprite* candy = spriteChild(levelNode, "plate/candy");
+    setShown(candy, true);
+    for (int c = 0; c < kCategories; ++c) {
+        candySlots[c] = candy;
+        decorate.setCategory(c, hand, dropZoneNode, candy);
+    }
+    decorate.makeThumbnails();
+}
+
 // ---- entry -------------------------------------------------------------------------------------
 
 void GamePlaySceneCandyMaking::onEnterTransitionDidFinish() {
@@ -262,25 +250,15 @@ void GamePlaySceneCandyMaking::onEnterTransitionDidFinish() {
                                    screens::play(levelTimeline, "milkAni", true);
                                    makeReady(Step::Milk);
                                })));
-    // Each slot swings its hand; slots that name the same node add their swings up. One swing
-    // of the sum does that: several move-bys on one node would each move it from where it was
-    // when they started, and the hand would wander off a little further every round.
-    for (int c = 0; c < kCategories; ++c) {
-        engine::Node* hand = decorHandSlots[c];
-        if (!hand || std::find(decorHandSlots, decorHandSlots + c, hand) != decorHandSlots + c)
-            continue;
-        const auto slots =
-            static_cast<float>(std::count(decorHandSlots + c, decorHandSlots + kCategories, hand));
-        shakeNode(hand, kHandSwing.x * slots, kHandSwing.y * slots, kHandSwingSeconds);
-    }
+    decorate.swingHands();
 }
 
 // ---- touches -----------------------------------------------------------------------------------
 
 bool GamePlaySceneCandyMaking::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {
     if (hits(doneButton, point) && doneReady) finish();
-    // DECORATE: the category buttons (each opens the grid on its category and returns false),
-    // the page buttons (return false) and the thumbnails (a pick) are tested here.
+    // A category or page button takes the touch; a thumbnail picked leaves the tools' turn.
+    if (decorate.touchBegan(point) == kit::Decorate::Began::Button) return false;
 
     // Each tool is tested on its own, in the order of the steps.
     milk.tryPick(point);
@@ -296,7 +274,7 @@ bool GamePlaySceneCandyMaking::onSceneTouchBegan(engine::Touch*, const engine::V
 }
 
 void GamePlaySceneCandyMaking::onSceneTouchMoved(engine::Touch*, const engine::Vec2& point) {
-    // DECORATE: a carried decoration follows the finger and is dropped on the candy first.
+    decorate.touchMoved(point);
     milk.move(point);
     sugar.move(point);
     knife.move(point);
@@ -306,20 +284,13 @@ void GamePlaySceneCandyMaking::onSceneTouchMoved(engine::Touch*, const engine::V
 }
 
 void GamePlaySceneCandyMaking::onSceneTouchEnded(engine::Touch*, const engine::Vec2&) {
-    // DECORATE: a carried decoration let go anywhere else flies back (0.25 s, touches off).
+    decorate.touchEnded();
     milk.release();
     sugar.release();
     knife.release();
     bowl.release();
     jars.release();
     plate.release();
-}
-
-void GamePlaySceneCandyMaking::setScreenshotHidden(bool hidden) {
-    for (engine::Node* button : categoryButtons) setShown(button, !hidden);
-    setShown(buttonGridNode, !hidden);
-    // The grid stays hidden after the capture; a category button opens it again.
-    if (hidden) setShown(gridNode, false);
 }
 
 void GamePlaySceneCandyMaking::showHandAt(const engine::Vec2& point) {
@@ -421,10 +392,20 @@ void GamePlaySceneCandyMaking::makeReady(Step step) {
 // ---- the end
 // -------------------------------------------------------------------------------------
 
+void GamePlaySceneCandyMaking::categoryDropped() {
+    // Once every category has been used the done button is offered, again at every later drop.
+    if (!decorate.nonePending(0, kCategories)) return;
+    doneReady = true;
+    if (doneButton) {
+        doneButton->setVisible(true);
+        doneButton->setScale(1);
+    }
+}
+
 void GamePlaySceneCandyMaking::finish() {
     playEffect(kSelectionSound);
     doneReady = false;
-    // DECORATE: gridFunOut() hides every thumbnail and the grid.
+    gridFunOut();
     doneButton->stopAllActions();
     doneButton->setVisible(false);
     doneButton->setScale(0);
@@ -436,17 +417,4 @@ void GamePlaySceneCandyMaking::finish() {
             kit::showLevelComplete(*this, kLevelNumber);
             levels::burst(explosionParticle);
         })));
-}
-
-// ---- state, for tests and tools ----------------------------------------------------------------
-
-engine::Sprite* GamePlaySceneCandyMaking::getItemSprite(int c, int page, int slot) const {
-    if (!inCategories(c) || page < 0 || page >= kMaxPages || slot < 0 || slot >= kMaxSlots)
-        return nullptr;
-    return itemSprites[c][page][slot];
-}
-
-const std::string& GamePlaySceneCandyMaking::getItemFolder(int c) const {
-    static const std::string kNone;
-    return inCategories(c) ? itemFolders[c] : kNone;
 }

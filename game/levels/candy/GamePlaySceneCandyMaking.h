@@ -6,9 +6,11 @@
 //
 // Built on the gameplay frame (a plain scene, buttons made in the entry hook, three trail
 // particles, the exit dialog). The carried tools are rows of CandyTables.h, each served by a
-// kit::Carry; every step's end is a StepEnd row run by finishStep(). The step hand ("handP4")
-// and the decoration hand ("handP") are nodes of the scene file: the frame's hint-hand calls
-// drive the step hand.
+// kit::Carry; every step's end is a StepEnd row run by finishStep(). The decoration catalogue
+// is kit::Decorate serving candy::kDecorateRow: it owns the thumbnails, the page and category
+// shown, the pick and its drag, and the categories' pending flags; the level adds the done
+// button, shown once every category was used. The step hand ("handP4") and the decoration hand
+// ("handP") are nodes of the scene file: the frame's hint-hand calls drive the step hand.
 //
 // Each step's end makes only the next step ready, so a touch on any other tool is claimed and
 // does nothing.
@@ -18,6 +20,7 @@
 #include "game/frame/GameplayFrame.h"
 #include "game/levels/candy/CandyTables.h"
 #include "game/levels/kit/Carry.h"
+#include "game/levels/kit/Decorate.h"
 
 namespace engine {
 class Node;
@@ -41,6 +44,8 @@ public:
     // The gesture loop, the opening ("toolsCome", then the milk) and the decoration hand's
     // swings.
     void onEnterTransitionDidFinish() override;
+    void gridFun() { decorate.gridFun(); }
+    void gridFunOut() { decorate.gridFunOut(); }
 
     // The step hand ("handP4") at a point, visible; hidden.
     void showHandAt(const engine::Vec2& point) override;
@@ -68,12 +73,9 @@ public:
         return inPair(n) ? charBreathTimelines[n] : nullptr;
     }
     engine::Sprite* getStepHand() const { return stepHand; }
-    engine::Node* getDecorHand(int c) const {
-        return inCategories(c) ? decorHandSlots[c] : nullptr;
-    }
+    const kit::Decorate& catalogue() const { return decorate; }
+    engine::Node* getDecorHand(int c) const { return decorate.hand(c); }
     engine::Sprite* getCandy(int c) const { return inCategories(c) ? candySlots[c] : nullptr; }
-    engine::Sprite* getItemSprite(int c, int page, int slot) const;
-    const std::string& getItemFolder(int c) const;
     engine::Node* getDoneButton() const { return doneButton; }
     engine::ParticleSystem* getExplosion() const { return explosionParticle; }
 
@@ -84,13 +86,15 @@ protected:
     bool onSceneTouchBegan(engine::Touch* touch, const engine::Vec2& point) override;
     void onSceneTouchMoved(engine::Touch* touch, const engine::Vec2& point) override;
     void onSceneTouchEnded(engine::Touch* touch, const engine::Vec2& point) override;
-    void setScreenshotHidden(bool hidden) override;
+    void setScreenshotHidden(bool hidden) override { decorate.setScreenshotHidden(hidden); }
 
 private:
     // Runs `end` on `runner`: its sound and wait, the stop, the praise, the beats, and with the
     // last beat the next step made ready.
     void finishStep(const candy::StepEnd& end, engine::Node* runner);
     void makeReady(candy::Step step);
+    void lookUpCatalogue();
+    void categoryDropped();
     void finish();
 
     static bool inPair(int n) { return n == 0 || n == 1; }
@@ -104,7 +108,6 @@ private:
     engine::Timeline* charBreathTimelines[2] = {};
     engine::ParticleSystem* explosionParticle = nullptr;
     engine::Sprite* stepHand = nullptr;
-    engine::Node* decorHandSlots[candy::kCategories] = {};  // four times the one "handP"
     engine::Node* milkNode = nullptr;
     engine::Node* sugarNode = nullptr;
     engine::Node* knifeNode = nullptr;
@@ -119,29 +122,14 @@ private:
     engine::Node* plateNode = nullptr;
     engine::Node* ovenDoorNode = nullptr;
     engine::Node* ovenButton = nullptr;
-    engine::Sprite* candySlots[candy::kCategories] = {};  // four times the one "plate/candy"
-    engine::Node* buttonGridNode = nullptr;
-    engine::Node* categoryButtons[candy::kCategories] = {};
-    engine::Node* gridNode = nullptr;
-    engine::Node* pageUpNode = nullptr;
-    engine::Node* pageDownNode = nullptr;
-    std::string itemFolders[candy::kCategories];
-    engine::Sprite* itemSprites[candy::kCategories][candy::kMaxPages][candy::kMaxSlots] = {};
-    engine::Sprite* chosenItemSprite = nullptr;
+    // The decoration's parts: one hand, one drop zone and one candy picture serve all four
+    // categories.
+    engine::Node* decorHandSlots[candy::kCategories] = {};  // four times the one "handP"
+    engine::Sprite* candySlots[candy::kCategories] = {};    // four times the one "plate/candy"
     engine::Node* dropZoneNode = nullptr;
+    engine::Node* buttonGridNode = nullptr;
+    engine::Node* gridNode = nullptr;
     engine::Node* doneButton = nullptr;
-    int categoryCount = candy::kCategories;
-    int gridCategoryCount = candy::kCategories;
-    int pageCount = candy::kPages;
-    int itemsPerPage = candy::kSlotsPerPage;
-    int buttonIndexBase = 0;
-    int currentPage = 0;
-    int currentCategory = 0;
-    int chosenItem = 0;
-    int chosenCategory = 0;
-    bool categoryPending[candy::kCategories] = {true, true, true, true};
-    bool decorChosen = false;
-    bool decorDragging = false;
     bool doneReady = false;
     // The carried tools: their nodes, homes, ready and dragging flags.
     kit::Carry milk{candy::kMilkRow};
@@ -150,6 +138,8 @@ private:
     kit::Carry bowl{candy::kBowlRow};
     kit::Carry jars{candy::kJarsRow};
     kit::Carry plate{candy::kPlateRow};
+    // The catalogue: thumbnails, page and category, the pick, its drag, the pending flags.
+    kit::Decorate decorate{candy::kDecorateRow};
     // PRESS: the stove switch, the spoon, the machine switch's two runs and the oven switch are
     // kit::Press controls (stoveReady, spoonReady, machineReady1, machineReady2, ovenReady);
     // they plug in here once the kit has Press.

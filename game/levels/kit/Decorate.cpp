@@ -1,5 +1,6 @@
 #include "game/levels/kit/Decorate.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/action/Action.h"
@@ -129,8 +130,15 @@ void Decorate::makeThumbnails() {
 
 void Decorate::swingHands() {
     if (!_level) return;
-    for (const Category& category : _categories)
-        _level->shakeNode(category.hand, kHandSwing.x, kHandSwing.y, kHandSwingSeconds);
+    // A hand that serves several categories swings once for each of them, and those swings add
+    // up. It gets one swing of the sum: several move-bys on one node would each move it from
+    // where it stood when they started, and the hand would wander off a little every round.
+    for (auto c = _categories.begin(); c != _categories.end(); ++c) {
+        auto sameHand = [&](const Category& other) { return other.hand == c->hand; };
+        if (!c->hand || std::any_of(_categories.begin(), c, sameHand)) continue;
+        const auto times = static_cast<float>(std::count_if(c, _categories.end(), sameHand));
+        _level->shakeNode(c->hand, kHandSwing.x * times, kHandSwing.y * times, kHandSwingSeconds);
+    }
 }
 
 // ---- touches -----------------------------------------------------------------------------------

@@ -110,7 +110,8 @@ public:
     // their running number, all visible (the grid's own visibility decides what shows).
     void makeThumbnails();
     // Each category's hand swings 7 units sideways every 0.25 s, for ever: one swing a category,
-    // so a hand serving several categories swings as many times over.
+    // so a hand serving several categories swings as many times as far, round after round
+    // around its place.
     void swingHands();
 
     // ---- the touch handlers' share (points in the level layer's space)

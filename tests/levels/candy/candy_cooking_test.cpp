@@ -64,23 +64,23 @@ TEST_F(CandyTest, SetUpBuildsTheCatalogueAndLooksUpEveryPart) {
     const auto& children = grid->getChildren();
     for (int c = 0; c < kCategories; ++c) {
         SCOPED_TRACE("category " + std::to_string(c));
-        EXPECT_EQ(level->getItemFolder(c), "level3/item_" + std::to_string(c) + "/");
         for (int k = 0; k < kSlotsPerPage; ++k) {
-            engine::Sprite* item = level->getItemSprite(c, 0, k);
+            engine::Sprite* item = level->catalogue().thumbnail(c, 0, k);
             ASSERT_NE(item, nullptr) << k;
             EXPECT_EQ(item->getParent(), grid);
             EXPECT_EQ(item->getTag(), k);
-            EXPECT_EQ(item->getLocalZOrder(), kThumbnailZ);
+            EXPECT_EQ(item->getLocalZOrder(), kit::kThumbnailZ);
             EXPECT_EQ(item->getPosition(), kItemSlotPos[k]);
             EXPECT_TRUE(item->isVisible());
             EXPECT_EQ(item->getPictureName(), "level3/item_" + std::to_string(c) + "/small/" +
                                                   std::to_string(k + 1) + ".png");
         }
-        EXPECT_EQ(level->getItemSprite(c, 1, 0), nullptr);
-        EXPECT_EQ(level->getItemSprite(c, 0, kSlotsPerPage), nullptr);
+        EXPECT_EQ(level->catalogue().thumbnail(c, 1, 0), nullptr);
+        EXPECT_EQ(level->catalogue().thumbnail(c, 0, kSlotsPerPage), nullptr);
     }
     auto order = [&](engine::Node* n) { return std::find(children.begin(), children.end(), n); };
-    EXPECT_GT(order(level->getItemSprite(3, 0, 0)), order(level->getItemSprite(0, 0, 0)));
+    EXPECT_GT(order(level->catalogue().thumbnail(3, 0, 0)),
+              order(level->catalogue().thumbnail(0, 0, 0)));
 
     // Each character runs its gesture timeline (idle) and its breathing timeline at once.
     for (int n = 0; n < 2; ++n) {
@@ -103,10 +103,10 @@ TEST_F(CandyTest, TheOpeningOffersTheMilkAfterTwoSecondsWhileCharactersGestureAn
 
     // The swings of the four slots add up on the one hand: 4 x 7 to the side in 0.25 s, and
     // back, round after round around the same place. (0.2 s lies on a frame, 0.25 s does not.)
-    const float outAt02 = handX + 4 * kHandSwing.x * (0.2f / kHandSwingSeconds);
+    const float outAt02 = handX + 4 * 7 * (0.2f / 0.25f);
     until(0.2);
     EXPECT_NEAR(hand->getPositionX(), outAt02, 0.01);
-    until(2 * kHandSwingSeconds);
+    until(0.5);
     EXPECT_NEAR(hand->getPositionX(), handX, 0.01);
 
     until(kOpeningWait + kFrame);
@@ -132,7 +132,7 @@ TEST_F(CandyTest, TheOpeningOffersTheMilkAfterTwoSecondsWhileCharactersGestureAn
 
     until(60.2);
     EXPECT_NEAR(hand->getPositionX(), outAt02, 0.01);
-    until(60 + 2 * kHandSwingSeconds);
+    until(60.5);
     EXPECT_NEAR(hand->getPositionX(), handX, 0.01);
 }
 

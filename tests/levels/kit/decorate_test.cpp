@@ -203,6 +203,35 @@ protected:
     engine::Sprite* chosen = nullptr;
 };
 
+// Every hand swings 7 sideways in 0.25 s and back, once for each category it points for: the
+// candy's one hand four times as far. Round after round it comes back to the same place.
+TEST_P(DecorateTest, EachHandSwingsAsFarAsTheCategoriesItServesRoundItsOwnPlace) {
+    std::vector<Vec2> homes;
+    std::vector<int> serves;
+    for (engine::Node* hand : hands) {
+        homes.push_back(hand->getPosition());
+        int n = 0;
+        for (int c = 0; c < row().categories; ++c) n += deco().hand(c) == hand;
+        serves.push_back(n);
+    }
+    level->decorate.swingHands();
+    auto expectOut = [&](double share, const char* when) {
+        for (size_t i = 0; i < hands.size(); ++i) {
+            EXPECT_NEAR(hands[i]->getPositionX(), homes[i].x + 7 * serves[i] * share, 0.01)
+                << when << ", hand " << i;
+            EXPECT_NEAR(hands[i]->getPositionY(), homes[i].y, 0.01) << when << ", hand " << i;
+        }
+    };
+    frames(6);  // 0.2 s of the 0.25 s out
+    expectOut(0.8, "first round, on the way out");
+    frames(9);
+    expectOut(0, "first round, back");
+    frames(60 * 30);
+    expectOut(0, "a minute later");
+    frames(6);
+    expectOut(0.8, "a minute later, on the way out");
+}
+
 TEST_P(DecorateTest, ThumbnailsAreMadeForEveryPageAndACategoryOpensThePageLastShown) {
     const int slots = static_cast<int>(row().slots.size());
     for (int c = 0; c < row().categories; ++c)
