@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "game/base/SceneFileParts.h"
 #include "game/levels/candy/CandyTables.h"
 #include "game/levels/candy/GamePlaySceneCandyMaking.h"
 #include "tests/levels/LevelFixture.h"
@@ -47,6 +48,31 @@ protected:
     double pourFlour() {
         return carry("bowl", "kettle", [&] { return level->bowlReady(); });
     }
+    // ---- the decoration
+    // The category buttons and the panel come in as the oven's step ends them ("btnsCome").
+    void bringDecoration() {
+        screens::play(timeline(), "btnsCome", false);
+        h.advance(1.1);
+    }
+    Vec2 categoryButton(int c) { return point("buttonGrid/btn" + std::to_string(c + 1)); }
+    Vec2 thumbnail(int c, int k) {
+        engine::Sprite* s = level->catalogue().thumbnail(c, 0, k);
+        EXPECT_NE(s, nullptr) << c << " " << k;
+        return s ? Harness::pointOf(s) : Vec2{-1, -1};
+    }
+    // Opens category c and drags its decoration k onto the candy; true when it was dropped
+    // during the drag. The copy then glides onto the candy and the decoration is applied.
+    bool decorate(int c, int k) {
+        h.tap(categoryButton(c));
+        const double dropped = dragUntil(thumbnail(c, k), point("rect"),
+                                         [&] { return !level->catalogue().isDragging(); });
+        h.advance(candy::kDecorateRow.settleSeconds + kFrame);
+        return dropped >= 0;
+    }
+    static std::string decoration(int c, int k) {
+        return "level3/item_" + std::to_string(c) + "/" + std::to_string(k + 1) + ".png";
+    }
+
     // Which carried tools are offered now, as one word each ("milk sugar ..."), for messages.
     std::string offered() {
         std::string s;
