@@ -378,7 +378,7 @@ def level3():
     children = [
         sprite("wall", "level3/wall.png", (480, 410), -5, scale=16),
         sprite("splash", "level3/backsplash.png", (480, 230), -4, scale=[40, 1]),
-        sprite("window", "level3/window.png", (480, 490), -3, children=[
+        sprite("window", "level3/window.png", (480, 462), -3, children=[
             sprite("sun", "level3/sun.png", (58, 100), 1), sprite("cloud", "level3/cloud.png", (175, 92), 1)]),
         sprite("shelf", "level3/shelf.png", (150, 470), -3, children=[
             sprite("pot1", "level3/deco_1.png", (30, 38), 1), sprite("pot2", "level3/deco_2.png", (80, 42), 1),

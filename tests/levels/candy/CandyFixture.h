@@ -49,10 +49,14 @@ protected:
         return carry("bowl", "kettle", [&] { return level->bowlReady(); });
     }
     // ---- the decoration
-    // The category buttons and the panel come in as the oven's step ends them ("btnsCome").
+    // The kitchen as the oven's step leaves it: the candy on show, the category buttons and the
+    // panel brought in by "btnsCome" (after the opening, which would take the timeline back).
     void bringDecoration() {
+        ASSERT_TRUE(runUntil([&] { return level->milkReady(); }, 3));
         screens::play(timeline(), "btnsCome", false);
         h.advance(1.1);
+        ASSERT_TRUE(Harness::isShown(node(path("grid"))));
+        ASSERT_LT(point("buttonGrid/btn1").y, 640) << "the category buttons are not on the screen";
     }
     Vec2 categoryButton(int c) { return point("buttonGrid/btn" + std::to_string(c + 1)); }
     Vec2 thumbnail(int c, int k) {
