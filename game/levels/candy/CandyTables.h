@@ -14,6 +14,7 @@
 #include "game/levels/kit/Carry.h"
 #include "game/levels/kit/Decorate.h"
 #include "game/levels/kit/LevelEnd.h"
+#include "game/levels/kit/Press.h"
 
 namespace candy {
 
@@ -182,6 +183,51 @@ inline constexpr kit::CarryRow kPlateRow = tool({.name = "plate",
                                                  .dropAnimation = "plateMove",
                                                  .dropWait = kPlateSlideWait,
                                                  .returnAnimation = "plateAni"});
+
+// ---- the pressed controls, served by kit::Press: a touch while ready plays the click and hides
+// the step hand; the control's work (its animation and looped sound) runs for the step's wait,
+// then the step's end below follows.
+using PressKind = kit::PressStepKind;
+
+inline constexpr kit::PressStep kFireSteps[] = {{PressKind::SoundLooped, kFireSound},
+                                                {PressKind::Wait, nullptr, false, kFireWait},
+                                                {PressKind::Done}};
+// The stove switch, in the stove's space; the spoon runs its step.
+inline constexpr kit::PressRow kStoveRow{.name = "stove switch",
+                                         .hitInParentSpace = true,
+                                         .runner = kit::PressRunner::Node,
+                                         .steps = kFireSteps};
+
+inline constexpr kit::PressStep kStirSteps[] = {{PressKind::Play, "spoonMove"},
+                                                {PressKind::SoundLooped, kMixSound},
+                                                {PressKind::Wait, nullptr, false, kStirWait},
+                                                {PressKind::Done}};
+inline constexpr kit::PressRow kSpoonRow{
+    .name = "spoon", .runner = kit::PressRunner::Control, .steps = kStirSteps};
+
+// The machine switch (in the machine's space) runs the machine twice: two rows on one control,
+// the first's end making the second ready.
+inline constexpr kit::PressStep kMachineRunSteps[2][4] = {
+    {{PressKind::Play, "btnOn1"},
+     {PressKind::SoundLooped, kMachineSound},
+     {PressKind::Wait, nullptr, false, kMachineRunWait},
+     {PressKind::Done}},
+    {{PressKind::Play, "btnOn2"},
+     {PressKind::SoundLooped, kMachineSound},
+     {PressKind::Wait, nullptr, false, kMachineRunWait},
+     {PressKind::Done}}};
+inline constexpr kit::PressRow kMachineRun1Row{
+    .name = "machine switch, first run", .hitInParentSpace = true, .steps = kMachineRunSteps[0]};
+inline constexpr kit::PressRow kMachineRun2Row{
+    .name = "machine switch, second run", .hitInParentSpace = true, .steps = kMachineRunSteps[1]};
+
+inline constexpr kit::PressStep kBakeSteps[] = {{PressKind::Play, "ovenOn"},
+                                                {PressKind::SoundLooped, kOvenSound},
+                                                {PressKind::Wait, nullptr, false, kBakeWait},
+                                                {PressKind::Done}};
+// The oven switch, in the oven's space.
+inline constexpr kit::PressRow kOvenRow{
+    .name = "oven switch", .hitInParentSpace = true, .steps = kBakeSteps};
 
 // ---- the cooking steps, in order; each step's end makes only the next one ready
 enum class Step : uint8_t {

@@ -204,9 +204,26 @@ bool GamePlaySceneCandyMaking::init() {
     }
     plate.setThing(0, plateNode);
     plate.setHome(0, kPlateHome);
-    // PRESS: the stove switch (stoveButton, its hit in "stove"'s space), the spoon (spoonNode),
-    // the machine switch's two runs (machineButton, in "machine"'s space) and the oven switch
-    // (ovenButton, in "oven"'s space) are attached here.
+    // The pressed controls; the step's end follows each one's work.
+    struct Control {
+        kit::Press& press;
+        engine::Node* control;
+        engine::Node* runner;  // where the step's end runs
+        const StepEnd& end;
+    };
+    Control controls[] = {
+        {stoveSwitch, stoveButton, spoonNode, kAfterFire},
+        {spoon, spoonNode, spoonNode, kAfterStirring},
+        {machineRun1, machineButton, this, kAfterMachineRun1},
+        {machineRun2, machineButton, this, kAfterMachineRun2},
+        {ovenSwitch, ovenButton, this, kAfterBaking},
+    };
+    for (Control& c : controls) {
+        c.press.attach(this, levelTimeline, explosionParticle,
+                       [this, &end = c.end, runner = c.runner](int) { finishStep(end, runner); });
+        c.press.setControl(c.control);
+    }
+    stoveSwitch.setRunner(0, spoonNode);
     return true;
 }
 
@@ -265,11 +282,13 @@ bool GamePlaySceneCandyMaking::onSceneTouchBegan(engine::Touch*, const engine::V
     sugar.tryPick(point);
     knife.tryPick(point);
     bowl.tryPick(point);
-    // PRESS: the stove switch, then the spoon.
+    stoveSwitch.tryPress(point);
+    spoon.tryPress(point);
     jars.tryPick(point);
-    // PRESS: the machine switch's first run, then its second run.
+    machineRun1.tryPress(point);
+    machineRun2.tryPress(point);
     plate.tryPick(point);
-    // PRESS: the oven switch.
+    ovenSwitch.tryPress(point);
     return true;
 }
 
@@ -378,11 +397,19 @@ void GamePlaySceneCandyMaking::makeReady(Step step) {
             plate.setReady(0, true);
             break;
         case Step::Stove:
+            stoveSwitch.setReady(0, true);
+            break;
         case Step::Spoon:
+            spoon.setReady(0, true);
+            break;
         case Step::MachineRun1:
+            machineRun1.setReady(0, true);
+            break;
         case Step::MachineRun2:
+            machineRun2.setReady(0, true);
+            break;
         case Step::Oven:
-            // PRESS: the control's ready flag is set here.
+            ovenSwitch.setReady(0, true);
             break;
         case Step::Decoration:
             break;

@@ -6,7 +6,8 @@
 //
 // Built on the gameplay frame (a plain scene, buttons made in the entry hook, three trail
 // particles, the exit dialog). The carried tools are rows of CandyTables.h, each served by a
-// kit::Carry; every step's end is a StepEnd row run by finishStep(). The decoration catalogue
+// kit::Carry, the switches and the spoon rows served by a kit::Press; every step's end is a
+// StepEnd row run by finishStep(). The decoration catalogue
 // is kit::Decorate serving candy::kDecorateRow: it owns the thumbnails, the page and category
 // shown, the pick and its drag, and the categories' pending flags; the level adds the done
 // button, shown once every category was used. The step hand ("handP4") and the decoration hand
@@ -21,6 +22,7 @@
 #include "game/levels/candy/CandyTables.h"
 #include "game/levels/kit/Carry.h"
 #include "game/levels/kit/Decorate.h"
+#include "game/levels/kit/Press.h"
 
 namespace engine {
 class Node;
@@ -64,6 +66,11 @@ public:
     bool jarDragging(int i) const { return jars.isDragging(i); }
     bool plateReady() const { return plate.isReady(0); }
     bool plateDragging() const { return plate.isDragging(0); }
+    bool stoveReady() const { return stoveSwitch.isReady(0); }
+    bool spoonReady() const { return spoon.isReady(0); }
+    bool machineReady1() const { return machineRun1.isReady(0); }
+    bool machineReady2() const { return machineRun2.isReady(0); }
+    bool ovenReady() const { return ovenSwitch.isReady(0); }
     bool isDoneReady() const { return doneReady; }
     engine::Timeline* getLevelTimeline() const { return levelTimeline; }
     engine::Timeline* getCharTimeline(int n) const {
@@ -140,7 +147,10 @@ private:
     kit::Carry plate{candy::kPlateRow};
     // The catalogue: thumbnails, page and category, the pick, its drag, the pending flags.
     kit::Decorate decorate{candy::kDecorateRow};
-    // PRESS: the stove switch, the spoon, the machine switch's two runs and the oven switch are
-    // kit::Press controls (stoveReady, spoonReady, machineReady1, machineReady2, ovenReady);
-    // they plug in here once the kit has Press.
+    // The pressed controls and their ready flags.
+    kit::Press stoveSwitch{candy::kStoveRow};
+    kit::Press spoon{candy::kSpoonRow};
+    kit::Press machineRun1{candy::kMachineRun1Row};
+    kit::Press machineRun2{candy::kMachineRun2Row};
+    kit::Press ovenSwitch{candy::kOvenRow};
 };

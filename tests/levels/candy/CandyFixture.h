@@ -31,7 +31,7 @@ protected:
     // clock at the move that dropped it.
     double carry(const std::string& tool, const std::string& target,
                  const std::function<bool()>& ready) {
-        EXPECT_TRUE(runUntil(ready, 8)) << tool << " was never offered";
+        EXPECT_TRUE(runUntil(ready, 12)) << tool << " was never offered";
         const double when = dragUntil(point(tool), point(target), [&] { return !ready(); });
         EXPECT_GE(when, 0) << tool << " was not dropped on " << target;
         return when;
@@ -77,7 +77,57 @@ protected:
         return "level3/item_" + std::to_string(c) + "/" + std::to_string(k + 1) + ".png";
     }
 
-    // Which carried tools are offered now, as one word each ("milk sugar ..."), for messages.
+    // A press on the control once it is offered; asserts the press took.
+    void press(const std::string& control, const std::function<bool()>& ready) {
+        ASSERT_TRUE(runUntil(ready, 12)) << control << " was never offered";
+        h.tap(point(control));
+        ASSERT_FALSE(ready()) << control << " was not pressed";
+    }
+    void lightStove() {
+        press("stove/stoveBtn", [&] { return level->stoveReady(); });
+    }
+    void stir() {
+        press("spoon", [&] { return level->spoonReady(); });
+    }
+    double pourJar(int j) {
+        return carry("jar" + std::to_string(j + 1), "machine",
+                     [&, j] { return level->jarReady(j); });
+    }
+    void runMachine(int run) {
+        press("machine/machineBtn",
+              [&, run] { return run == 1 ? level->machineReady1() : level->machineReady2(); });
+    }
+    double ovenPlate() {
+        return carry("plate", "ovenDoor", [&] { return level->plateReady(); });
+    }
+    void bake() {
+        press("oven/ovenBtn", [&] { return level->ovenReady(); });
+    }
+    // Every cooking step up to `last` (the milk first), each as soon as it is offered.
+    enum class Upto { Stove, Spoon, Jars, Machine, Plate, Oven, Decoration };
+    void cook(Upto last) {
+        pourMilk();
+        pourSugar();
+        chop();
+        pourFlour();
+        if (last == Upto::Stove) return;
+        lightStove();
+        if (last == Upto::Spoon) return;
+        stir();
+        if (last == Upto::Jars) return;
+        for (int j = 0; j < candy::kJars; ++j) pourJar(j);
+        if (last == Upto::Machine) return;
+        runMachine(1);
+        runMachine(2);
+        if (last == Upto::Plate) return;
+        ovenPlate();
+        if (last == Upto::Oven) return;
+        bake();
+        // "ovenDone", then "btnsCome" brings the buttons on.
+        h.advance(candy::kBakeWait + candy::kStepGap + 3 + 1.1);
+    }
+
+    // Which tools and controls are offered now, as one word each ("milk sugar ..."), for messages.
     std::string offered() {
         std::string s;
         auto add = [&](bool on, const char* name) {
@@ -90,6 +140,11 @@ protected:
         for (int j = 0; j < candy::kJars; ++j)
             add(level->jarReady(j), j == 0 ? "jar1" : j == 1 ? "jar2" : "jar3");
         add(level->plateReady(), "plate");
+        add(level->stoveReady(), "stove");
+        add(level->spoonReady(), "spoon");
+        add(level->machineReady1(), "machine1");
+        add(level->machineReady2(), "machine2");
+        add(level->ovenReady(), "oven");
         return s;
     }
     bool stepHandAt(Vec2 p) {

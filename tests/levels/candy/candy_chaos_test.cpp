@@ -77,8 +77,8 @@ public:
 
     engine::Node* secondFingerTarget() override { return h.find(stay ? "camera" : "home"); }
 
-    // The move the level waits for: the carried tool on offer onto its target, a decoration of
-    // a category not used yet onto the candy, the done button.
+    // The move the level waits for: the carried tool on offer onto its target, the control on
+    // offer pressed, a decoration of a category not used yet onto the candy, the done button.
     Step playAlong() override {
         GamePlaySceneCandyMaking* l = level();
         if (!l) return {};
@@ -103,7 +103,22 @@ public:
                  at(std::string("level3/") + tool.target));
             return {true, !tool.ready()};  // a dropped tool is no longer offered
         }
-        // PRESS: the stove switch, the spoon, the machine's two runs and the oven switch.
+        struct Control {
+            std::function<bool()> ready;
+            const char* path;
+        };
+        const Control controls[] = {
+            {[=] { return l->stoveReady(); }, "level3/stove/stoveBtn"},
+            {[=] { return l->spoonReady(); }, "level3/spoon"},
+            {[=] { return l->machineReady1(); }, "level3/machine/machineBtn"},
+            {[=] { return l->machineReady2(); }, "level3/machine/machineBtn"},
+            {[=] { return l->ovenReady(); }, "level3/oven/ovenBtn"},
+        };
+        for (const Control& control : controls) {
+            if (!control.ready()) continue;
+            h.tap(at(control.path));
+            return {true, !control.ready()};
+        }
         if (l->isDoneReady() && l->getDoneButton()->getScale() > 0) {
             h.tap(Harness::pointOf(l->getDoneButton()));
             return {true, !l->isDoneReady()};

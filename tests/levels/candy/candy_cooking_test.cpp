@@ -330,7 +330,7 @@ TEST_F(CandyTest, EachCarriedStepEndsByOfferingOnlyTheNextStep) {
     EXPECT_EQ(offered(), "bowl");
 
     // The flour pours once and nothing stops it; 1 s after its praise the hand points at the
-    // stove switch, whose press is the next step.
+    // stove switch, which is offered then.
     h.mark();
     const double flourDropped = pourFlour() - entered;
     EXPECT_TRUE(playing("bowlMove", false));
@@ -338,9 +338,11 @@ TEST_F(CandyTest, EachCarriedStepEndsByOfferingOnlyTheNextStep) {
     until(flourDropped + kPourWait + kFrame);
     EXPECT_NE(effectIndex(levels::kCompletionSound), -1);
     EXPECT_FALSE(level->getStepHand()->isVisible());
+    until(flourDropped + kPourWait + kStepGap - kFrame);
+    EXPECT_EQ(offered(), "");
     until(flourDropped + kPourWait + kStepGap + kFrame);
     EXPECT_TRUE(stepHandAt(kHandAtStove));
-    EXPECT_EQ(offered(), "");
+    EXPECT_EQ(offered(), "stove");
     for (const auto& e : h.audio().events())
         EXPECT_FALSE(e.time > flourDropped + entered - 1e-6 &&
                      e.kind == engine::AudioEvent::Kind::StopAllEffects);
@@ -415,7 +417,7 @@ TEST_P(CandyScript, PlaysThrough) {
     EXPECT_EQ(p.player.playFile(file), ScriptPlayer::Passed) << p.err.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, CandyScript, ::testing::Values("carried_steps"),
+INSTANTIATE_TEST_SUITE_P(Scripts, CandyScript, ::testing::Values("full_level"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
