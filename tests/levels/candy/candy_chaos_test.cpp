@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/levels/candy/CandyTables.h"
 #include "game/levels/candy/GamePlaySceneCandyMaking.h"
@@ -152,25 +151,14 @@ TEST_P(CandyChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
     Harness h;
     h.setSeed(seed);
     h.launch();
-    h.frames(2);
     CandyChild child(h, seed, stay);
     int checkedSteps = 0;
     for (int round = 0; round < (stay ? 40 : 16); ++round) {
-        if (h.screenName() != "GamePlaySceneCandyMaking" && !h.inTransition()) {
-            engine::Director::getInstance()->replaceSceneWithFade(
-                GamePlaySceneCandyMaking::createScene(), 0.5);
-            h.advance(2.5);
-        }
-        for (int i = 0; i < 10; ++i)
-            if (!child.act()) break;
-        if (h.exitRequested()) {  // the exit dialog's yes: start again
-            h.relaunch();
+        if (!child.playRound(round, "GamePlaySceneCandyMaking",
+                             &GamePlaySceneCandyMaking::createScene))
             continue;
-        }
-        child.calmDown(3);
-        if (h.inTransition()) h.advance(1);
         GamePlaySceneCandyMaking* level = child.level();
-        if (!level) continue;
+        ASSERT_NE(level, nullptr);
         SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
         EXPECT_FALSE(level->milkDragging() || level->sugarDragging() || level->knifeDragging() ||
                      level->bowlDragging() || level->plateDragging());
