@@ -54,18 +54,6 @@ engine::Sprite* makeButton(const char* picture, const char* name, const ButtonPl
 
 }  // namespace
 
-bool isSceneTargetAvailable(SceneTarget target) {
-    switch (target) {
-        case SceneTarget::None:
-            return false;
-        case SceneTarget::MainMenu:
-        case SceneTarget::Selection:
-            return true;
-        default:
-            return isLevelAvailable(levelOf(target));
-    }
-}
-
 engine::Scene* createTargetScene(SceneTarget target) {
     switch (target) {
         case SceneTarget::None:
@@ -253,12 +241,16 @@ GameplayFrame::Prologue GameplayFrame::touchPrologue(engine::Touch* touch, engin
                 if (hits(moreAppsButton, point)) openMoreApps();
                 break;
             case FrameButton::Home:
-                if (hits(homeButton, point) && goHome() && !_table.homeContinues)
-                    return Prologue::Left;
+                if (hits(homeButton, point)) {
+                    goHome();
+                    if (!_table.homeContinues) return Prologue::Left;
+                }
                 break;
             case FrameButton::Next:
-                if (_table.nextTarget != SceneTarget::None && hits(nextButton, point) && goNext())
+                if (_table.nextTarget != SceneTarget::None && hits(nextButton, point)) {
+                    goNext();
                     return Prologue::Left;
+                }
                 break;
             case FrameButton::Camera:
                 if (cameraButton && (!_table.cameraNeedsVisible || cameraButton->isVisible()) &&
@@ -324,11 +316,7 @@ void GameplayFrame::moreappCheck() {
     });
 }
 
-bool GameplayFrame::goHome() {
-    if (!isSceneTargetAvailable(_table.homeTarget)) {
-        ELOG_WARN("%s: home leads nowhere yet", _table.layerName);
-        return false;
-    }
+void GameplayFrame::goHome() {
     if (_table.homeSwitchesGateOff) disableSceneTouch();
     stopAllActions();
     stopAllEffect();
@@ -341,20 +329,14 @@ bool GameplayFrame::goHome() {
         runWithInterScene(scene);
     else
         runScene(scene);
-    return true;
 }
 
-bool GameplayFrame::goNext() {
-    if (!isSceneTargetAvailable(_table.nextTarget)) {
-        ELOG_WARN("%s: the next level is not built yet; staying", _table.layerName);
-        return false;
-    }
+void GameplayFrame::goNext() {
     engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
     stopAllActions();
     stopAllEffect();
     playEffect(frames::kSelectionSound);
     runScene(createTargetScene(_table.nextTarget));
-    return true;
 }
 
 void GameplayFrame::setFrameButtonsVisible(bool visible) {

@@ -289,9 +289,7 @@ inline constexpr FrameTable kDressUp{
 
 }  // namespace frames
 
-// True when the target scene can be built now (levels arrive one by one).
-bool isSceneTargetAvailable(SceneTarget target);
-// Builds the target's scene, or null (logged) when it is not available.
+// Builds the target's scene through the scene table; null for None.
 engine::Scene* createTargetScene(SceneTarget target);
 
 class GameplayFrame : public engine::Layer, public loadAd {
@@ -400,9 +398,9 @@ private:
     void startHandShake();
     void addExitDialog();
     void openMoreApps();
-    // Home and next: false when the target is not available (nothing happened).
-    bool goHome();
-    bool goNext();
+    // Leave for the row's home and next targets.
+    void goHome();
+    void goNext();
     void takeScreenshot();
     void setFrameButtonsVisible(bool visible);
 

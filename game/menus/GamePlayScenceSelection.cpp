@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/action/Action.h"
-#include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
@@ -131,10 +130,6 @@ bool GamePlayScenceSelection::onSceneTouchBegan(engine::Touch*, const engine::Ve
 }
 
 void GamePlayScenceSelection::openLevel(int k) {
-    if (!isLevelAvailable(k)) {
-        ELOG_WARN("%s: level %d is not built yet; staying", kScreen, k);
-        return;
-    }
     keys::set(keys::GirlSelection, k - 1);
     stopAllEffect();
     disableSceneTouch();

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "engine/action/Action.h"
-#include "engine/base/Log.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Menu.h"
@@ -127,14 +126,7 @@ void LevelUp::returncapture() {
     if (next) next->setVisible(false);
 }
 
-bool LevelUp::canRun(unsigned int n) const {
-    if (n < 1 || n > 4) return false;
-    if (!isLevelAvailable(static_cast<int>(n))) {
-        ELOG_WARN("%s: level %u is not built yet; staying", kScreen, n);
-        return false;
-    }
-    return true;
-}
+bool LevelUp::canRun(unsigned int n) const { return n >= 1 && n <= 4; }
 
 void LevelUp::runSceneNumber(unsigned int n) {
     if (!canRun(n)) return;

@@ -58,7 +58,7 @@ protected:
     ~LevelUp() override;
 
 private:
-    // True when level n exists (and so may be left for); logged otherwise.
+    // True when level n exists (1..4) and so may be left for; the last level's next has none.
     bool canRun(unsigned int n) const;
 
     engine::EventListenerTouchOneByOne* touchListener = nullptr;

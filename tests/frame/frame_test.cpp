@@ -198,20 +198,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, FrameHome,
                                            HomeCase{&frames::kDressUp, 2, false, false}),
                          [](const auto& info) { return std::string(info.param.row->layerName); });
 
-TEST_F(FrameTest, NextToALevelNotBuiltYetLeavesTheSceneAsItWas) {
-    const FrameTable* row = nullptr;
-    for (const FrameTable* r : {&frames::kShopping, &frames::kCleaning, &frames::kCandyMaking})
-        if (!row && !isSceneTargetAvailable(r->nextTarget)) row = r;
-    if (!row) GTEST_SKIP() << "every level exists";
-    TestFrame* frame = enter(*row);
-    const size_t listeners = director->getEventDispatcher()->getListenerCount();
-    tapAt(pointOf(frame->getNextButton()));
-    EXPECT_FALSE(clicked());
-    EXPECT_FALSE(director->isInTransition());
-    EXPECT_EQ(director->getEventDispatcher()->getListenerCount(), listeners);
-    EXPECT_EQ(frame->sceneTouches, 1);
-}
-
 TEST_F(FrameTest, AMoreAppsOverlayBlocksTouchesUntilThePollSeesItClosed) {
     TestFrame* frame = enter(frames::kShopping);
     // Placed by the row, at scale 0: a touch on its very point still hits it.

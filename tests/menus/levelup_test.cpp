@@ -3,7 +3,6 @@
 #include "game/menus/LevelUp.h"
 
 #include "engine/event/EventListener.h"
-#include "game/base/SceneTable.h"
 #include "tests/support/AppFixture.h"
 
 namespace {
@@ -98,17 +97,9 @@ TEST_F(LevelUpTest, AfterReturnCaptureOnlyHomeAndReplayAct) {
     audio->mark();
     tapAt(pointOf(popup, "replay"));
     EXPECT_TRUE(clicked());
-    if (isLevelAvailable(4)) {
-        EXPECT_TRUE(director->isInTransition());
-        until(2.4);
-        EXPECT_EQ(screen(), "GamePlaySceneDressUp");
-    } else {
-        // Nowhere to go yet: the popup stays and keeps working.
-        EXPECT_FALSE(director->isInTransition());
-        tapAt(pointOf(popup, "home"));
-        until(2.6);
-        EXPECT_EQ(screen(), "MainMenu");
-    }
+    EXPECT_TRUE(director->isInTransition());
+    until(2.4);
+    EXPECT_EQ(screen(), "GamePlaySceneDressUp");
 }
 
 TEST_F(LevelUpTest, RunSceneNumberIgnoresNumbersWithoutALevel) {

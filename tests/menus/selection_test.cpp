@@ -2,7 +2,6 @@
 // 3.5 s of refused touches, home, the level buttons, the more-apps poll and the touch gate.
 #include "engine/platform/FileUtils.h"
 #include "engine/timeline/SceneFile.h"
-#include "game/base/SceneTable.h"
 #include "game/menus/GamePlayScenceSelection.h"
 #include "tests/menus/MenusFixture.h"
 #include "tests/support/TestSupport.h"
@@ -94,7 +93,7 @@ TEST_F(SelectionTest, WithTheGateOffNoButtonReacts) {
     EXPECT_EQ(h.settings().getIntegerForKey("GirlSelection", -1), 0);
 }
 
-TEST_F(SelectionTest, EachLevelButtonOpensItsLevelOnceItExists) {
+TEST_F(SelectionTest, EachLevelButtonOpensItsLevel) {
     static const char* const kLevelScreens[] = {"GamePlaySceneShopping", "GamePlaySceneCleaning",
                                                 "GamePlaySceneCandyMaking", "GamePlaySceneDressUp"};
     for (int k = 1; k <= 4; ++k) {
@@ -103,18 +102,9 @@ TEST_F(SelectionTest, EachLevelButtonOpensItsLevelOnceItExists) {
         toReady();
         h.mark();
         tap("btn" + std::to_string(k));
-        if (isLevelAvailable(k)) {
-            EXPECT_EQ(h.settings().getIntegerForKey("GirlSelection", -1), k - 1);
-            EXPECT_TRUE(played("sounds/selection.mp3"));
-            EXPECT_TRUE(reach(kLevelScreens[k - 1], 0.6));
-        } else {
-            // Not built yet: the tap is logged and the screen stays, still taking touches.
-            EXPECT_EQ(h.settings().getIntegerForKey("GirlSelection", -1), 0);
-            EXPECT_FALSE(h.inTransition());
-            EXPECT_TRUE(gate());
-            tap("home");
-            EXPECT_TRUE(reach("MainMenu", 0.6));
-        }
+        EXPECT_EQ(h.settings().getIntegerForKey("GirlSelection", -1), k - 1);
+        EXPECT_TRUE(played("sounds/selection.mp3"));
+        EXPECT_TRUE(reach(kLevelScreens[k - 1], 0.6));
     }
 }
 

@@ -8,23 +8,10 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
-#include "game/base/SceneTable.h"
 #include "game/frame/LevelServices.h"
 #include "game/menus/LevelUp.h"
 #include "tests/levels/candy/CandyFixture.h"
 #include "tests/testing/CapturedPlayer.h"
-
-// The dress-up level may not be built yet: a stand-in that the real level takes precedence over.
-namespace {
-engine::Scene* createDressUpStandIn() {
-    engine::Scene* scene = engine::Scene::create();
-    engine::Layer* layer = engine::Layer::create();
-    layer->setName("GamePlaySceneDressUp");
-    scene->addChild(layer);
-    return scene;
-}
-[[maybe_unused]] const bool kDressUpStandIn = (setLevelStandIn(4, &createDressUpStandIn), true);
-}  // namespace
 
 namespace candy_test {
 namespace {

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "engine/scene/ParticleSystem.h"
-#include "engine/scene/Scene.h"
-#include "game/base/SceneTable.h"
 #include "game/levels/cleaning/CleaningTables.h"
 #include "tests/levels/cleaning/CleaningFixture.h"
 #include "tests/support/TestSupport.h"
@@ -294,27 +292,8 @@ TEST_F(CleaningTest, TheTowelLeavesBelowTheScreenWhenDoneAndTheFridgeCloses) {
     EXPECT_EQ(node("level2/towel")->getPosition(), cleaning::kTowelGone);
 }
 
-// Next leaves for the candy-making level at any step (here a stand-in for it until it is
-// built); while it is not there, next is logged and the level plays on.
+// Next leaves for the candy-making level at any step.
 TEST_F(CleaningTest, NextLeavesAtAnyStep) {
-    if (!isLevelAvailable(3)) {
-        testing_support::LogCapture log;
-        playUntil("btns/btn2");
-        h.tap(at("next"));
-        EXPECT_TRUE(log.contains("not built yet"));
-        EXPECT_FALSE(h.inTransition());
-        EXPECT_TRUE(gate());
-        player.rubClean("btns/btn2", "level2/dust");
-        EXPECT_FALSE(level->isToolReady(Tool::DustBrush));
-        enterLevel();
-    }
-    setLevelStandIn(3, [] {
-        engine::Scene* scene = engine::Scene::create();
-        engine::Layer* layer = engine::Layer::create();
-        layer->setName("GamePlaySceneCandyMaking");
-        scene->addChild(layer);
-        return scene;
-    });
     struct Reach {
         const char* what;
         std::function<void()> reach;
@@ -353,7 +332,6 @@ TEST_F(CleaningTest, NextLeavesAtAnyStep) {
         h.frames(1);
         enterLevel();
     }
-    setLevelStandIn(3, nullptr);
 }
 
 TEST_F(CleaningTest, HomeLeadsToTheSelectionAndTheCameraPlaysTheCompletionSound) {
