@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocCounter.h"
+#include "bench/BenchSupport.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/levels/candy/GamePlaySceneCandyMaking.h"
@@ -13,18 +14,10 @@
 namespace {
 
 void BM_PlayCandyFrame(benchmark::State& state) {
-    Harness::Options options;
-    options.assetsDir = BENCH_ASSET_DIR;
-    Harness harness(options);
-    harness.launch();
+    Harness harness(bench::harnessOptions());
+    auto* level = bench::enterLevel<GamePlaySceneCandyMaking>(harness, state);
+    if (!level) return;
     engine::Director* director = engine::Director::getInstance();
-    director->reset();
-    director->runWithScene(GamePlaySceneCandyMaking::createScene());
-    auto* level = dynamic_cast<GamePlaySceneCandyMaking*>(harness.screenLayer());
-    if (!level) {
-        state.SkipWithError("the candy-making level did not build");
-        return;
-    }
     for (int i = 0; i < 150 && !level->milkReady(); ++i) director->tick();
     engine::Node* milk = harness.find("level3/milk");
     if (!milk || !level->milkReady()) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/AllocCounter.h"
+#include "bench/BenchSupport.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Texture.h"
@@ -18,14 +19,8 @@ namespace {
 
 using engine::Vec2;
 
-Harness::Options benchOptions() {
-    Harness::Options options;
-    options.assetsDir = BENCH_ASSET_DIR;
-    return options;
-}
-
 void BM_BuildCleaning(benchmark::State& state) {
-    Harness harness(benchOptions());
+    Harness harness(bench::harnessOptions());
     harness.launch();  // the game's environment: asset folders, store, services
     engine::Director* director = engine::Director::getInstance();
     director->reset();  // without the splash
@@ -40,24 +35,11 @@ void BM_BuildCleaning(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildCleaning)->Name("BM_BuildScene/Cleaning")->Unit(benchmark::kMillisecond);
 
-// Ticks until `ready` holds, at most `frames` frames.
-template <class Ready>
-bool tickUntil(engine::Director* director, Ready ready, int frames = 300) {
-    for (int i = 0; i < frames && !ready(); ++i) director->tick();
-    return ready();
-}
-
 void BM_PlayCleaningFrame(benchmark::State& state) {
-    Harness harness(benchOptions());
-    harness.launch();
+    Harness harness(bench::harnessOptions());
+    auto* level = bench::enterLevel<GamePlaySceneCleaning>(harness, state);
+    if (!level) return;
     engine::Director* director = engine::Director::getInstance();
-    director->reset();
-    director->runWithScene(GamePlaySceneCleaning::createScene());
-    auto* level = dynamic_cast<GamePlaySceneCleaning*>(harness.screenLayer());
-    if (!level) {
-        state.SkipWithError("the cleaning level did not build");
-        return;
-    }
     director->tick();
     auto at = [&](const std::string& path) {
         engine::Node* n = harness.find(path);
@@ -73,7 +55,7 @@ void BM_PlayCleaningFrame(benchmark::State& state) {
         director->tick();
     };
     // The basket task and the four floor things, then the dust brush is taken from its button.
-    if (!tickUntil(director, [&] { return level->isBasketTaskReady(); })) {
+    if (!bench::tickUntil([&] { return level->isBasketTaskReady(); })) {
         state.SkipWithError("task button 1 was never offered");
         return;
     }
@@ -81,14 +63,14 @@ void BM_PlayCleaningFrame(benchmark::State& state) {
     director->tick();
     harness.up(at("btns/btn1"));
     for (int k = 1; k <= 4; ++k) {
-        if (!tickUntil(director, [&] { return level->isFloorItemReady(k - 1); })) {
+        if (!bench::tickUntil([&] { return level->isFloorItemReady(k - 1); })) {
             state.SkipWithError("the floor things were not offered");
             return;
         }
         drag(at("level2/item" + std::to_string(k)), at("level2/basket"));
     }
     using Tool = GamePlaySceneCleaning::Tool;
-    if (!tickUntil(director, [&] { return level->isToolReady(Tool::DustBrush); })) {
+    if (!bench::tickUntil([&] { return level->isToolReady(Tool::DustBrush); })) {
         state.SkipWithError("the dust brush was never offered");
         return;
     }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocCounter.h"
+#include "bench/BenchSupport.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/levels/dressup/GamePlaySceneDressUp.h"
@@ -12,18 +13,10 @@
 namespace {
 
 void BM_PlayDressUpFrame(benchmark::State& state) {
-    Harness::Options options;
-    options.assetsDir = BENCH_ASSET_DIR;
-    Harness harness(options);
-    harness.launch();
+    Harness harness(bench::harnessOptions());
+    auto* level = bench::enterLevel<GamePlaySceneDressUp>(harness, state);
+    if (!level) return;
     engine::Director* director = engine::Director::getInstance();
-    director->reset();
-    director->runWithScene(GamePlaySceneDressUp::createScene());
-    auto* level = dynamic_cast<GamePlaySceneDressUp*>(harness.screenLayer());
-    if (!level) {
-        state.SkipWithError("the dress-up level did not build");
-        return;
-    }
     for (int i = 0; i < 75; ++i) director->tick();  // the buttons come in
     engine::Node* button = harness.find("buttonGrid/btn2");
     if (!button) {

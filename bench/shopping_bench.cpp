@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bench/AllocCounter.h"
+#include "bench/BenchSupport.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -17,18 +18,10 @@
 namespace {
 
 void playShopping(benchmark::State& state, bool render) {
-    Harness::Options options;
-    options.assetsDir = BENCH_ASSET_DIR;
-    Harness harness(options);
-    harness.launch();
+    Harness harness(bench::harnessOptions());
+    auto* level = bench::enterLevel<GamePlaySceneShopping>(harness, state);
+    if (!level) return;
     engine::Director* director = engine::Director::getInstance();
-    director->reset();
-    director->runWithScene(GamePlaySceneShopping::createScene());
-    auto* level = dynamic_cast<GamePlaySceneShopping*>(harness.screenLayer());
-    if (!level) {
-        state.SkipWithError("the shopping level did not build");
-        return;
-    }
     // Two products into the trolley; the third waits on its shelf, bouncing in a loop.
     for (int k = 1; k <= 2; ++k) {
         for (int i = 0; i < 300 && !level->isItemReady(k - 1); ++i) director->tick();

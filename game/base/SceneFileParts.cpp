@@ -81,4 +81,8 @@ void pauseAt(engine::Timeline* timeline, int frame) {
     if (timeline) timeline->gotoFrameAndPause(frame);
 }
 
+void setShown(engine::Node* node, bool shown) {
+    if (node) node->setVisible(shown);
+}
+
 }  // namespace screens

@@ -42,4 +42,18 @@ engine::EventListenerTouchOneByOne* addTouchHandlers(Screen* screen) {
     return listener;
 }
 
+// The same for a layer that only needs the touch's start (a popup or overlay swallowing every
+// touch under it): a swallowing listener calling the layer's onTouchBegan.
+template <class Screen>
+engine::EventListenerTouchOneByOne* addTouchBeganHandler(Screen* screen) {
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [screen](engine::Touch* t, engine::Event* e) {
+        return screen->onTouchBegan(t, e);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, screen);
+    return listener;
+}
+
 }  // namespace screens

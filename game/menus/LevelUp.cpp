@@ -12,6 +12,7 @@
 #include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"
 #include "game/base/SceneTable.h"
+#include "game/base/ScreenParts.h"
 
 namespace {
 
@@ -60,13 +61,7 @@ bool LevelUp::init(engine::Menu* menu, engine::Node* host, int levelNumber) {
     hostLayer = host;
     level = levelNumber;
 
-    touchListener = engine::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-        return onTouchBegan(t, e);
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        touchListener, this);
+    touchListener = screens::addTouchBeganHandler(this);
 
     ready = false;
 

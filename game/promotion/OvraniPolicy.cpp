@@ -9,6 +9,7 @@
 #include "engine/scene/WebView.h"
 #include "engine/timeline/AssetDeclaration.h"
 #include "game/base/Deployment.h"
+#include "game/base/ScreenParts.h"
 #include "game/base/StoredKeys.h"
 
 namespace {
@@ -42,13 +43,7 @@ bool OvraniPolicy::init(engine::Menu* menu, engine::Node* layer) {
     if (!engine::Layer::init()) return false;
     setName("OvraniPolicy");
     hostLayer = layer;
-    touchListener = engine::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-        return onTouchBegan(t, e);
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        touchListener, this);
+    touchListener = screens::addTouchBeganHandler(this);
     if (menu) {
         menu->setEnabled(false);
         menu->setVisible(false);

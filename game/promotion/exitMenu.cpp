@@ -10,6 +10,7 @@
 #include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"
+#include "game/base/ScreenParts.h"
 #include "game/base/StoredKeys.h"
 
 using engine::Node;
@@ -72,12 +73,7 @@ bool exitMenu::init(engine::Menu* givenMenu, Node* layer) {
     ELOG_DEBUG("EM 4");
     ELOG_DEBUG("EM 5");
 
-    touchListener = engine::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-        return onTouchBegan(t, e);
-    };
-    dispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener = screens::addTouchBeganHandler(this);
     ELOG_DEBUG("EM 6");
     if (onMain || keys::get(keys::isOnLoading)) ELOG_DEBUG("EM 7");
     ELOG_DEBUG("EM 8");

@@ -4,6 +4,8 @@
 // mid-drag, the app sent away (with a finger down, too) and back, and now and then the move the
 // level waits for. A level's test says where the child aims, what the second finger goes for
 // and what the level's next step is.
+#include <gtest/gtest.h>
+
 #include <random>
 #include <string>
 
@@ -158,6 +160,28 @@ public:
         calmDown(calm);
         if (h.inTransition()) h.advance(1);
         return h.screenName() == levelScreen;
+    }
+
+    // `rounds` rounds of play on Level (its scene `screen`). After each round that ends on the
+    // level, nobody holds anything: `check(level)` looks at the level's own state, touches must
+    // be let in, and the step the level offers must be taken by its move. Returns how many
+    // steps were offered, so a test can tell the checks did not pass for want of any.
+    template <class Level, class Check>
+    int playRounds(int rounds, const std::string& screen, Check check) {
+        int offered = 0;
+        for (int round = 0; round < rounds; ++round) {
+            if (!playRound(round, screen, &Level::createScene)) continue;
+            auto* level = dynamic_cast<Level*>(h.screenLayer());
+            EXPECT_NE(level, nullptr) << "round " << round;
+            if (!level) break;
+            SCOPED_TRACE("round " + std::to_string(round));
+            check(level);
+            EXPECT_TRUE(keys::get(keys::touchState));
+            const Step step = playAlong();
+            EXPECT_TRUE(!step.offered || step.taken);
+            offered += step.offered;
+        }
+        return offered;
     }
 
     // Every finger off, the exit dialog and any more-apps overlay closed, `seconds` of quiet.

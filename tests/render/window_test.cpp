@@ -137,18 +137,8 @@ protected:
 };
 
 TEST_F(WindowTest, ClickAndEscapeArriveAsTouchAndBackKey) {
-    _game = spawn({THISGAME_EXE, "--log-input", "--mute"}, _out);
-    ASSERT_GT(_game, 0) << "could not start " << THISGAME_EXE;
-
-    std::string window;
-    bool found = waitFor(
-        [&] {
-            std::string ids = xdotool({"search", "--name", "thisGame"});
-            window = ids.substr(0, ids.find('\n'));
-            return !window.empty();
-        },
-        20s);
-    ASSERT_TRUE(found) << "no window appeared; the program printed:\n" << output();
+    const std::string window = startWindow({"--log-input", "--mute"});
+    ASSERT_FALSE(window.empty());
     std::string title = xdotool({"getwindowname", window});
     EXPECT_EQ(title.substr(0, title.find('\n')), "thisGame");
 

@@ -101,10 +101,6 @@ engine::Node* child(engine::Node* parent, const char* path) {
 engine::Sprite* spriteChild(engine::Node* parent, const char* path) {
     return screens::spriteOf(parent, path, kScreen, kLevelFile);
 }
-void setShown(engine::Node* node, bool shown) {
-    if (node) node->setVisible(shown);
-}
-
 }  // namespace
 
 GamePlaySceneCandyMaking::GamePlaySceneCandyMaking() : GameplayFrame(kFrame) {}
@@ -135,7 +131,7 @@ bool GamePlaySceneCandyMaking::init() {
     addChild(levelNode, 0);
 
     stepHand = spriteChild(levelNode, "handP4");
-    setShown(stepHand, false);
+    screens::setShown(stepHand, false);
     milkNode = child(levelNode, "milk");
 
     explosionParticle = levels::addRewardBurst(this);
@@ -143,7 +139,7 @@ bool GamePlaySceneCandyMaking::init() {
     lookUpCatalogue();
     engine::Node* bar = child(levelNode, "bar");
     child(bar, "bar1");
-    setShown(bar, false);
+    screens::setShown(bar, false);
 
     for (int n = 0; n < 2; ++n) {
         charNodes[n] = child(levelNode, n == 0 ? "char1" : "char2");
@@ -234,12 +230,12 @@ void GamePlaySceneCandyMaking::lookUpCatalogue() {
     decorate.attach(
         this, explosionParticle, [this](int) { categoryDropped(); }, nullptr);
     engine::Node* hand = child(levelNode, "handP");
-    setShown(hand, false);
+    screens::setShown(hand, false);
     for (engine::Node*& slot : decorHandSlots) slot = hand;
     buttonGridNode = child(levelNode, "buttonGrid");
     gridNode = child(levelNode, "grid");
     engine::Sprite* chosen = spriteChild(levelNode, "selecItem");
-    setShown(chosen, false);
+    screens::setShown(chosen, false);
     decorate.setChosen(chosen);
     dropZoneNode = child(levelNode, "rect");
     decorate.setButtonGrid(buttonGridNode);
@@ -247,7 +243,7 @@ void GamePlaySceneCandyMaking::lookUpCatalogue() {
         decorate.setButton(i, child(buttonGridNode, numbered("btn", i + 1).c_str()));
     decorate.setGrid(gridNode, child(gridNode, "up"), child(gridNode, "down"));
     engine::Sprite* candy = spriteChild(levelNode, "plate/candy");
-    setShown(candy, true);
+    screens::setShown(candy, true);
     for (int c = 0; c < kCategories; ++c) {
         candySlots[c] = candy;
         decorate.setCategory(c, hand, dropZoneNode, candy);
@@ -318,7 +314,7 @@ void GamePlaySceneCandyMaking::showHandAt(const engine::Vec2& point) {
     stepHand->setVisible(true);
 }
 
-void GamePlaySceneCandyMaking::hideHand() { setShown(stepHand, false); }
+void GamePlaySceneCandyMaking::hideHand() { screens::setShown(stepHand, false); }
 
 // ---- the steps ---------------------------------------------------------------------------------
 

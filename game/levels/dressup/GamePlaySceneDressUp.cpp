@@ -68,10 +68,6 @@ engine::Node* child(engine::Node* parent, const std::string& path) {
 engine::Sprite* spriteChild(engine::Node* parent, const std::string& path) {
     return screens::spriteOf(parent, path, kScreen, kLevelFile);
 }
-void setShown(engine::Node* node, bool shown) {
-    if (node) node->setVisible(shown);
-}
-
 }  // namespace
 
 GamePlaySceneDressUp::GamePlaySceneDressUp() : GameplayFrame(kFrame) {}
@@ -108,7 +104,7 @@ bool GamePlaySceneDressUp::init() {
     screens::play(curtainsTimeline, "curtainAni", true);
 
     engine::Sprite* chosen = spriteChild(levelNode, "selecItem1");
-    setShown(chosen, false);
+    screens::setShown(chosen, false);
     if (chosen) chosen->setLocalZOrder(kChosenZ);
 
     for (int n = 0; n < 2; ++n) {
@@ -124,13 +120,13 @@ bool GamePlaySceneDressUp::init() {
     engine::Node* bones = charNodes[1] ? child(charNodes[1], kCandyBone) : nullptr;
     for (size_t k = 0; k < handItems.size(); ++k) {
         handItems[k] = bones ? spriteChild(bones, kHandItems[k]) : nullptr;
-        setShown(handItems[k], false);
+        screens::setShown(handItems[k], false);
     }
     extraItemNode = bones ? spriteChild(bones, kExtraItem) : nullptr;
-    setShown(extraItemNode, false);
+    screens::setShown(extraItemNode, false);
 
     barNode = child(levelNode, "bar");
-    setShown(barNode, false);
+    screens::setShown(barNode, false);
     if (barNode) barNode->setLocalZOrder(kBarZ);
     barChild = child(barNode, "bar1");
 
@@ -144,22 +140,22 @@ void GamePlaySceneDressUp::lookUpCatalogue() {
         [this](int c, int item) { decorationApplied(c, item); });
     for (int c = 0; c < kCategories; ++c) {
         engine::Node* hand = child(levelNode, numbered("handP", c + 1));
-        setShown(hand, false);
+        screens::setShown(hand, false);
         decorLayers[c] = spriteChild(levelNode, kDecorLayers[c].path);
         if (decorLayers[c] && kDecorLayers[c].scaledToOne) decorLayers[c]->setScale(1);
         decorate.setCategory(c, hand, child(levelNode, numbered("rect", c + 1)), decorLayers[c]);
     }
     sprinkleLayer = spriteChild(levelNode, kSprinkleLayer);
-    setShown(sprinkleLayer, false);
+    screens::setShown(sprinkleLayer, false);
 
     doneButton = child(levelNode, "doneBtn");
-    setShown(doneButton, false);
+    screens::setShown(doneButton, false);
     doneButton2 = child(levelNode, "doneBtn2");
-    setShown(doneButton2, true);
+    screens::setShown(doneButton2, true);
     if (doneButton2) doneButton2->setPosition(kDone2Start);
 
     gridNode = child(levelNode, "grid");
-    setShown(gridNode, false);
+    screens::setShown(gridNode, false);
     buttonGridNode = child(levelNode, "buttonGrid");
     decorate.setButtonGrid(buttonGridNode);
     for (int i = 0; i < kCategories; ++i)
@@ -216,12 +212,12 @@ void GamePlaySceneDressUp::categoryDropped(int) {
     // again (at scale 0 once it has been pressed).
     if (!decorate.allPending(kRoomGroup.first, kRoomGroup.end)) {
         doneReady = true;
-        setShown(doneButton, true);
+        screens::setShown(doneButton, true);
         decorate.clearPending(kRoomGroup.first, kRoomGroup.end);
     }
     if (decorate.nonePending(kCandyGroup.first, kCandyGroup.end)) {
         doneReady2 = true;
-        setShown(doneButton2, true);
+        screens::setShown(doneButton2, true);
         if (doneButton2) doneButton2->setPosition(kDone2Shown);
         decorate.clearPending(kCandyGroup.first, kCandyGroup.end);
     }
@@ -237,7 +233,7 @@ void GamePlaySceneDressUp::decorationApplied(int c, int item) {
     const std::string sprinkles = numbered(kSprinklesFolder, item + 1, ".png");
     for (engine::Sprite* layer : {sprinkleLayer, extraItemNode})
         if (layer) layer->setTexture(sprinkles);
-    setShown(sprinkleLayer, true);
+    screens::setShown(sprinkleLayer, true);
 }
 
 // ---- the done buttons --------------------------------------------------------------------------
@@ -268,8 +264,9 @@ void GamePlaySceneDressUp::finale() {
     doneButton2->setScale(0);
     screens::play(levelTimeline, "btnsGo2", false);
     runAction(Sequence::create(DelayTime::create(kFinaleShowWait), CallFunc::create([this] {
-                                   setShown(extraItemNode, true);
-                                   for (engine::Sprite* copy : handItems) setShown(copy, true);
+                                   screens::setShown(extraItemNode, true);
+                                   for (engine::Sprite* copy : handItems)
+                                       screens::setShown(copy, true);
                                }),
                                DelayTime::create(kFinaleEatWait), CallFunc::create([this] {
                                    screens::play(charTimelines[1], "ani1", false);

@@ -16,10 +16,6 @@ bool holds(const engine::Node* node, const engine::Vec2& point) {
     return node && node->getBoundingBox().containsPoint(point);
 }
 
-void setShown(engine::Node* node, bool shown) {
-    if (node) node->setVisible(shown);
-}
-
 std::string animationOf(const char* name, bool numbered, int i) {
     if (!name) return {};
     return numbered ? screens::numbered(name, i + 1) : std::string(name);
@@ -76,9 +72,9 @@ void Carry::pick(int i, const engine::Vec2& point) {
     Slot& slot = _slots[i];
     _level->playEffect(kPickSound);
     if (_row.recordHomeOnPick && slot.thing) slot.home = slot.thing->getPosition();
-    if (_row.show != CarryShow::AsIs) setShown(slot.thing, true);
+    if (_row.show != CarryShow::AsIs) screens::setShown(slot.thing, true);
     if (_row.placeAtTouch && slot.thing) slot.thing->setPosition(point);
-    if (_row.show == CarryShow::WhileCarried) setShown(slot.standIn, false);
+    if (_row.show == CarryShow::WhileCarried) screens::setShown(slot.standIn, false);
     if (!_row.pauseFrames.empty()) {
         // One entry a slot, or one for all: a short list repeats its last frame.
         const size_t last = _row.pauseFrames.size() - 1;
@@ -159,8 +155,8 @@ bool Carry::release() {
                                   standIn = slot.standIn] {
             if (!animation.empty()) screens::play(timeline, animation, loop);
             if (swap) {
-                setShown(standIn, true);
-                setShown(thing, false);
+                screens::setShown(standIn, true);
+                screens::setShown(thing, false);
             }
             level->enableSceneTouch();
         })));

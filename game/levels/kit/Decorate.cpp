@@ -28,10 +28,6 @@ engine::AssetDeclaration declaration() {
 
 const engine::AssetRegistration kAssets{declaration()};
 
-void setShown(engine::Node* node, bool shown) {
-    if (node) node->setVisible(shown);
-}
-
 // The copy is carried by Carry: shown when picked, under the finger at once, hidden once it is
 // back, every sound stopped at the release.
 CarryRow carryRowFor(const DecorateRow& row) {
@@ -163,7 +159,7 @@ bool Decorate::tryCategoryButton(const engine::Vec2& point) {
         if (_level) _level->playEffect(kPickSound);
         if (_row.categoryHidesHands) showHands(false);
         _currentCategory = i - _row.buttonIndexBase;
-        setShown(_grid, true);
+        screens::setShown(_grid, true);
         // The page stays: a new category opens on the page last shown.
         gridFun();
         return true;
@@ -208,7 +204,7 @@ void Decorate::pick(int item, const engine::Vec2& point) {
     _chosenItem = item;
     _chosenCategory = c;
     if (_chosenSprite) _chosenSprite->setTexture(thumbnailPicture(c, item));
-    setShown(_categories[c].hand, true);
+    screens::setShown(_categories[c].hand, true);
     _carry.setTarget(_categories[c].zone);
     _carry.setReady(0, true);
     _carry.pick(0, point);  // the click, shown under the finger, carried
@@ -228,7 +224,7 @@ void Decorate::dropped(int c) {
     _categories[c].pending = false;
     if (_onDropped) _onDropped(c);
     _chosen = false;
-    setShown(_categories[c].hand, false);
+    screens::setShown(_categories[c].hand, false);
     _settling = {.active = true, .category = c, .item = _chosenItem};
     if (!_chosenSprite) {
         settle();
@@ -281,24 +277,24 @@ bool Decorate::touchEnded() {
 // ---- the grid ----------------------------------------------------------------------------------
 
 void Decorate::gridFun() {
-    for (engine::Sprite* sprite : _thumbnails) setShown(sprite, false);
+    for (engine::Sprite* sprite : _thumbnails) screens::setShown(sprite, false);
     for (int k = 0; k < static_cast<int>(_row.slots.size()); ++k)
-        setShown(thumbnail(_currentCategory, _currentPage, k), true);
+        screens::setShown(thumbnail(_currentCategory, _currentPage, k), true);
 }
 
 void Decorate::gridFunOut() {
-    for (engine::Sprite* sprite : _thumbnails) setShown(sprite, false);
-    setShown(_grid, false);
+    for (engine::Sprite* sprite : _thumbnails) screens::setShown(sprite, false);
+    screens::setShown(_grid, false);
 }
 
 void Decorate::setScreenshotHidden(bool hidden) {
-    for (engine::Node* button : _buttons) setShown(button, !hidden);
-    setShown(_buttonGrid, !hidden);
-    if (hidden) setShown(_grid, false);
+    for (engine::Node* button : _buttons) screens::setShown(button, !hidden);
+    screens::setShown(_buttonGrid, !hidden);
+    if (hidden) screens::setShown(_grid, false);
 }
 
 void Decorate::showHands(bool shown) {
-    for (const Category& category : _categories) setShown(category.hand, shown);
+    for (const Category& category : _categories) screens::setShown(category.hand, shown);
 }
 
 // ---- pending flags -----------------------------------------------------------------------------

@@ -132,11 +132,11 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
     tag.attach(this, levelTimeline, [this](int i) { tagFollowUp(i); });
     tag.setTarget(bagNode);
     engine::Node* tagNode = child(levelNode, "tag");
-    setShown(tagNode, true);
+    screens::setShown(tagNode, true);
     tagPriceSprite = screens::spriteOf(tagNode, "price_0", kScreen, kLevelFile);
     for (int k = 1; k <= kProducts; ++k) {
         engine::Node* shelfItem = child(bgNode, numbered("item", k));
-        setShown(shelfItem, true);
+        screens::setShown(shelfItem, true);
         products.setThing(k - 1, child(levelNode, numbered("itemT", k)), shelfItem);
         tag.setThing(k - 1, tagNode);
     }
@@ -144,7 +144,7 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
     moneyBoneNode = screens::childOf(
         charNodes[1], "centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone", kScreen,
         kCharFiles[1]);
-    setShown(moneyBoneNode, false);
+    screens::setShown(moneyBoneNode, false);
     money.attach(this, levelTimeline, [this](int) { paymentFollowUp(); });
     money.setThing(0, child(levelNode, "money"), moneyBoneNode);
     money.setTarget(cashMachineNode);
@@ -305,7 +305,7 @@ void GamePlaySceneShopping::tagFollowUp(int j) {
         DelayTime::create(kMoneyReadyWait), CallFunc::create([this] {
             playLevel("moneyAni", true);
             money.setReady(0, true);
-            setShown(moneyBoneNode, true);
+            screens::setShown(moneyBoneNode, true);
         })));
 }
 
@@ -322,8 +322,4 @@ void GamePlaySceneShopping::levelEnd() { kit::showLevelComplete(*this, kLevelNum
 
 void GamePlaySceneShopping::playLevel(const std::string& animation, bool loop) {
     screens::play(levelTimeline, animation, loop);
-}
-
-void GamePlaySceneShopping::setShown(engine::Node* node, bool shown) {
-    if (node) node->setVisible(shown);
 }

@@ -84,7 +84,6 @@ private:
 
     // Small helpers that tolerate a scene file lacking a node.
     void playLevel(const std::string& animation, bool loop);
-    static void setShown(engine::Node* node, bool shown);
     static bool inRange(int i) { return i >= 0 && i < shopping::kProducts; }
 
     // ---- the level's members

@@ -152,25 +152,16 @@ TEST_P(CandyChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
     h.setSeed(seed);
     h.launch();
     CandyChild child(h, seed, stay);
-    int checkedSteps = 0;
-    for (int round = 0; round < (stay ? 40 : 16); ++round) {
-        if (!child.playRound(round, "GamePlaySceneCandyMaking",
-                             &GamePlaySceneCandyMaking::createScene))
-            continue;
-        GamePlaySceneCandyMaking* level = child.level();
-        ASSERT_NE(level, nullptr);
-        SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
-        EXPECT_FALSE(level->milkDragging() || level->sugarDragging() || level->knifeDragging() ||
-                     level->bowlDragging() || level->plateDragging());
-        for (int j = 0; j < candy::kJars; ++j) EXPECT_FALSE(level->jarDragging(j));
-        EXPECT_FALSE(level->catalogue().isDragging());
-        EXPECT_FALSE(level->catalogue().isChosen());
-        EXPECT_TRUE(keys::get(keys::touchState));
-        const Child::Step step = child.playAlong();
-        EXPECT_TRUE(!step.offered || step.taken);
-        checkedSteps += step.offered;
-    }
-    EXPECT_GT(checkedSteps, 0);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const int offered = child.playRounds<GamePlaySceneCandyMaking>(
+        stay ? 40 : 16, "GamePlaySceneCandyMaking", [](GamePlaySceneCandyMaking* level) {
+            EXPECT_FALSE(level->milkDragging() || level->sugarDragging() ||
+                         level->knifeDragging() || level->bowlDragging() || level->plateDragging());
+            for (int j = 0; j < candy::kJars; ++j) EXPECT_FALSE(level->jarDragging(j));
+            EXPECT_FALSE(level->catalogue().isDragging());
+            EXPECT_FALSE(level->catalogue().isChosen());
+        });
+    EXPECT_GT(offered, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CandyChildPlay,

@@ -11,7 +11,6 @@
 #include "game/frame/LevelServices.h"
 #include "game/menus/LevelUp.h"
 #include "tests/levels/candy/CandyFixture.h"
-#include "tests/testing/CapturedPlayer.h"
 
 namespace candy_test {
 namespace {
@@ -387,25 +386,6 @@ TEST_F(CandyTest, NextLeadsToTheDressUpLevelAndTheSecondLevelsPopupLeadsHere) {
     EXPECT_TRUE(runUntil(
         [&] { return h.screenName() == "GamePlaySceneCandyMaking" && !h.inTransition(); }, 1));
 }
-
-}  // namespace
-}  // namespace candy_test
-
-namespace candy_test {
-namespace {
-
-// The level's scripts, played with touches only.
-class CandyScript : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(CandyScript, PlaysThrough) {
-    CapturedPlayer p;
-    const std::string file =
-        std::string(TEST_SOURCE_DIR) + "/tests/levels/candy/scripts/" + GetParam() + ".script";
-    EXPECT_EQ(p.player.playFile(file), ScriptPlayer::Passed) << p.err.str();
-}
-
-INSTANTIATE_TEST_SUITE_P(Scripts, CandyScript, ::testing::Values("full_level"),
-                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace candy_test

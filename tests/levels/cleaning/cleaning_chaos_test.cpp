@@ -107,31 +107,24 @@ TEST_P(CleaningChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
     h.setSeed(seed);
     h.launch();
     CleaningChild child(h, seed, stay);
-    int checkedSteps = 0;
-    for (int round = 0; round < (stay ? 60 : 24); ++round) {
-        if (!child.playRound(round, "GamePlaySceneCleaning", &GamePlaySceneCleaning::createScene))
-            continue;
-        auto* level = dynamic_cast<GamePlaySceneCleaning*>(h.screenLayer());
-        ASSERT_NE(level, nullptr);
-        SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
-        // Nobody holds anything now: nothing may still count as carried, no rubbing sound may
-        // go on, touches are let in, and the step the level offers is taken by its move.
-        for (int i = 0; i < 6; ++i) {  // out-of-range indices read as false
-            EXPECT_FALSE(level->isCabinetItemDragging(i) || level->isFloorItemDragging(i) ||
-                         level->isFridgeItemDragging(i) || level->isPlateDragging(i) ||
-                         level->isCleanPlateDragging(i) || level->isToolDragging(Tool::Sponge, i))
-                << i;
-        }
-        for (Tool t : {Tool::DustBrush, Tool::Wiper, Tool::SpiderBrush, Tool::Shower, Tool::Towel})
-            EXPECT_FALSE(level->isToolDragging(t));
-        EXPECT_FALSE(level->isRubSoundOn());
-        EXPECT_TRUE(keys::get(keys::touchState));
-        const Child::Step step = child.playAlong();
-        EXPECT_TRUE(!step.offered || step.taken);
-        checkedSteps += step.offered;
-    }
-    // Play did reach the level's steps (the checks above did not pass for want of any).
-    EXPECT_GT(checkedSteps, 0);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    // Nothing may still count as carried and no rubbing sound may go on.
+    const int offered = child.playRounds<GamePlaySceneCleaning>(
+        stay ? 60 : 24, "GamePlaySceneCleaning", [](GamePlaySceneCleaning* level) {
+            for (int i = 0; i < 6; ++i) {  // out-of-range indices read as false
+                EXPECT_FALSE(level->isCabinetItemDragging(i) || level->isFloorItemDragging(i) ||
+                             level->isFridgeItemDragging(i) || level->isPlateDragging(i) ||
+                             level->isCleanPlateDragging(i) ||
+                             level->isToolDragging(Tool::Sponge, i))
+                    << i;
+            }
+            for (Tool t :
+                 {Tool::DustBrush, Tool::Wiper, Tool::SpiderBrush, Tool::Shower, Tool::Towel})
+                EXPECT_FALSE(level->isToolDragging(t));
+            EXPECT_FALSE(level->isRubSoundOn());
+        });
+    // Play did reach the level's steps.
+    EXPECT_GT(offered, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CleaningChildPlay,

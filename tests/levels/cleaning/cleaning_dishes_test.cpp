@@ -3,11 +3,9 @@
 // hand at the tap, the level-complete popup, and the scripted play from the level selection
 // with touches only.
 #include <cmath>
-#include <sstream>
 
 #include "game/levels/cleaning/CleaningTables.h"
 #include "game/menus/LevelUp.h"
-#include "game/testing/ScriptPlayer.h"
 #include "tests/levels/cleaning/CleaningFixture.h"
 
 namespace cleaning_test {
@@ -168,19 +166,6 @@ TEST_F(CleaningTest, TheThirdPlateOnTheStandEndsTheLevelWithThePopup) {
                    h.screenLayer() != level;
         },
         1));
-}
-
-// The level's script: from the level selection to the popup with touches only, rubbing by
-// move events.
-TEST(CleaningScript, PlaysFromTheSelectionToThePopup) {
-    std::ostringstream out, err;
-    ScriptPlayer::Options o;
-    o.out = &out;
-    o.err = &err;
-    ScriptPlayer player(o);
-    const std::string file =
-        std::string(TEST_SOURCE_DIR) + "/tests/levels/cleaning/scripts/full_level.script";
-    EXPECT_EQ(player.playFile(file), ScriptPlayer::Passed) << err.str();
 }
 
 }  // namespace

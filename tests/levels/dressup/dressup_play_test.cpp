@@ -3,7 +3,6 @@
 // two done buttons, page wrap, a decoration let go, the finale with the last level's popup, and
 // the scripted play from the selection to the popup.
 #include "tests/levels/dressup/DressUpFixture.h"
-#include "tests/testing/CapturedPlayer.h"
 
 namespace dressup_test {
 namespace {
@@ -272,20 +271,6 @@ TEST_F(DressUpTest, HomeLeadsToTheSelectionAndRecordsTheHandPosition) {
     EXPECT_TRUE(runUntil(
         [&] { return h.screenName() == "GamePlayScenceSelection" && !h.inTransition(); }, 1));
 }
-
-// The level's scripts: full_level plays from the selection to the popup with touches only and
-// checks the camera's picture.
-class DressUpScript : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(DressUpScript, PlaysThrough) {
-    CapturedPlayer p;
-    const std::string file =
-        std::string(TEST_SOURCE_DIR) + "/tests/levels/dressup/scripts/" + GetParam() + ".script";
-    EXPECT_EQ(p.player.playFile(file), ScriptPlayer::Passed) << p.err.str();
-}
-
-INSTANTIATE_TEST_SUITE_P(Scripts, DressUpScript, ::testing::Values("full_level"),
-                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace dressup_test

@@ -106,27 +106,18 @@ TEST_P(ChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
     h.setSeed(seed);
     h.launch();
     ShoppingChild child(h, seed, stay);
-    int checkedSteps = 0;
-    for (int round = 0; round < (stay ? 120 : 40); ++round) {
-        if (!child.playRound(round, "GamePlaySceneShopping", &GamePlaySceneShopping::createScene))
-            continue;
-        auto* level = dynamic_cast<GamePlaySceneShopping*>(h.screenLayer());
-        ASSERT_NE(level, nullptr);
-        SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
-        // Nobody holds anything now: nothing may still count as carried, touches are let in,
-        // and the step the level offers is taken by the plain move for it.
-        for (int i = 0; i < 12; ++i) {
-            EXPECT_FALSE(level->isItemDragging(i));
-            EXPECT_FALSE(level->isTagDragging(i));
-        }
-        EXPECT_FALSE(level->isMoneyDragging());
-        EXPECT_TRUE(keys::get(keys::touchState));
-        const Child::Step step = child.playAlong();
-        EXPECT_TRUE(!step.offered || step.taken);
-        checkedSteps += step.offered;
-    }
-    // Play did reach the level's steps (the checks above did not pass for want of any).
-    EXPECT_GT(checkedSteps, 0);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    // Nothing may still count as carried.
+    const int offered = child.playRounds<GamePlaySceneShopping>(
+        stay ? 120 : 40, "GamePlaySceneShopping", [](GamePlaySceneShopping* level) {
+            for (int i = 0; i < 12; ++i) {
+                EXPECT_FALSE(level->isItemDragging(i));
+                EXPECT_FALSE(level->isTagDragging(i));
+            }
+            EXPECT_FALSE(level->isMoneyDragging());
+        });
+    // Play did reach the level's steps.
+    EXPECT_GT(offered, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ChildPlay,

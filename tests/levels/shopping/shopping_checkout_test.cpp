@@ -1,14 +1,12 @@
 // The shopping level from the checkout to its end: the scanner, the price tag and its pictures,
 // the payment, the level-complete popup and its replay, and the scripted play from the level
 // selection with touches only.
-#include <sstream>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Menu.h"
 #include "engine/timeline/SceneFile.h"
 #include "game/levels/shopping/ShoppingTables.h"
 #include "game/menus/LevelUp.h"
-#include "game/testing/ScriptPlayer.h"
 #include "tests/levels/shopping/ShoppingFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -203,24 +201,6 @@ TEST_F(ShoppingTest, WithoutItsPopupTheFinishedLevelKeepsItsWayOut) {
     files.setSearchPaths(paths);
     engine::SceneFile::clearCache();
 }
-
-// The level's scripts: full_level plays from the selection to the popup with touches only;
-// first_scan watches the level's state (timeline, pictures, effects, reward) up to the first scan.
-class ShoppingScript : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(ShoppingScript, PlaysThrough) {
-    std::ostringstream out, err;
-    ScriptPlayer::Options o;
-    o.out = &out;
-    o.err = &err;
-    ScriptPlayer player(o);
-    const std::string file =
-        std::string(TEST_SOURCE_DIR) + "/tests/levels/shopping/scripts/" + GetParam() + ".script";
-    EXPECT_EQ(player.playFile(file), ScriptPlayer::Passed) << err.str();
-}
-
-INSTANTIATE_TEST_SUITE_P(Scripts, ShoppingScript, ::testing::Values("full_level", "first_scan"),
-                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace shopping_test

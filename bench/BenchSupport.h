@@ -1,0 +1,39 @@
+#pragma once
+// What the level benchmarks share: a harness on the built assets, and a level entered straight
+// (without the splash) with the game's environment set up around it.
+#include <benchmark/benchmark.h>
+
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/testing/Harness.h"
+
+namespace bench {
+
+inline Harness::Options harnessOptions() {
+    Harness::Options options;
+    options.assetsDir = BENCH_ASSET_DIR;
+    return options;
+}
+
+// Launches the game in `harness` (asset folders, store, services), drops the splash and runs
+// Level's scene. The level's layer, or null with the benchmark skipped when it did not build.
+template <class Level>
+Level* enterLevel(Harness& harness, benchmark::State& state) {
+    harness.launch();
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    director->runWithScene(Level::createScene());
+    auto* level = dynamic_cast<Level*>(harness.screenLayer());
+    if (!level) state.SkipWithError("the level did not build");
+    return level;
+}
+
+// Ticks until `ready` holds, at most `frames` frames; whether it holds.
+template <class Ready>
+bool tickUntil(Ready ready, int frames = 300) {
+    engine::Director* director = engine::Director::getInstance();
+    for (int i = 0; i < frames && !ready(); ++i) director->tick();
+    return ready();
+}
+
+}  // namespace bench
