@@ -1,7 +1,8 @@
-// The source tree keeps its layers and floors: engine/ includes neither game/ nor desktop/,
-// game/ does not include desktop/, a game floor includes only the floors below it (and its own
-// folder), one level never includes another, and no file declares a weak symbol (screens reach
-// each other through the scene table, not through link-time replacement).
+// The source tree keeps its layers and floors: engine/ includes neither game/ nor a runner
+// (desktop/, android/), game/ includes no runner, one runner never includes the other, a game floor
+// includes only the floors below it (and its own folder), one level never includes another, and no
+// file declares a weak symbol (screens reach each other through the scene table, not through
+// link-time replacement).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +20,7 @@ const std::vector<std::string> kFloors = {"base",       "promotion",      "frame
                                           "levels/kit", "levels/<level>", "app",   "testing"};
 
 struct Place {
-    std::string layer;  // engine, game, desktop
+    std::string layer;  // engine, game, desktop, android
     std::string floor;  // game only: an entry of kFloors, or "" when the folder is not a floor
     std::string level;  // levels/<level> only: the level's folder name
 };
@@ -114,10 +115,14 @@ std::vector<std::string> problemsOf(const std::string& path, const std::string& 
             continue;
         }
         const Place other = placeOf(target);
-        if (self.layer == "engine" && (other.layer == "game" || other.layer == "desktop"))
+        const bool runner = other.layer == "desktop" || other.layer == "android";
+        if (self.layer == "engine" && (other.layer == "game" || runner))
             problems.push_back(where + "the engine includes " + target);
-        if (self.layer == "game" && other.layer == "desktop")
+        if (self.layer == "game" && runner)
             problems.push_back(where + "the game includes " + target);
+        if (runner && self.layer != other.layer &&
+            (self.layer == "desktop" || self.layer == "android"))
+            problems.push_back(where + "one runner includes the other: " + target);
         if (self.layer != "game" || other.layer != "game" || self.floor.empty()) continue;
         if (other.floor.empty()) {
             problems.push_back(where + "includes " + target + ", which is not in a floor");
@@ -150,6 +155,11 @@ TEST(Layout, TheCheckFindsEachKindOfFault) {
         {"engine/scene/Node.cpp", "#include \"game/base/Music.h\"\n", 1},
         {"game/base/Music.cpp", "#include \"desktop/Runner.h\"\n", 1},
         {"desktop/main.cpp", "#include \"game/app/AppDelegate.h\"\n", 0},
+        {"android/NativeBridge.cpp", "#include \"engine/platform/jni/JniHost.h\"\n", 0},
+        {"android/NativeBridge.cpp", "#include \"desktop/Runner.h\"\n", 1},
+        {"desktop/main.cpp", "#include \"android/Bridge.h\"\n", 1},
+        {"game/app/AppDelegate.cpp", "#include \"android/Bridge.h\"\n", 1},
+        {"engine/platform/jni/JniHost.cpp", "#include \"android/Bridge.h\"\n", 1},
         {"game/base/X.cpp", "__attribute__((weak)) void f() {}\n", 1},
         {"engine/base/X.cpp", "__attribute__((visibility(\"default\"), weak)) int g;\n", 1},
         {"desktop/X.cpp", "[[gnu::weak]] void h();\n#pragma weak h\n", 2},
@@ -167,7 +177,7 @@ TEST(Layout, TheSourceTreeKeepsItsFloorsAndHasNoWeakSymbol) {
     const fs::path root = TEST_SOURCE_DIR;
     std::vector<std::string> problems;
     int files = 0;
-    for (const char* top : {"engine", "game", "desktop"}) {
+    for (const char* top : {"engine", "game", "desktop", "android"}) {
         for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
             const std::string ext = entry.path().extension().string();
             if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
