@@ -19,31 +19,9 @@ void addCornerPicture(engine::Node* screen);
 inline constexpr double kOverlayPollSeconds = 2.0;
 void pollOverlay(engine::Node* screen, std::function<bool()> check);
 
-// A swallowing one-by-one listener routed to the screen's four touch handlers, registered with
-// the screen's scene-graph priority.
-template <class Screen>
-engine::EventListenerTouchOneByOne* addTouchHandlers(Screen* screen) {
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [screen](engine::Touch* t, engine::Event* e) {
-        return screen->onTouchBegan(t, e);
-    };
-    listener->onTouchMoved = [screen](engine::Touch* t, engine::Event* e) {
-        screen->onTouchMoved(t, e);
-    };
-    listener->onTouchEnded = [screen](engine::Touch* t, engine::Event* e) {
-        screen->onTouchEnded(t, e);
-    };
-    listener->onTouchCancelled = [screen](engine::Touch* t, engine::Event* e) {
-        screen->onTouchCancelled(t, e);
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener, screen);
-    return listener;
-}
-
-// The same for a layer that only needs the touch's start (a popup or overlay swallowing every
-// touch under it): a swallowing listener calling the layer's onTouchBegan.
+// A swallowing one-by-one listener calling the screen's onTouchBegan, registered with the
+// screen's scene-graph priority: for a layer that only needs the touch's start (a popup or an
+// overlay swallowing every touch under it).
 template <class Screen>
 engine::EventListenerTouchOneByOne* addTouchBeganHandler(Screen* screen) {
     auto* listener = engine::EventListenerTouchOneByOne::create();
@@ -53,6 +31,22 @@ engine::EventListenerTouchOneByOne* addTouchBeganHandler(Screen* screen) {
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         listener, screen);
+    return listener;
+}
+
+// The same listener routed to all four of the screen's touch handlers.
+template <class Screen>
+engine::EventListenerTouchOneByOne* addTouchHandlers(Screen* screen) {
+    auto* listener = addTouchBeganHandler(screen);
+    listener->onTouchMoved = [screen](engine::Touch* t, engine::Event* e) {
+        screen->onTouchMoved(t, e);
+    };
+    listener->onTouchEnded = [screen](engine::Touch* t, engine::Event* e) {
+        screen->onTouchEnded(t, e);
+    };
+    listener->onTouchCancelled = [screen](engine::Touch* t, engine::Event* e) {
+        screen->onTouchCancelled(t, e);
+    };
     return listener;
 }
 
