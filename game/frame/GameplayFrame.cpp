@@ -11,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
 #include "engine/timeline/AssetDeclaration.h"
+#include "game/base/SceneFileParts.h"
 #include "game/base/SceneTable.h"
 #include "game/base/StoredKeys.h"
 #include "game/promotion/PromotionHooks.h"
@@ -84,6 +85,21 @@ bool GameplayFrame::initFrameLayer() {
     // The purge keeps what the picture budget holds rather than emptying the cache: screens
     // share most of their pictures, and decoding them again was most of a scene's build.
     engine::TextureCache::getInstance().trimToBudget();
+    return true;
+}
+
+bool GameplayFrame::initEntryLevel(int handOnScene, const char* file, const char* screen,
+                                   const char* emptyName, LevelFile& level) {
+    if (!initFrameLayer()) return false;
+    registerFrameListeners(nullptr);
+    keys::set(keys::handOnScene, handOnScene);
+    addCornerPicture();
+    overlayFlag = false;
+    createTouchParticles();
+    level.node = screens::loadOrEmpty(file, screen, emptyName);
+    level.timeline = screens::runTimeline(level.node, file);
+    level.node->setPosition(0, 0);
+    addChild(level.node, 0);
     return true;
 }
 

@@ -16,8 +16,9 @@
 //   the touch particle(s)                                  createTouchParticles()
 //   home, sound, next, camera                              createCommonButtons()
 // Scenes that create their buttons in the entry hook (candy making, dress-up:
-// FrameTable::buttonsOnEntry) leave out the last; onEnter() does it. A scene overriding onEnter()
-// or onEnterTransitionDidFinish() calls the frame's version.
+// FrameTable::buttonsOnEntry) leave out the last; onEnter() does it. Those two weave nothing in
+// between and take the whole set-up, their scene file included, from initEntryLevel(). A scene
+// overriding onEnter() or onEnterTransitionDidFinish() calls the frame's version.
 //
 // How a level builds on it (shopping as the example):
 //
@@ -67,6 +68,7 @@ class PhysicsContactPreSolve;
 class PhysicsContactPostSolve;
 class PhysicsWorld;
 class Sprite;
+class Timeline;
 class Touch;
 struct Acceleration;
 }  // namespace engine
@@ -360,6 +362,18 @@ protected:
     void createTouchParticles();
     // More-apps placement, home, sound, next, camera as the row says.
     void createCommonButtons();
+
+    // The whole set-up of a level on a plain scene whose buttons come on entry (candy making,
+    // dress-up): the steps above in their order, the hint hand's place stored under
+    // "handOnScene", then the level's scene file at the origin under the frame with its
+    // timeline running. A file that does not load leaves an empty node named `emptyName`, so
+    // the frame still works and its buttons still lead out. False when the layer's init fails.
+    struct LevelFile {
+        engine::Node* node = nullptr;
+        engine::Timeline* timeline = nullptr;
+    };
+    bool initEntryLevel(int handOnScene, const char* file, const char* screen,
+                        const char* emptyName, LevelFile& level);
 
     // ---- the prologue and the scene's share of each touch
     Prologue touchPrologue(engine::Touch* touch, engine::Vec2& point);

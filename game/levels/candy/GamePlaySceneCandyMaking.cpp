@@ -115,20 +115,10 @@ GamePlaySceneCandyMaking* GamePlaySceneCandyMaking::create() {
 }
 
 bool GamePlaySceneCandyMaking::init() {
-    if (!initFrameLayer()) return false;
-    registerFrameListeners(nullptr);
-
-    keys::set(keys::handOnScene, kHandOnScene);
-    addCornerPicture();
-    overlayFlag = false;
-    createTouchParticles();
-
-    // A scene file that does not load leaves the level empty but its frame working, so home
-    // and next still lead out.
-    levelNode = screens::loadOrEmpty(kLevelFile, kScreen, "level3");
-    levelTimeline = screens::runTimeline(levelNode, kLevelFile);
-    levelNode->setPosition(0, 0);
-    addChild(levelNode, 0);
+    LevelFile level;
+    if (!initEntryLevel(kHandOnScene, kLevelFile, kScreen, "level3", level)) return false;
+    levelNode = level.node;
+    levelTimeline = level.timeline;
 
     stepHand = spriteChild(levelNode, "handP4");
     screens::setShown(stepHand, false);

@@ -82,20 +82,10 @@ GamePlaySceneDressUp* GamePlaySceneDressUp::create() {
 }
 
 bool GamePlaySceneDressUp::init() {
-    if (!initFrameLayer()) return false;
-    registerFrameListeners(nullptr);
-
-    keys::set(keys::handOnScene, kHandOnScene);
-    addCornerPicture();
-    overlayFlag = false;
-    createTouchParticles();
-
-    // A scene file that does not load leaves the level empty but its frame working, so home
-    // still leads out.
-    levelNode = screens::loadOrEmpty(kLevelFile, kScreen, "level4");
-    levelTimeline = screens::runTimeline(levelNode, kLevelFile);
-    levelNode->setPosition(0, 0);
-    addChild(levelNode, 0);
+    LevelFile level;
+    if (!initEntryLevel(kHandOnScene, kLevelFile, kScreen, "level4", level)) return false;
+    levelNode = level.node;
+    levelTimeline = level.timeline;
 
     explosionParticle = levels::addRewardBurst(this);
 
