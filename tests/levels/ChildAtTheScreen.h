@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/event/Event.h"
 #include "engine/platform/Director.h"
@@ -129,6 +131,20 @@ public:
             }
         }
         return !h.exitRequested();
+    }
+
+    // Now and then one of `targets` (paths; one in `leaves` only when the child may leave the
+    // level), else a point anywhere in `area` (x, y, width, height), off the screen's edges too.
+    Vec2 targetOrAnywhere(const std::vector<std::string>& targets,
+                          const std::set<std::string>& leaves, bool stay, engine::Rect area) {
+        std::uniform_int_distribution<int> pick(0, static_cast<int>(targets.size()) + 3);
+        const int k = pick(rng);
+        if (k < static_cast<int>(targets.size()) && !(stay && leaves.count(targets[k]))) {
+            if (engine::Node* n = h.find(targets[k])) return Harness::pointOf(n);
+        }
+        std::uniform_real_distribution<float> x(area.getMinX(), area.getMaxX()),
+            y(area.getMinY(), area.getMaxY());
+        return {x(rng), y(rng)};
     }
 
     void drag(int id, Vec2 from, Vec2 to) {

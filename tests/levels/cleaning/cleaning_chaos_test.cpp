@@ -68,15 +68,9 @@ public:
         return dynamic_cast<GamePlaySceneCleaning*>(h.screenLayer());
     }
 
+    // Staying in the level keeps clear of the column of frame buttons on the right.
     Vec2 somewhere() override {
-        std::uniform_int_distribution<int> pick(0, static_cast<int>(kTargets.size()) + 3);
-        const int k = pick(rng);
-        if (k < static_cast<int>(kTargets.size()) && !(stay && kLeaves.count(kTargets[k]))) {
-            if (engine::Node* n = h.find(kTargets[k])) return Harness::pointOf(n);
-        }
-        // Staying in the level keeps clear of the column of frame buttons on the right.
-        std::uniform_real_distribution<float> x(-40, stay ? 860 : 1000), y(-40, 680);
-        return {x(rng), y(rng)};
+        return targetOrAnywhere(kTargets, kLeaves, stay, {-40, -40, stay ? 900.f : 1040.f, 720});
     }
 
     engine::Node* secondFingerTarget() override { return stay ? nullptr : h.find("home"); }

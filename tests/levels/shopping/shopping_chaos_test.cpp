@@ -53,15 +53,10 @@ public:
     ShoppingChild(Harness& h, unsigned seed, bool stayInLevel)
         : Child(h, seed), stay(stayInLevel) {}
 
+    // Staying in the level keeps clear of the row of frame buttons along the bottom.
     Vec2 somewhere() override {
-        std::uniform_int_distribution<int> pick(0, static_cast<int>(kTargets.size()) + 3);
-        const int k = pick(rng);
-        if (k < static_cast<int>(kTargets.size()) && !(stay && kLeaves.count(kTargets[k]))) {
-            if (engine::Node* n = h.find(kTargets[k])) return Harness::pointOf(n);
-        }
-        // Staying in the level keeps clear of the row of frame buttons along the bottom.
-        std::uniform_real_distribution<float> x(-40, 1000), y(stay ? 90 : -40, 680);
-        return {x(rng), y(rng)};
+        const float bottom = stay ? 90 : -40;
+        return targetOrAnywhere(kTargets, kLeaves, stay, {-40, bottom, 1040, 680 - bottom});
     }
 
     engine::Node* secondFingerTarget() override { return stay ? nullptr : h.find("home"); }
