@@ -11,6 +11,7 @@
 #include <span>
 
 #include "engine/base/Geometry.h"
+#include "game/frame/GameplayFrame.h"
 #include "game/levels/kit/Carry.h"
 #include "game/levels/kit/Decorate.h"
 #include "game/levels/kit/LevelEnd.h"
@@ -27,7 +28,7 @@ inline constexpr int kSlotsPerPage = 4;  // thumbnails made a page
 inline constexpr int kJars = 3;
 
 // ---- files
-inline constexpr const char* kLevelFile = "level3.csb";
+inline constexpr const char* kLevelFile = frames::kCandyMaking.sceneFile;
 inline constexpr const char* kCharFiles[2] = {"level3_char1.csb", "level3_char2.csb"};
 inline constexpr const char* kItemFolder = "level3/item_";  // + c + "/" (+ "small/") + n + ".png"
 

@@ -21,7 +21,7 @@ using engine::Sequence;
 
 namespace {
 
-constexpr const char* kScreen = "GamePlaySceneCandyMaking";
+constexpr const char* kScreen = GamePlaySceneCandyMaking::kFrame.layerName;
 constexpr int kHandOnScene = 2;
 using screens::numbered;
 

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "engine/base/Geometry.h"
+#include "game/frame/GameplayFrame.h"
 #include "game/levels/kit/Carry.h"
 #include "game/levels/kit/LevelEnd.h"
 #include "game/levels/kit/Press.h"
@@ -26,7 +27,7 @@ inline constexpr int kPlates = 3;
 inline constexpr int kTaskButtons = 5;
 
 // ---- files
-inline constexpr const char* kLevelFile = "level2.csb";
+inline constexpr const char* kLevelFile = frames::kCleaning.sceneFile;
 inline constexpr const char* kButtonsFile = "level2_Btns.csb";
 inline constexpr const char* kGirlFile = "level2_char1.csb";
 inline constexpr const char* kCurtainsFile = "level2_curtains.csb";

@@ -16,7 +16,7 @@ using engine::Sequence;
 
 namespace {
 
-constexpr const char* kScreen = "GamePlaySceneCleaning";
+constexpr const char* kScreen = GamePlaySceneCleaning::kFrame.layerName;
 using screens::numbered;
 
 // The scene file's particle nodes, in the order of the level's members.

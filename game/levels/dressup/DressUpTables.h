@@ -9,6 +9,7 @@
 #include <array>
 
 #include "engine/base/Geometry.h"
+#include "game/frame/GameplayFrame.h"
 #include "game/levels/kit/Decorate.h"
 #include "game/levels/kit/LevelEnd.h"
 
@@ -21,7 +22,7 @@ inline constexpr int kItemsPerCategory = kPages * kSlots;
 inline constexpr int kLevelNumber = 4;
 
 // ---- files
-inline constexpr const char* kLevelFile = "level4.csb";
+inline constexpr const char* kLevelFile = frames::kDressUp.sceneFile;
 inline constexpr const char* kCurtainsFile = "level4_curtains.csb";
 inline constexpr const char* kCharFiles[2] = {"level4_char1.csb", "level4_char2.csb"};
 

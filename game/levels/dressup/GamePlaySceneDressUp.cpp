@@ -18,7 +18,7 @@ using screens::numbered;
 
 namespace {
 
-constexpr const char* kScreen = "GamePlaySceneDressUp";
+constexpr const char* kScreen = GamePlaySceneDressUp::kFrame.layerName;
 constexpr int kHandOnScene = 2;
 constexpr int kCharLoopTag = 4;  // the second character's gesture loop on the layer
 

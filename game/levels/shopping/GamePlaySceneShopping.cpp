@@ -17,7 +17,7 @@ using engine::Sequence;
 
 namespace {
 
-constexpr const char* kScreen = "GamePlaySceneShopping";
+constexpr const char* kScreen = GamePlaySceneShopping::kFrame.layerName;
 using screens::numbered;
 
 engine::AssetDeclaration declaration() {

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "engine/base/Geometry.h"
+#include "game/frame/GameplayFrame.h"
 #include "game/levels/kit/Carry.h"
 #include "game/levels/kit/LevelEnd.h"
 
@@ -17,7 +18,7 @@ namespace shopping {
 inline constexpr int kProducts = 12;
 
 // ---- files
-inline constexpr const char* kLevelFile = "level1.csb";
+inline constexpr const char* kLevelFile = frames::kShopping.sceneFile;
 inline constexpr const char* kCarFile = "level1_car.csb";
 inline constexpr const char* kCharFiles[2] = {"level1_char1.csb", "level1_char2.csb"};
 inline constexpr const char* kPopUpFile = "popUp.csb";
