@@ -36,4 +36,15 @@ bool tickUntil(Ready ready, int frames = 300) {
     return ready();
 }
 
+// A finger taken from `from` to `to` in eight moves, a frame before each, then lifted.
+inline void drag(Harness& harness, engine::Vec2 from, engine::Vec2 to) {
+    engine::Director* director = engine::Director::getInstance();
+    harness.down(from);
+    for (int s = 1; s <= 8; ++s) {
+        director->tick();
+        harness.move(from + (to - from) * (s / 8.0f));
+    }
+    harness.up(to);
+}
+
 }  // namespace bench

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/Versus.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -42,14 +43,9 @@ void emptyCaches() {
 struct Game {
     Harness harness;
     engine::Director* director = engine::Director::getInstance();
-    Game() : harness(options()) {
+    Game() : harness(bench::harnessOptions()) {
         harness.launch();
         director->reset();
-    }
-    static Harness::Options options() {
-        Harness::Options o;
-        o.assetsDir = BENCH_ASSET_DIR;
-        return o;
     }
     void build(Create create) {
         director->runWithScene(create());

@@ -18,9 +18,9 @@ void BM_PlayCandyFrame(benchmark::State& state) {
     auto* level = bench::enterLevel<GamePlaySceneCandyMaking>(harness, state);
     if (!level) return;
     engine::Director* director = engine::Director::getInstance();
-    for (int i = 0; i < 150 && !level->milkReady(); ++i) director->tick();
+    const bool ready = bench::tickUntil([&] { return level->milkReady(); }, 150);
     engine::Node* milk = harness.find("level3/milk");
-    if (!milk || !level->milkReady()) {
+    if (!milk || !ready) {
         state.SkipWithError("the level never offered the milk");
         return;
     }

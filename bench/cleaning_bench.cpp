@@ -46,12 +46,7 @@ void BM_PlayCleaningFrame(benchmark::State& state) {
         return n ? Harness::pointOf(n) : Vec2{-1, -1};
     };
     auto drag = [&](Vec2 from, Vec2 to) {
-        harness.down(from);
-        for (int s = 1; s <= 8; ++s) {
-            director->tick();
-            harness.move(from + (to - from) * (s / 8.0f));
-        }
-        harness.up(to);
+        bench::drag(harness, from, to);
         director->tick();
     };
     // The basket task and the four floor things, then the dust brush is taken from its button.

@@ -49,8 +49,9 @@ void BM_TickAnimatedNodes(benchmark::State& state) {
         Sprite* s = Sprite::create();
         s->setPosition(static_cast<float>(i % 960), static_cast<float>(i % 640));
         scene->addChild(s);
-        s->runAction(RepeatForever::create(EaseSineInOut(Sequence::create(
-            MoveBy::create(0.5 + (i % 7) * 0.1, {0, -5}), MoveBy::create(0.5 + (i % 7) * 0.1, {0, 5})))));
+        s->runAction(RepeatForever::create(
+            EaseSineInOut(Sequence::create(MoveBy::create(0.5 + (i % 7) * 0.1, {0, -5}),
+                                           MoveBy::create(0.5 + (i % 7) * 0.1, {0, 5})))));
     }
     std::string file = writeTimelineFile();
     for (int i = 0; i < 10; ++i) {
@@ -139,7 +140,8 @@ void BM_DispatchTouch(benchmark::State& state) {
         scene->addChild(n, i % 5);
         auto* l = EventListenerTouchOneByOne::create();
         l->onTouchBegan = [n, &claimed](Touch* t, Event*) {
-            bool hit = n->getBoundingBox().containsPoint(n->getParent()->convertToNodeSpace(t->getLocation()));
+            bool hit = n->getBoundingBox().containsPoint(
+                n->getParent()->convertToNodeSpace(t->getLocation()));
             claimed += hit;
             return false;  // nobody claims: the touch walks all 100 listeners
         };

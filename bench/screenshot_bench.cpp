@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/Versus.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/SdlScreenCapture.h"
@@ -20,22 +21,16 @@
 
 namespace {
 
-Harness::Options gameOptions() {
-    Harness::Options o;
-    o.assetsDir = BENCH_ASSET_DIR;
-    return o;
-}
-
 // The shopping level a second in, and a frame-sized buffer to copy.
 struct ShoppingScreen {
-    Harness harness{gameOptions()};
+    Harness harness{bench::harnessOptions()};
     engine::Director* director = engine::Director::getInstance();
     std::vector<uint8_t> from = std::vector<uint8_t>(960 * 640 * 4, 7), to = from;
-    ShoppingScreen() {
-        harness.launch();
-        director->reset();
-        director->runWithScene(GamePlaySceneShopping::createScene());
-        for (int i = 0; i < 30; ++i) director->tick();
+    bool ready = false;  // false: the level did not build (the benchmark is skipped)
+    explicit ShoppingScreen(benchmark::State& state) {
+        ready = bench::enterLevel<GamePlaySceneShopping>(harness, state) != nullptr;
+        if (ready)
+            for (int i = 0; i < 30; ++i) director->tick();
     }
     double copyFrame() {
         return bench::timed([&] {
@@ -46,7 +41,8 @@ struct ShoppingScreen {
 };
 
 void BM_ScreenshotVersusMemcpy(benchmark::State& state) {
-    ShoppingScreen screen;
+    ShoppingScreen screen(state);
+    if (!screen.ready) return;
     engine::SdlScreenCapture capture;
     int delivered = 0;
     auto once = [&] {
@@ -69,7 +65,8 @@ BENCHMARK(BM_ScreenshotVersusMemcpy)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ScreenshotEncodeVersusMemcpy(benchmark::State& state) {
-    ShoppingScreen screen;
+    ShoppingScreen screen(state);
+    if (!screen.ready) return;
     engine::StillRenderer still;
     SDL_Surface* frame = still.render(screen.director->getVisibleScene(), 0, 960, 640);
     if (!frame) {

@@ -24,24 +24,16 @@ void playShopping(benchmark::State& state, bool render) {
     engine::Director* director = engine::Director::getInstance();
     // Two products into the trolley; the third waits on its shelf, bouncing in a loop.
     for (int k = 1; k <= 2; ++k) {
-        for (int i = 0; i < 300 && !level->isItemReady(k - 1); ++i) director->tick();
+        const bool ready = bench::tickUntil([&] { return level->isItemReady(k - 1); });
         engine::Node* item = harness.find("level1/bg/item" + std::to_string(k));
         engine::Node* trolley = harness.find("level1/trali");
-        if (!item || !trolley || !level->isItemReady(k - 1)) {
+        if (!item || !trolley || !ready) {
             state.SkipWithError("the level did not offer its products");
             return;
         }
-        const engine::Vec2 from = Harness::pointOf(item);
-        const engine::Vec2 to = Harness::pointOf(trolley);
-        harness.down(from);
-        for (int s = 1; s <= 8; ++s) {
-            director->tick();
-            harness.move(from + (to - from) * (s / 8.0f));
-        }
-        harness.up(to);
+        bench::drag(harness, Harness::pointOf(item), Harness::pointOf(trolley));
     }
-    for (int i = 0; i < 300 && !level->isItemReady(2); ++i) director->tick();
-    if (!level->isItemReady(2)) {
+    if (!bench::tickUntil([&] { return level->isItemReady(2); })) {
         state.SkipWithError("the third product was never offered");
         return;
     }

@@ -23,6 +23,7 @@
 #include "engine/platform/ProcessExit.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "game/app/AppDelegate.h"
 
 namespace desktop {
 
@@ -32,7 +33,6 @@ using engine::Director;
 using engine::EventTouch;
 using engine::Vec2;
 
-constexpr int kStartWidth = 960, kStartHeight = 640;
 // Frames run to catch up after a stall, at most; beyond that the clock lets time go.
 constexpr int kMaxCatchUpFrames = 4;
 // Longest sleep between looks at the event queue and the stop flag while nothing is due.
@@ -222,10 +222,13 @@ int Window::open() {
     }
     _videoStarted = true;
     ELOG_INFO("window: on SDL's %s video driver", SDL_GetCurrentVideoDriver());
-    int height = kStartHeight;
+    // The window opens at the game's design size (and the ads strip below it when shown).
+    const engine::Size design = AppDelegate::kDesignResolution;
+    int height = static_cast<int>(design.height);
     if (_options.showAds) height += static_cast<int>(ads::kStripHeight);
-    _window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kStartWidth, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    _window = SDL_CreateWindow(AppDelegate::kViewTitle, SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, static_cast<int>(design.width), height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (!_window) {
         ELOG_ERROR("window: cannot open a window: %s", SDL_GetError());
         return 1;

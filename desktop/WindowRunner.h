@@ -31,7 +31,6 @@ namespace desktop {
 
 class SessionRecorder;
 
-inline constexpr const char* kWindowTitle = "thisGame";
 inline constexpr int kNoDisplayStatus = 2;
 
 // Returns the process exit status; 1 when a window could not be opened on a display that is
