@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "game/testing/ScriptPlayer.h"
 
 namespace desktop {
 
@@ -16,12 +17,8 @@ std::string number(float v) {
     return buf;
 }
 
-const char* keyWord(int code, std::string& scratch) {
-    if (code == static_cast<int>(engine::KeyCode::Back)) return "back";
-    if (code == static_cast<int>(engine::KeyCode::Backspace)) return "backspace";
-    scratch = std::to_string(code);
-    return scratch.c_str();
-}
+using script::keyWord;
+using script::scriptWord;
 
 }  // namespace
 
@@ -37,19 +34,6 @@ bool SessionRecorder::open(const std::string& path) {
     return true;
 }
 
-std::string SessionRecorder::word(const std::string& text) {
-    bool bare = !text.empty() && text[0] != '"' && text[0] != '#';
-    for (char c : text)
-        if (c == ' ' || c == '\t' || c == '"' || c == '\\' || c == '\r') bare = false;
-    if (bare) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 void SessionRecorder::begin(const std::vector<engine::SettingsStore::Item>& stored, unsigned seed) {
     _begun = true;
     write("# A window session of thisgame; play it with: thisgame --headless --script FILE");
@@ -60,8 +44,8 @@ void SessionRecorder::begin(const std::vector<engine::SettingsStore::Item>& stor
             write("# a stored value with a line break is left out");
             continue;
         }
-        write("setting " + word(item.key) + " " + engine::SettingsStore::typeName(item.type) + " " +
-              word(item.value));
+        write("setting " + scriptWord(item.key) + " " + engine::SettingsStore::typeName(item.type) +
+              " " + scriptWord(item.value));
     }
     write("seed " + std::to_string(seed));
     write("launch");
@@ -99,10 +83,7 @@ void SessionRecorder::touch(engine::EventTouch::Code code, int id, engine::Vec2 
     input(std::string(verb) + " " + number(design.x) + " " + number(design.y));
 }
 
-void SessionRecorder::key(int code) {
-    std::string scratch;
-    input(std::string("key ") + keyWord(code, scratch));
-}
+void SessionRecorder::key(int code) { input("key " + keyWord(code)); }
 
 void SessionRecorder::background() {
     writeFrames();
@@ -141,7 +122,7 @@ std::string SessionRecorder::endLine(bool exitRequested, int exitStatus, bool in
                                      const std::string& screenName) {
     if (exitRequested) return "expect exit " + std::to_string(exitStatus);
     if (inTransition || screenName.empty()) return "# the session ended during a scene change";
-    return "expect scene " + word(screenName);
+    return "expect scene " + scriptWord(screenName);
 }
 
 void SessionRecorder::write(const std::string& line) {

@@ -32,7 +32,6 @@ public:
 
     // Creates (or replaces) the file; false, logged, when it cannot be written.
     bool open(const std::string& path);
-    bool isOpen() const { return _file != nullptr; }
 
     // Before the start-up hook: the store as the session finds it, and the seed it uses.
     void begin(const std::vector<engine::SettingsStore::Item>& stored, unsigned seed);
@@ -49,8 +48,6 @@ public:
     // process, `expect scene NAME` on a screen, a comment during a scene change.
     static std::string endLine(bool exitRequested, int exitStatus, bool inTransition,
                                const std::string& screenName);
-    // A script word for any text: bare when it can be, else quoted with \" and \\.
-    static std::string word(const std::string& text);
 
 private:
     void input(const std::string& line);

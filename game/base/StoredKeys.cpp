@@ -127,12 +127,10 @@ void set(const IntKey& key, int value) { store().setIntegerForKey(key.name, valu
 void set(const StringKey& key, std::string_view value) { store().setStringForKey(key.name, value); }
 
 bool get(const BoolKeyFamily& f, int n) { return store().getBoolForKey(f.name(n), f.def); }
-int get(const IntKeyFamily& f, int n) { return store().getIntegerForKey(f.name(n), f.def); }
 std::string get(const StringKeyFamily& f, int n) {
     return store().getStringForKey(f.name(n), f.def);
 }
 void set(const BoolKeyFamily& f, int n, bool value) { store().setBoolForKey(f.name(n), value); }
-void set(const IntKeyFamily& f, int n, int value) { store().setIntegerForKey(f.name(n), value); }
 void set(const StringKeyFamily& f, int n, std::string_view value) {
     store().setStringForKey(f.name(n), value);
 }

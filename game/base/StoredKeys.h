@@ -45,13 +45,6 @@ struct BoolKeyFamily {
     bool readByGame = true;
     std::string name(int n) const { return prefix + std::to_string(n) + suffix; }
 };
-struct IntKeyFamily {
-    const char* prefix;
-    const char* suffix;
-    int def;
-    bool readByGame = true;
-    std::string name(int n) const { return prefix + std::to_string(n) + suffix; }
-};
 struct StringKeyFamily {
     const char* prefix;
     const char* suffix;
@@ -147,10 +140,8 @@ void set(const IntKey& key, int value);
 void set(const StringKey& key, std::string_view value);
 
 bool get(const BoolKeyFamily& family, int n);
-int get(const IntKeyFamily& family, int n);
 std::string get(const StringKeyFamily& family, int n);
 void set(const BoolKeyFamily& family, int n, bool value);
-void set(const IntKeyFamily& family, int n, int value);
 void set(const StringKeyFamily& family, int n, std::string_view value);
 
 }  // namespace keys

@@ -45,10 +45,6 @@
 // returned. Moved and ended move or stop the touch particle first and then call
 // onSceneTouchMoved / onSceneTouchEnded; cancelled is ended (candy making and dress-up stop the
 // particle once more afterwards).
-//
-// A scene change the frame starts (home, next) first checks that the target exists: a level
-// that has not been built yet is logged and the tap does nothing, so the scene never ends up
-// without listeners and without a successor.
 #include <array>
 #include <cstdint>
 #include <new>
@@ -144,7 +140,6 @@ inline constexpr const char* kScreenshotFile = "GalleryImageName.png";
 inline constexpr const char* kMoreAppsChild = "moreGames";
 inline constexpr int kMoreAppsOverlayZ = 31;
 inline constexpr int kTouchParticleZ = 6;
-inline constexpr int kCornerZ = screens::kCornerZ;
 inline constexpr int kExitDialogZ = 30;
 inline constexpr float kExitDialogGlobalZ = 10;
 inline constexpr Vec2 kParticleHome{480, 320};

@@ -25,6 +25,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Scene.h"
+#include "game/promotion/Promotion.h"
 
 namespace engine {
 class Event;
@@ -36,7 +37,8 @@ class Touch;
 class GamePlay : public engine::Layer {
 public:
     static constexpr const char* kSceneFile = "promotion/moreappPromotionland.csb";
-    static constexpr int kSlots = 11;
+    // One slot a promoted app of the more-apps feed.
+    static constexpr int kSlots = Promotion::kMoreAppsSlots;
     // Slots from this one on open nothing for an empty link; the ones before hand it over.
     static constexpr int kFirstSlotNeedingALink = 8;
     static constexpr double kGateBackSeconds = 0.5;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/event/Event.h"
 #include "engine/net/Net.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/platform/SdlScreenCapture.h"
@@ -142,8 +143,7 @@ SecondsArgs parseSettle(Words& w) {
     if (w.done()) return {kDefaultSettleSeconds};
     double s = w.number("the seconds");
     if (!(s >= 0 && s <= kMaxSettleSeconds))
-        throw ParseFail{"the seconds run from 0 to " + fmt(kMaxSettleSeconds) + ", not " +
-                        fmt(s)};
+        throw ParseFail{"the seconds run from 0 to " + fmt(kMaxSettleSeconds) + ", not " + fmt(s)};
     return {s};
 }
 
@@ -229,14 +229,23 @@ bool runRub(Run& r, const RubArgs& a) {
     return true;
 }
 
+// The keys a script names by word.
+struct NamedKey {
+    const char* word;
+    engine::KeyCode code;
+};
+constexpr NamedKey kNamedKeys[] = {{"back", engine::KeyCode::Back},
+                                   {"backspace", engine::KeyCode::Backspace}};
+
 KeyArgs parseKey(Words& w) {
     std::string k = w.next("the key (back, backspace or a code)");
     KeyArgs a;
-    if (k == "back")
-        a.code = 6;
-    else if (k == "backspace")
-        a.code = 7;
-    else if (!parseInt(k, a.code))
+    for (const NamedKey& named : kNamedKeys)
+        if (k == named.word) {
+            a.code = static_cast<int>(named.code);
+            return a;
+        }
+    if (!parseInt(k, a.code))
         throw ParseFail{"key must be back, backspace or a number, not " + inQuotes(k)};
     return a;
 }
@@ -360,6 +369,25 @@ size_t matchWords(std::string_view name, const std::vector<std::string>& words) 
 }
 
 }  // namespace
+
+std::string scriptWord(const std::string& text) {
+    bool bare = !text.empty() && text[0] != '"' && text[0] != '#';
+    for (char c : text)
+        if (std::isspace(static_cast<unsigned char>(c)) || c == '"' || c == '\\') bare = false;
+    if (bare) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string keyWord(int code) {
+    for (const NamedKey& named : kNamedKeys)
+        if (code == static_cast<int>(named.code)) return named.word;
+    return std::to_string(code);
+}
 
 ParseResult parseScript(std::string_view text) {
     ParseResult result;

@@ -36,6 +36,12 @@ struct Screenshots;
 // fuzzer does). A leading UTF-8 byte-order mark is skipped; lines end with "\n" or "\r\n".
 ParseResult parseScript(std::string_view text);
 
+// The writer's side of the language, for tools that write scripts (the window's recorder).
+// A word that reads back as `text`: bare when it can be, else quoted with \" and \\.
+std::string scriptWord(const std::string& text);
+// The word `key` takes for a key code: "back", "backspace", or the number.
+std::string keyWord(int code);
+
 }  // namespace script
 
 class ScriptPlayer {
