@@ -81,6 +81,10 @@ void pauseAt(engine::Timeline* timeline, int frame) {
     if (timeline) timeline->gotoFrameAndPause(frame);
 }
 
+bool hits(const engine::Node* node, const engine::Vec2& point) {
+    return node && node->getBoundingBox().containsPoint(point);
+}
+
 void setShown(engine::Node* node, bool shown) {
     if (node) node->setVisible(shown);
 }

@@ -42,6 +42,8 @@ engine::ParticleSystem* stoppedParticleOf(engine::Node* root, std::string_view p
 engine::Timeline* runTimeline(engine::Node* node, const char* file);
 // The same, then shows `frame` and stays there.
 engine::Timeline* runTimelinePaused(engine::Node* node, const char* file, int frame = 0);
+// The node's bounding box (in its parent's space) holds the point; false for null.
+bool hits(const engine::Node* node, const engine::Vec2& point);
 // Shows or hides the node when it exists.
 void setShown(engine::Node* node, bool shown);
 // Plays the named animation when the timeline exists.

@@ -88,16 +88,15 @@ bool GameplayFrame::initFrameLayer() {
     return true;
 }
 
-bool GameplayFrame::initEntryLevel(int handOnScene, const char* file, const char* screen,
-                                   const char* emptyName, LevelFile& level) {
+bool GameplayFrame::initEntryLevel(int handOnScene, const char* emptyName, LevelFile& level) {
     if (!initFrameLayer()) return false;
     registerFrameListeners(nullptr);
     keys::set(keys::handOnScene, handOnScene);
     addCornerPicture();
     overlayFlag = false;
     createTouchParticles();
-    level.node = screens::loadOrEmpty(file, screen, emptyName);
-    level.timeline = screens::runTimeline(level.node, file);
+    level.node = screens::loadOrEmpty(_table.sceneFile, _table.layerName, emptyName);
+    level.timeline = screens::runTimeline(level.node, _table.sceneFile);
     level.node->setPosition(0, 0);
     addChild(level.node, 0);
     return true;
@@ -239,10 +238,6 @@ engine::Vec2 GameplayFrame::touchPointOf(engine::Touch* touch) const {
     return convertToNodeSpace(touch->getLocation());
 }
 
-bool GameplayFrame::hits(const engine::Node* node, const engine::Vec2& point) {
-    return node && node->getBoundingBox().containsPoint(point);
-}
-
 GameplayFrame::Prologue GameplayFrame::touchPrologue(engine::Touch* touch, engine::Vec2& point) {
     if (!isSceneTouchEnable()) return Prologue::Refused;
     point = touchPointOf(touch);
@@ -254,23 +249,23 @@ GameplayFrame::Prologue GameplayFrame::touchPrologue(engine::Touch* touch, engin
     for (int i = 0; i < _table.testCount; ++i) {
         switch (_table.tests[i]) {
             case FrameButton::MoreApps:
-                if (hits(moreAppsButton, point)) openMoreApps();
+                if (screens::hits(moreAppsButton, point)) openMoreApps();
                 break;
             case FrameButton::Home:
-                if (hits(homeButton, point)) {
+                if (screens::hits(homeButton, point)) {
                     goHome();
                     if (!_table.homeContinues) return Prologue::Left;
                 }
                 break;
             case FrameButton::Next:
-                if (_table.nextTarget != SceneTarget::None && hits(nextButton, point)) {
+                if (_table.nextTarget != SceneTarget::None && screens::hits(nextButton, point)) {
                     goNext();
                     return Prologue::Left;
                 }
                 break;
             case FrameButton::Camera:
                 if (cameraButton && (!_table.cameraNeedsVisible || cameraButton->isVisible()) &&
-                    hits(cameraButton, point))
+                    screens::hits(cameraButton, point))
                     takeScreenshot();
                 break;
         }

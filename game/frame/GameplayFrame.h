@@ -360,15 +360,14 @@ protected:
 
     // The whole set-up of a level on a plain scene whose buttons come on entry (candy making,
     // dress-up): the steps above in their order, the hint hand's place stored under
-    // "handOnScene", then the level's scene file at the origin under the frame with its
+    // "handOnScene", then the row's scene file at the origin under the frame with its
     // timeline running. A file that does not load leaves an empty node named `emptyName`, so
     // the frame still works and its buttons still lead out. False when the layer's init fails.
     struct LevelFile {
         engine::Node* node = nullptr;
         engine::Timeline* timeline = nullptr;
     };
-    bool initEntryLevel(int handOnScene, const char* file, const char* screen,
-                        const char* emptyName, LevelFile& level);
+    bool initEntryLevel(int handOnScene, const char* emptyName, LevelFile& level);
 
     // ---- the prologue and the scene's share of each touch
     Prologue touchPrologue(engine::Touch* touch, engine::Vec2& point);
@@ -385,8 +384,6 @@ protected:
     // ---- helpers
     // The touch in the layer's node space (its design-space location -> layer).
     engine::Vec2 touchPointOf(engine::Touch* touch) const;
-    // The node's bounding box (in its parent's space) holds the point; false for null.
-    static bool hits(const engine::Node* node, const engine::Vec2& point);
 
     // ---- the frame's members (nodes are owned by the tree)
     engine::PhysicsWorld* physicsWorld = nullptr;

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr const char* kScreen = "GamePlayScenceSelection";
+constexpr const char* kScreen = GamePlayScenceSelection::kFrame.layerName;
 constexpr const char* kStart = "sounds/start.mp3";
-constexpr const char* kSelection = "sounds/selection.mp3";
+constexpr const char* kSelection = frames::kSelectionSound;
 
 const engine::AssetRegistration kAssets{{
     .screen = kScreen,
@@ -125,7 +125,7 @@ void GamePlayScenceSelection::onEnterTransitionDidFinish() {
 
 bool GamePlayScenceSelection::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {
     for (int k = 1; k <= 4; ++k)
-        if (hits(levelButtons[k - 1], point)) openLevel(k);
+        if (screens::hits(levelButtons[k - 1], point)) openLevel(k);
     return true;
 }
 

@@ -15,7 +15,7 @@ class Timeline;
 class GamePlayScenceSelection : public GameplayFrame {
 public:
     static constexpr const FrameTable& kFrame = frames::kSelection;
-    static constexpr const char* kSceneFile = "Selection.csb";
+    static constexpr const char* kSceneFile = kFrame.sceneFile;
     static constexpr const char* kButtonsFile = "selectionBtns.csb";
     static constexpr const char* kCharFiles[2] = {"selec_char1.csb", "selec_char2.csb"};
     static constexpr double kButtonsInDelay = 1.0;

@@ -31,10 +31,6 @@ const engine::AssetRegistration kAssets{{
                LevelUp::kLevelDoneSound},
 }};
 
-bool hit(const engine::Node* node, const engine::Vec2& point) {
-    return node && node->getBoundingBox().containsPoint(point);
-}
-
 }  // namespace
 
 LevelUp::LevelUp() = default;
@@ -133,15 +129,15 @@ bool LevelUp::onTouchBegan(engine::Touch* touch, engine::Event*) {
     const engine::Vec2 point = convertToNodeSpace(touch->getLocation());
     playEffect(kSelectionSound);
     engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    if (hit(home, point)) {
+    if (screens::hits(home, point)) {
         dispatcher->removeAllEventListeners();
         runScene(createMainMenuScene());
-    } else if (hit(replay, point)) {
+    } else if (screens::hits(replay, point)) {
         if (canRun(static_cast<unsigned>(level))) {
             dispatcher->removeAllEventListeners();
             runSceneNumber(static_cast<unsigned>(level));
         }
-    } else if (next && next->isVisible() && hit(next, point)) {
+    } else if (next && next->isVisible() && screens::hits(next, point)) {
         if (canRun(static_cast<unsigned>(level + 1))) {
             dispatcher->removeAllEventListeners();
             runSceneNumber(static_cast<unsigned>(level + 1));

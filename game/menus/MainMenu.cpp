@@ -244,12 +244,6 @@ void MainMenu::after(double seconds, std::function<void()> fn) {
 
 // ---- touches ----------------------------------------------------------------------------------
 
-namespace {
-bool hit(const engine::Node* node, const engine::Vec2& point) {
-    return node && node->getBoundingBox().containsPoint(point);
-}
-}  // namespace
-
 bool MainMenu::onTouchBegan(engine::Touch* touch, engine::Event*) {
     ELOG_DEBUG(" __ %d  __ e = %d", isSceneTouchEnable() ? 1 : 0, blocked ? 1 : 0);
     if (blocked) return false;
@@ -260,13 +254,13 @@ bool MainMenu::onTouchBegan(engine::Touch* touch, engine::Event*) {
         touchParticle->resetSystem();
     }
 
-    if (privacyFlag && hit(privacyButton, point)) onPrivacy();
-    if (moreFunFlag && hit(moreFunButton, point)) onMoreFun();
-    if (playFlag && hit(playButton, point)) onPlay();
-    if (titleFlag && hit(title, point)) onTitle();
-    if (hit(rateUsButton, point)) onRateUs();
-    if (yesFlag && hit(yesButton, point)) onYes();
-    if (noFlag && hit(noButton, point)) {
+    if (privacyFlag && screens::hits(privacyButton, point)) onPrivacy();
+    if (moreFunFlag && screens::hits(moreFunButton, point)) onMoreFun();
+    if (playFlag && screens::hits(playButton, point)) onPlay();
+    if (titleFlag && screens::hits(title, point)) onTitle();
+    if (screens::hits(rateUsButton, point)) onRateUs();
+    if (yesFlag && screens::hits(yesButton, point)) onYes();
+    if (noFlag && screens::hits(noButton, point)) {
         onNo();
         return true;
     }

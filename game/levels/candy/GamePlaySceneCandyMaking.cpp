@@ -116,7 +116,7 @@ GamePlaySceneCandyMaking* GamePlaySceneCandyMaking::create() {
 
 bool GamePlaySceneCandyMaking::init() {
     LevelFile level;
-    if (!initEntryLevel(kHandOnScene, kLevelFile, kScreen, "level3", level)) return false;
+    if (!initEntryLevel(kHandOnScene, "level3", level)) return false;
     levelNode = level.node;
     levelTimeline = level.timeline;
 
@@ -259,7 +259,7 @@ void GamePlaySceneCandyMaking::onEnterTransitionDidFinish() {
 // ---- touches -----------------------------------------------------------------------------------
 
 bool GamePlaySceneCandyMaking::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {
-    if (hits(doneButton, point) && doneReady) finish();
+    if (screens::hits(doneButton, point) && doneReady) finish();
     // A category or page button takes the touch; a thumbnail picked leaves the tools' turn.
     if (decorate.touchBegan(point) == kit::Decorate::Began::Button) return false;
 

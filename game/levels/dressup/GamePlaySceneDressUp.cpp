@@ -83,7 +83,7 @@ GamePlaySceneDressUp* GamePlaySceneDressUp::create() {
 
 bool GamePlaySceneDressUp::init() {
     LevelFile level;
-    if (!initEntryLevel(kHandOnScene, kLevelFile, kScreen, "level4", level)) return false;
+    if (!initEntryLevel(kHandOnScene, "level4", level)) return false;
     levelNode = level.node;
     levelTimeline = level.timeline;
 
@@ -177,7 +177,8 @@ void GamePlaySceneDressUp::charAni() {
 // ---- touches -----------------------------------------------------------------------------------
 
 bool GamePlaySceneDressUp::pressable(const engine::Node* button, const engine::Vec2& point) {
-    return button && button->getScaleX() != 0 && button->getScaleY() != 0 && hits(button, point);
+    return button && button->getScaleX() != 0 && button->getScaleY() != 0 &&
+           screens::hits(button, point);
 }
 
 bool GamePlaySceneDressUp::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {

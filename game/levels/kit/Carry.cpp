@@ -12,10 +12,6 @@
 namespace kit {
 namespace {
 
-bool holds(const engine::Node* node, const engine::Vec2& point) {
-    return node && node->getBoundingBox().containsPoint(point);
-}
-
 std::string animationOf(const char* name, bool numbered, int i) {
     if (!name) return {};
     return numbered ? screens::numbered(name, i + 1) : std::string(name);
@@ -60,7 +56,7 @@ bool Carry::tryPick(const engine::Vec2& point) {
         engine::Vec2 p = point;
         if (_row.hitInParentSpace && hit && hit->getParent() && _level)
             p = hit->getParent()->convertToNodeSpace(_level->convertToWorldSpace(point));
-        if (!holds(hit, p)) continue;
+        if (!screens::hits(hit, p)) continue;
         pick(i, point);
         return true;
     }
@@ -87,7 +83,7 @@ void Carry::pick(int i, const engine::Vec2& point) {
 
 bool Carry::reached(const Slot& slot, const engine::Vec2& point) const {
     if (!_target) return false;
-    if (_row.drop == CarryDrop::TargetHoldsFinger) return holds(_target, point);
+    if (_row.drop == CarryDrop::TargetHoldsFinger) return screens::hits(_target, point);
     return slot.thing->getBoundingBox().intersectsRect(_target->getBoundingBox());
 }
 

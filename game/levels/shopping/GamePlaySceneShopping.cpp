@@ -204,7 +204,7 @@ void GamePlaySceneShopping::onSceneTouchEnded(engine::Touch*, const engine::Vec2
 
 void GamePlaySceneShopping::checkScanner(const engine::Vec2& point) {
     for (int i = 0; i < kProducts; ++i) {
-        if (!hits(scannerNode, point) || !scanReady[i]) continue;
+        if (!screens::hits(scannerNode, point) || !scanReady[i]) continue;
         playEffect(kPressButtonSound);
         scanReady[i] = false;
         hideHand();
