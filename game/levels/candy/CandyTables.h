@@ -248,113 +248,69 @@ enum class Step : uint8_t {
     Decoration,  // nothing to make ready: the scene file brings the category buttons on
 };
 
-enum class Praise : uint8_t {
-    None,
-    CheerThenReward,  // one call-back: a cheer, the completion sound, the burst
-    RewardThenCheer,  // the reward, then a cheer
-};
-
-// After `wait` seconds, `animation` on the level timeline (none: only the wait).
-struct Beat {
-    double wait;
-    const char* animation = nullptr;
-    bool loop = false;
-};
-
-// How a step ends once its work is over: an optional sound and a wait, every sound stopped
-// or not, the praise, the beats, and with the last beat the next step made ready, the step
-// hand shown there and a speech played.
+// How a step ends once its work is over: a kit step list (sounds, waits, praise, the level's
+// animations) run on the step's node, ending with its Done step, at which the next step is made
+// ready, the step hand shown there and a speech played.
 struct StepEnd {
-    const char* name;  // for log lines
-    const char* sound = nullptr;
-    double soundWait = 0;
-    bool stopsSounds = false;
-    Praise praise = Praise::None;
-    std::span<const Beat> beats = {};
+    std::span<const kit::PressStep> steps;
     Step next = Step::Decoration;
     std::optional<Vec2> hand = {};
     const char* speech = nullptr;
 };
 
-inline constexpr Beat kToSugar[] = {{kStepGap, "sugarAni", true}};
-inline constexpr Beat kToKnife[] = {
-    {kStepGap, "toolsGo"}, {kStepGap, "choccaletCome"}, {kStepGap, "knifeAni", true}};
-inline constexpr Beat kToBowl[] = {
-    {kStepGap, "cuttingDone"}, {kStepGap, "choclateBowlcome"}, {kStepGap, "bowlAni", true}};
-inline constexpr Beat kAfterAGap[] = {{kStepGap}};
-inline constexpr Beat kToSpoon[] = {{0, "spoonCome"}, {2.0, "spoonAni", true}};
-inline constexpr Beat kToJars[] = {{kStepGap, "machineCome"}, {2.0, "jarAni1", true}};
-inline constexpr Beat kToJar2[] = {{kStepGap, "jarAni2", true}};
-inline constexpr Beat kToJar3[] = {{kStepGap, "jarAni3", true}};
-inline constexpr Beat kToPlate[] = {{kStepGap, "machineDone"}, {kStepGap, "plateAni", true}};
-inline constexpr Beat kToDecoration[] = {{kStepGap, "ovenDone"}, {3.0, "btnsCome"}};
+namespace end_steps {
+using K = kit::PressStepKind;
+inline constexpr kit::PressStep kStop{K::StopSounds};
+inline constexpr kit::PressStep kCheer{K::Cheer};
+inline constexpr kit::PressStep kReward{K::Reward};
+inline constexpr kit::PressStep kGap{K::Wait, nullptr, false, kStepGap};
+inline constexpr kit::PressStep kDone{K::Done};
+constexpr kit::PressStep play(const char* animation) { return {K::Play, animation}; }
+constexpr kit::PressStep loop(const char* animation) { return {K::PlayLooped, animation}; }
+constexpr kit::PressStep wait(double seconds) { return {K::Wait, nullptr, false, seconds}; }
 
-inline constexpr StepEnd kAfterMilk{.name = "milk",
-                                    .stopsSounds = true,
-                                    .praise = Praise::CheerThenReward,
-                                    .beats = kToSugar,
-                                    .next = Step::Sugar};
-inline constexpr StepEnd kAfterSugar{.name = "sugar",
-                                     .stopsSounds = true,
-                                     .praise = Praise::CheerThenReward,
-                                     .beats = kToKnife,
-                                     .next = Step::Knife};
-inline constexpr StepEnd kAfterKnife{.name = "knife",
-                                     .stopsSounds = true,
-                                     .praise = Praise::CheerThenReward,
-                                     .beats = kToBowl,
-                                     .next = Step::Bowl};
-inline constexpr StepEnd kAfterBowl{.name = "flour bowl",
-                                    .praise = Praise::CheerThenReward,
-                                    .beats = kAfterAGap,
-                                    .next = Step::Stove,
-                                    .hand = kHandAtStove};
-inline constexpr StepEnd kAfterFire{.name = "stove", .beats = kToSpoon, .next = Step::Spoon};
-inline constexpr StepEnd kAfterStirring{.name = "spoon",
-                                        .stopsSounds = true,
-                                        .praise = Praise::CheerThenReward,
-                                        .beats = kToJars,
-                                        .next = Step::Jar1};
+inline constexpr kit::PressStep kMilk[] = {kStop, kCheer, kReward, kGap, loop("sugarAni"), kDone};
+inline constexpr kit::PressStep kSugar[] = {
+    kStop, kCheer,           kReward, kGap, play("toolsGo"), kGap, play("choccaletCome"),
+    kGap,  loop("knifeAni"), kDone};
+inline constexpr kit::PressStep kKnife[] = {
+    kStop, kCheer,          kReward, kGap, play("cuttingDone"), kGap, play("choclateBowlcome"),
+    kGap,  loop("bowlAni"), kDone};
+inline constexpr kit::PressStep kBowl[] = {kCheer, kReward, kGap, kDone};
+inline constexpr kit::PressStep kFire[] = {play("spoonCome"), wait(2.0), loop("spoonAni"), kDone};
+inline constexpr kit::PressStep kStirring[] = {
+    kStop, kCheer, kReward, kGap, play("machineCome"), wait(2.0), loop("jarAni1"), kDone};
+inline constexpr kit::PressStep kJar1[] = {kStop, kCheer, kReward, kGap, loop("jarAni2"), kDone};
+inline constexpr kit::PressStep kJar2[] = {kStop, kCheer, kReward, kGap, loop("jarAni3"), kDone};
+inline constexpr kit::PressStep kJar3[] = {kStop, kCheer, kReward, kGap, kDone};
+inline constexpr kit::PressStep kMachineRun1[] = {kStop, kDone};
+inline constexpr kit::PressStep kMachineRun2[] = {
+    kStop, kReward, kCheer, kGap, play("machineDone"), kGap, loop("plateAni"), kDone};
+inline constexpr kit::PressStep kPlate[] = {
+    {K::Sound, kPlateSound}, wait(kPlateSoundWait), kCheer, kReward, kGap, kDone};
+inline constexpr kit::PressStep kBaking[] = {
+    kStop, kReward, kCheer, kGap, play("ovenDone"), wait(3.0), play("btnsCome"), kDone};
+}  // namespace end_steps
+
+inline constexpr StepEnd kAfterMilk{.steps = end_steps::kMilk, .next = Step::Sugar};
+inline constexpr StepEnd kAfterSugar{.steps = end_steps::kSugar, .next = Step::Knife};
+inline constexpr StepEnd kAfterKnife{.steps = end_steps::kKnife, .next = Step::Bowl};
+inline constexpr StepEnd kAfterBowl{
+    .steps = end_steps::kBowl, .next = Step::Stove, .hand = kHandAtStove};
+inline constexpr StepEnd kAfterFire{.steps = end_steps::kFire, .next = Step::Spoon};
+inline constexpr StepEnd kAfterStirring{.steps = end_steps::kStirring, .next = Step::Jar1};
 inline constexpr std::array<StepEnd, kJars> kAfterJar{{
-    {.name = "jar 1",
-     .stopsSounds = true,
-     .praise = Praise::CheerThenReward,
-     .beats = kToJar2,
-     .next = Step::Jar2},
-    {.name = "jar 2",
-     .stopsSounds = true,
-     .praise = Praise::CheerThenReward,
-     .beats = kToJar3,
-     .next = Step::Jar3},
-    {.name = "jar 3",
-     .stopsSounds = true,
-     .praise = Praise::CheerThenReward,
-     .beats = kAfterAGap,
-     .next = Step::MachineRun1,
-     .hand = kHandAtMachineSwitch},
+    {.steps = end_steps::kJar1, .next = Step::Jar2},
+    {.steps = end_steps::kJar2, .next = Step::Jar3},
+    {.steps = end_steps::kJar3, .next = Step::MachineRun1, .hand = kHandAtMachineSwitch},
 }};
-inline constexpr StepEnd kAfterMachineRun1{.name = "machine, first run",
-                                           .stopsSounds = true,
-                                           .next = Step::MachineRun2,
-                                           .hand = kHandAtMachineSwitch};
-inline constexpr StepEnd kAfterMachineRun2{.name = "machine, second run",
-                                           .stopsSounds = true,
-                                           .praise = Praise::RewardThenCheer,
-                                           .beats = kToPlate,
-                                           .next = Step::Plate,
-                                           .speech = kPlateSpeech};
-inline constexpr StepEnd kAfterPlate{.name = "plate",
-                                     .sound = kPlateSound,
-                                     .soundWait = kPlateSoundWait,
-                                     .praise = Praise::CheerThenReward,
-                                     .beats = kAfterAGap,
-                                     .next = Step::Oven,
-                                     .hand = kHandAtOvenSwitch};
-inline constexpr StepEnd kAfterBaking{.name = "oven",
-                                      .stopsSounds = true,
-                                      .praise = Praise::RewardThenCheer,
-                                      .beats = kToDecoration,
-                                      .next = Step::Decoration};
+inline constexpr StepEnd kAfterMachineRun1{
+    .steps = end_steps::kMachineRun1, .next = Step::MachineRun2, .hand = kHandAtMachineSwitch};
+inline constexpr StepEnd kAfterMachineRun2{
+    .steps = end_steps::kMachineRun2, .next = Step::Plate, .speech = kPlateSpeech};
+inline constexpr StepEnd kAfterPlate{
+    .steps = end_steps::kPlate, .next = Step::Oven, .hand = kHandAtOvenSwitch};
+inline constexpr StepEnd kAfterBaking{.steps = end_steps::kBaking, .next = Step::Decoration};
 
 // The level timeline's animations, for the asset declaration.
 inline constexpr const char* kLevelAnimations[] = {

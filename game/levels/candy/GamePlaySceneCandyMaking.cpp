@@ -309,55 +309,12 @@ void GamePlaySceneCandyMaking::hideHand() { screens::setShown(stepHand, false); 
 // ---- the steps ---------------------------------------------------------------------------------
 
 void GamePlaySceneCandyMaking::finishStep(const StepEnd& end, engine::Node* runner) {
-    // Things due at the same moment share one call-back, so a step is made ready in the same
-    // frame as its idle loop starts.
-    std::vector<engine::ActionInterval*> steps;
-    std::vector<std::function<void()>> now;
-    auto flush = [&] {
-        if (now.empty()) return;
-        steps.push_back(CallFunc::create([calls = std::move(now)] {
-            for (const auto& call : calls) call();
-        }));
-        now.clear();
-    };
-    auto wait = [&](double seconds) {
-        if (seconds <= 0) return;
-        flush();
-        steps.push_back(DelayTime::create(seconds));
-    };
-
-    if (end.sound) now.push_back([this, sound = end.sound] { playEffect(sound); });
-    wait(end.soundWait);
-    if (end.stopsSounds) now.push_back([this] { stopAllEffect(); });
-    switch (end.praise) {
-        case Praise::None:
-            break;
-        case Praise::CheerThenReward:
-            now.push_back([this] {
-                levels::cheer(*this);
-                levels::reward(*this, explosionParticle);
-            });
-            break;
-        case Praise::RewardThenCheer:
-            now.push_back([this] {
-                levels::reward(*this, explosionParticle);
-                levels::cheer(*this);
-            });
-            break;
-    }
-    for (const Beat& beat : end.beats) {
-        wait(beat.wait);
-        if (beat.animation)
-            now.push_back(
-                [this, beat] { screens::play(levelTimeline, beat.animation, beat.loop); });
-    }
-    now.push_back([this, &end] {
-        makeReady(end.next);
-        if (end.hand) showHandAt(*end.hand);
-        if (end.speech) playEffect(end.speech);
-    });
-    flush();
-    (runner ? runner : this)->runAction(Sequence::create(std::move(steps)));
+    kit::runSteps(runner ? runner : this, end.steps, this, levelTimeline, explosionParticle, 0,
+                  [this, &end] {
+                      makeReady(end.next);
+                      if (end.hand) showHandAt(*end.hand);
+                      if (end.speech) playEffect(end.speech);
+                  });
 }
 
 void GamePlaySceneCandyMaking::makeReady(Step step) {

@@ -7,10 +7,10 @@
 // Built on the gameplay frame (a plain scene, buttons made in the entry hook, three trail
 // particles, the exit dialog). The carried tools are rows of CandyTables.h, each served by a
 // kit::Carry, the switches and the spoon rows served by a kit::Press; every step's end is a
-// StepEnd row run by finishStep(). The decoration catalogue
-// is kit::Decorate serving candy::kDecorateRow: it owns the thumbnails, the page and category
-// shown, the pick and its drag, and the categories' pending flags; the level adds the done
-// button, shown once every category was used. The step hand ("handP4") and the decoration hand
+// StepEnd row whose kit step list finishStep() runs. The decoration catalogue is kit::Decorate
+// serving candy::kDecorateRow: it owns the thumbnails, the page and category shown, the pick and
+// its drag, and the categories' pending flags; the level adds the done button, shown once every
+// category was used. The step hand ("handP4") and the decoration hand
 // ("handP") are nodes of the scene file: the frame's hint-hand calls drive the step hand.
 //
 // Each step's end makes only the next step ready, so a touch on any other tool is claimed and

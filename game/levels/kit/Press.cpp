@@ -71,16 +71,20 @@ void Press::press(int i) {
     _slots[i].ready = false;
     _current = i;
 
-    engine::Node* runner = runnerOf(i);
-    if (!runner) return;
-    std::vector<engine::ActionInterval*> actions;
-    actions.reserve(_row.steps.size());
-    GameplayFrame* level = _level;
-    engine::Timeline* timeline = _timeline;
-    engine::ParticleSystem* burst = _burst;
-    // Plain pointers: the sequence runs on the level or on one of its nodes and dies with it,
+    // Plain pointer: the sequence runs on the level or on one of its nodes and dies with it,
     // and the Press is a member of the level.
-    for (const PressStep& step : _row.steps) {
+    runSteps(runnerOf(i), _row.steps, _level, _timeline, _burst, i, [this, i] {
+        if (_onDone) _onDone(i);
+    });
+}
+
+void runSteps(engine::Node* runner, std::span<const PressStep> steps, GameplayFrame* level,
+              engine::Timeline* timeline, engine::ParticleSystem* burst, int slot,
+              std::function<void()> done) {
+    if (!runner || !level) return;
+    std::vector<engine::ActionInterval*> actions;
+    actions.reserve(steps.size());
+    for (const PressStep& step : steps) {
         using Kind = PressStepKind;
         switch (step.kind) {
             case Kind::Wait:
@@ -89,12 +93,15 @@ void Press::press(int i) {
             case Kind::FadeOut:
                 actions.push_back(engine::FadeOut::create(step.seconds));
                 continue;
+            case Kind::Done:
+                actions.push_back(engine::CallFunc::create(done));
+                continue;
             default:
                 break;
         }
         std::string name;
-        if (step.name) name = step.numbered ? screens::numbered(step.name, i + 1) : step.name;
-        actions.push_back(engine::CallFunc::create([this, i, step, name, level, timeline, burst] {
+        if (step.name) name = step.numbered ? screens::numbered(step.name, slot + 1) : step.name;
+        actions.push_back(engine::CallFunc::create([step, name, level, timeline, burst] {
             switch (step.kind) {
                 case Kind::Play:
                 case Kind::PlayLooped:
@@ -113,11 +120,9 @@ void Press::press(int i) {
                 case Kind::Cheer:
                     levels::cheer(*level);
                     break;
-                case Kind::Done:
-                    if (_onDone) _onDone(i);
-                    break;
                 case Kind::Wait:
                 case Kind::FadeOut:
+                case Kind::Done:
                     break;
             }
         }));

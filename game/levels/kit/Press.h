@@ -68,6 +68,13 @@ struct PressRow {
     std::span<const PressStep> steps = {};
 };
 
+// A step list run as one action sequence on `runner`: what a press runs after the touch, and
+// what a level runs to end a step of its own (candy making's step ends). Numbered names take
+// slot + 1; the Done step calls `done`. Instant steps due at the same moment run in one frame.
+void runSteps(engine::Node* runner, std::span<const PressStep> steps, GameplayFrame* level,
+              engine::Timeline* timeline, engine::ParticleSystem* burst, int slot,
+              std::function<void()> done);
+
 class Press {
 public:
     // Slot i's step reached its Done step.
