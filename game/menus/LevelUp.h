@@ -13,6 +13,7 @@
 //     popup->returncapture();   // the last level only: it has no next level
 #include "engine/scene/Scene.h"
 #include "game/base/Music.h"
+#include "game/frame/GameplayFrame.h"
 
 namespace engine {
 class Event;
@@ -28,7 +29,7 @@ public:
     static constexpr const char* kSceneFile = "levelUpMenu.csb";
     static constexpr const char* kSparklesSound = "sounds/when-sparkles-drop.mp3";
     static constexpr const char* kCongratulationSound = "sounds/congratulation.mp3";
-    static constexpr const char* kSelectionSound = "sounds/selection.mp3";
+    static constexpr const char* kSelectionSound = frames::kSelectionSound;
     // The sound a level plays just before it shows the popup.
     static constexpr const char* kLevelDoneSound = "sounds/star-particles-2.mp3";
     static constexpr int kRootZ = 15;

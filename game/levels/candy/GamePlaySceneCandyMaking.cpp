@@ -221,7 +221,6 @@ void GamePlaySceneCandyMaking::lookUpCatalogue() {
         this, explosionParticle, [this](int) { categoryDropped(); }, nullptr);
     engine::Node* hand = child(levelNode, "handP");
     screens::setShown(hand, false);
-    for (engine::Node*& slot : decorHandSlots) slot = hand;
     buttonGridNode = child(levelNode, "buttonGrid");
     gridNode = child(levelNode, "grid");
     engine::Sprite* chosen = spriteChild(levelNode, "selecItem");

@@ -131,8 +131,7 @@ private:
     engine::Node* ovenButton = nullptr;
     // The decoration's parts: one hand, one drop zone and one candy picture serve all four
     // categories.
-    engine::Node* decorHandSlots[candy::kCategories] = {};  // four times the one "handP"
-    engine::Sprite* candySlots[candy::kCategories] = {};    // four times the one "plate/candy"
+    engine::Sprite* candySlots[candy::kCategories] = {};  // four times the one "plate/candy"
     engine::Node* dropZoneNode = nullptr;
     engine::Node* buttonGridNode = nullptr;
     engine::Node* gridNode = nullptr;

@@ -12,6 +12,7 @@
 
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
+#include "game/frame/LevelServices.h"
 #include "game/levels/kit/Carry.h"
 #include "game/levels/kit/LevelEnd.h"
 #include "game/levels/kit/Press.h"
@@ -45,7 +46,7 @@ inline constexpr const char* kShowerSound = "sounds/level2/spray-sound.mp3";
 inline constexpr const char* kRubbingSound = "sounds/level2/colour-rubing.mp3";
 inline constexpr const char* kSpraySound = "sounds/level2/drop.mp3";
 inline constexpr const char* kTapSound = "sounds/level2/tab.mp3";
-inline constexpr const char* kCompletionSound = "sounds/completion.mp3";
+inline constexpr const char* kCompletionSound = levels::kCompletionSound;
 
 // ---- timeline frames shown by pausing
 inline constexpr int kFirstFrame = 0;

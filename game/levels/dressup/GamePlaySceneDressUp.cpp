@@ -118,7 +118,6 @@ bool GamePlaySceneDressUp::init() {
     barNode = child(levelNode, "bar");
     screens::setShown(barNode, false);
     if (barNode) barNode->setLocalZOrder(kBarZ);
-    barChild = child(barNode, "bar1");
 
     adoptMoreAppsButton(levelNode);
     return true;

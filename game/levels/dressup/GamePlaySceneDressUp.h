@@ -108,7 +108,6 @@ private:
     engine::Node* doneButton = nullptr;
     engine::Node* doneButton2 = nullptr;
     engine::Node* barNode = nullptr;
-    engine::Node* barChild = nullptr;
     bool doneReady = false;
     bool doneReady2 = false;
     // The catalogue: thumbnails, page and category, the pick, the drag, the pending flags.

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "game/frame/GameplayFrame.h"
 
 namespace engine {
 class Node;
@@ -42,7 +43,7 @@ class GameplayFrame;
 
 namespace kit {
 
-inline constexpr const char* kPickSound = "sounds/selection.mp3";
+inline constexpr const char* kPickSound = frames::kSelectionSound;
 
 // What a touch must land on to take slot i.
 enum class CarryHit : uint8_t {

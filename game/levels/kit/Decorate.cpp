@@ -48,7 +48,7 @@ Decorate::Decorate(const DecorateRow& row)
       _carryRow(carryRowFor(row)),
       _carry(_carryRow),
       _categories(row.categories > 0 ? row.categories : 0),
-      _buttons(row.categories > 0 ? row.buttonIndexBase + row.categories : 0),
+      _buttons(row.categories > 0 ? row.categories : 0),
       _thumbnails(row.categories > 0 && row.perCategory() > 0
                       ? static_cast<size_t>(row.categories) * row.perCategory()
                       : 0) {}
@@ -154,11 +154,11 @@ Decorate::Began Decorate::touchBegan(const engine::Vec2& point) {
 
 bool Decorate::tryCategoryButton(const engine::Vec2& point) {
     // Tested whether shown or not: the scene file's animations decide which are on screen.
-    for (int i = _row.buttonIndexBase; i < static_cast<int>(_buttons.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(_buttons.size()); ++i) {
         if (!hitInParent(_buttons[i], point)) continue;
         if (_level) _level->playEffect(kPickSound);
         if (_row.categoryHidesHands) showHands(false);
-        _currentCategory = i - _row.buttonIndexBase;
+        _currentCategory = i;
         screens::setShown(_grid, true);
         // The page stays: a new category opens on the page last shown.
         gridFun();

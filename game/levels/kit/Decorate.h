@@ -55,7 +55,6 @@ struct DecorateRow {
     int pages;         // pages a category
     std::span<const engine::Vec2> slots;  // a page's thumbnail positions inside the grid
     const char* folder;                   // "level4/item_": each category's pictures below it
-    int buttonIndexBase = 0;              // the first category button's index
 
     // ---- browsing
     bool pageButtonsShown = true;     // false: scaled to 0 at setup (a single page)

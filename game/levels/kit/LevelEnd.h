@@ -6,12 +6,13 @@
 //
 // When the popup cannot be built (its scene file is broken) the level keeps its own buttons and
 // sound button instead of hiding its only way out.
+#include "game/menus/LevelUp.h"
+
 class GameplayFrame;
-class LevelUp;
 
 namespace kit {
 
-inline constexpr const char* kLevelDoneSound = "sounds/star-particles-2.mp3";
+inline constexpr const char* kLevelDoneSound = LevelUp::kLevelDoneSound;
 inline constexpr int kLevelUpZ = 20;
 
 // The popup shown over `level` for level number `number`; null (logged) when it could not be
