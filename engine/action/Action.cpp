@@ -262,7 +262,7 @@ Sequence* Sequence::create(std::vector<ActionInterval*> actions) {
         if (!child) continue;
         child->retain();
         double length = child->getDuration();
-        a->_steps.push_back({child, end, end + length, length > 0 ? 1.0 / length : 0.0});
+        a->_steps.push_back({child, end, length > 0 ? 1.0 / length : 0.0});
         end += length;
     }
     a->setDuration(end);
@@ -297,7 +297,7 @@ void Sequence::update(double t) {
     // Finish every action whose end we have passed, starting the next: instant actions
     // (call-backs) between them run in this same step.
     while (_current + 1 < _steps.size() &&
-           (t >= 1 || now >= _steps[_current].end - kTimeEpsilon)) {
+           (t >= 1 || now >= _steps[_current + 1].begin - kTimeEpsilon)) {
         _steps[_current].action->update(1.0);
         if (!_target) return;  // a call-back stopped us
         _steps[_current].action->stop();

@@ -260,7 +260,7 @@ private:
     // One block for the children and their times, so a step touches one array.
     struct Step {
         ActionInterval* action;
-        double begin, end;     // within the sequence
+        double begin;          // within the sequence; a step ends where the next begins
         double inverseLength;  // 1 / duration; 0 for an instant action
     };
     std::vector<Step> _steps;

@@ -133,7 +133,7 @@ void Downloader::deliver(Alive alive, std::shared_ptr<const DownloadTask> task, 
 
 void RecordingDownloader::start(std::shared_ptr<const DownloadTask> task,
                                 const DownloadBodyCheck& check, Alive alive, net::Pending pending) {
-    _records.push_back({timeNow(_now), std::move(task), false});
+    _records.push_back({std::move(task), false});
     _open.push_back({check, std::move(alive), std::move(pending)});
 }
 

@@ -98,12 +98,9 @@ private:
 class RecordingDownloader : public Downloader {
 public:
     struct Record {
-        double time = 0;
         std::shared_ptr<const DownloadTask> task;
         bool finished = false;
     };
-
-    explicit RecordingDownloader(TimeSource now = {}) : _now(std::move(now)) {}
 
     const std::vector<Record>& tasks() const { return _records; }
     // Writes `content` to the task's storage path (when the body check passes) and reports
@@ -123,7 +120,6 @@ private:
     };
     bool finish(std::size_t i, Outcome outcome);
 
-    TimeSource _now;
     std::vector<Record> _records;
     std::vector<Open> _open;
 };

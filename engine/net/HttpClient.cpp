@@ -30,8 +30,6 @@ void HttpClient::send(HttpRequest request) {
     if (!isOpenableUrl(request.url)) {
         ELOG_WARN("http: refused '%s' (only http:// and https:// addresses)", request.url.c_str());
         HttpResponse response;
-        response.url = request.url;
-        response.tag = request.tag;
         response.error = "not an http(s) address";
         deliver(_alive, std::move(request), std::move(response), std::move(pending));
         return;
@@ -51,6 +49,9 @@ void HttpClient::startUnsent() {
 
 void HttpClient::deliver(Alive alive, HttpRequest request, HttpResponse response,
                          net::Pending pending) {
+    // Every answer names the request it answers, however it came.
+    response.url = request.url;
+    response.tag = request.tag;
     net::postToMain([alive = std::move(alive), request = std::move(request),
                      response = std::move(response), pending = std::move(pending)] {
         auto self = alive.lock();
@@ -85,8 +86,6 @@ void CurlHttpClient::start(HttpRequest request, int connectTimeoutSeconds, Alive
     job.done = [request = std::move(request), alive = std::move(alive)](net::JobResult&& r,
                                                                         net::Pending&& p) {
         HttpResponse response;
-        response.url = request.url;
-        response.tag = request.tag;
         response.succeeded = r.ok();
         response.status = r.status;
         response.body = std::move(r.body);
@@ -100,14 +99,13 @@ void CurlHttpClient::start(HttpRequest request, int connectTimeoutSeconds, Alive
 
 void RecordingHttpClient::start(HttpRequest request, int connectTimeoutSeconds, Alive alive,
                                 net::Pending pending) {
-    _records.push_back({timeNow(_now), request.url, request.tag, connectTimeoutSeconds, false});
+    _records.push_back({request.url, request.tag, connectTimeoutSeconds, false});
     _open.push_back({std::move(request), std::move(alive), std::move(pending)});
 }
 
-std::vector<std::string> RecordingHttpClient::urlsSince(std::size_t since) const {
+std::vector<std::string> RecordingHttpClient::urls() const {
     std::vector<std::string> out;
-    for (std::size_t i = _window.start(since, _records.size()); i < _records.size(); ++i)
-        out.push_back(_records[i].url);
+    for (const Record& r : _records) out.push_back(r.url);
     return out;
 }
 
@@ -115,8 +113,6 @@ bool RecordingHttpClient::answer(std::size_t i, HttpResponse response) {
     if (i >= _records.size() || _records[i].answered) return false;
     _records[i].answered = true;
     Open open = std::move(_open[i]);
-    response.url = open.request.url;
-    response.tag = open.request.tag;
     deliver(std::move(open.alive), std::move(open.request), std::move(response),
             std::move(open.pending));
     return true;

@@ -53,7 +53,6 @@ public:
 
     void send(HttpRequest request);
     void setTimeoutForConnect(int seconds);
-    int getTimeoutForConnect() const { return _connectTimeout; }
 
 protected:
     using Alive = std::weak_ptr<HttpClient*>;
@@ -104,19 +103,15 @@ private:
 class RecordingHttpClient : public HttpClient {
 public:
     struct Record {
-        double time = 0;  // when it started
         std::string url;
         std::string tag;
         int connectTimeoutSeconds = 0;
         bool answered = false;
     };
 
-    explicit RecordingHttpClient(TimeSource now = {}) : _now(std::move(now)) {}
-    void setTimeSource(TimeSource now) { _now = std::move(now); }
-
     const std::vector<Record>& requests() const { return _records; }
-    std::size_t mark() { return _window.mark(_records.size()); }
-    std::vector<std::string> urlsSince(std::size_t since = kSinceMark) const;
+    // Every request's address, in the order they were sent.
+    std::vector<std::string> urls() const;
 
     // Answers request i (on the next frame, as a real response would arrive). False when there
     // is no such request or it was answered already.
@@ -135,10 +130,8 @@ private:
     };
     bool answer(std::size_t i, HttpResponse response);
 
-    TimeSource _now;
     std::vector<Record> _records;
     std::vector<Open> _open;  // parallel to _records
-    MarkWindow _window;
 };
 
 }  // namespace engine

@@ -22,7 +22,8 @@ void MenuItem::activate() {
 }
 
 // ---- MenuItemSprite
-MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, Callback callback) {
+MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
+                                       Callback callback) {
     return makeAutoreleased<MenuItemSprite>(normal, selected, disabled, std::move(callback));
 }
 
@@ -98,11 +99,12 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
     return makeAutoreleased<MenuItemImage>(normal, selected, disabled, std::move(callback));
 }
 
-bool MenuItemImage::init(const std::string& normal, const std::string& selected, const std::string& disabled,
-                         Callback callback) {
+bool MenuItemImage::init(const std::string& normal, const std::string& selected,
+                         const std::string& disabled, Callback callback) {
     return MenuItemSprite::init(normal.empty() ? nullptr : Sprite::create(normal),
                                 selected.empty() ? nullptr : Sprite::create(selected),
-                                disabled.empty() ? nullptr : Sprite::create(disabled), std::move(callback));
+                                disabled.empty() ? nullptr : Sprite::create(disabled),
+                                std::move(callback));
 }
 
 void MenuItemImage::setNormalPicture(const std::string& picture) {
@@ -116,7 +118,9 @@ void MenuItemImage::setDisabledPicture(const std::string& picture) {
 }
 
 // ---- Menu
-Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) { return makeAutoreleased<Menu>(items); }
+Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
+    return makeAutoreleased<Menu>(items);
+}
 
 bool Menu::init(const std::vector<MenuItem*>& items) {
     Layer::init();
@@ -136,7 +140,8 @@ bool Menu::init(const std::vector<MenuItem*>& items) {
 void Menu::onEnter() {
     Layer::onEnter();
     if (!_listener->isRegistered())
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener.get(), this);
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            _listener.get(), this);
 }
 
 void Menu::onExit() {
@@ -162,21 +167,13 @@ void Menu::releaseTracking() {
     _trackedItem = nullptr;
 }
 
-namespace {
-bool visibleToRoot(const Node* n) {
-    for (; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-}  // namespace
-
 MenuItem* Menu::getItemForLocation(const Vec2& world) const {
     Vec2 local = convertToNodeSpace(world);
     const auto& children = getChildren();
     // Topmost first: the last child in drawing order wins.
     for (size_t i = children.size(); i-- > 0;) {
         auto* item = dynamic_cast<MenuItem*>(children[i]);
-        if (!item || !item->isEnabled() || !visibleToRoot(item)) continue;
+        if (!item || !item->isEnabled() || !item->isVisibleToRoot()) continue;
         if (item->getBoundingBox().containsPoint(local)) return item;
     }
     return nullptr;
@@ -186,7 +183,7 @@ bool Menu::onTouchBegan(Touch* touch, Event*) {
     // The newest finger wins: tracking left over from a touch whose end never came (dispatch
     // was off during a scene fade, say) must not leave the menu stuck.
     releaseTracking();
-    if (!_enabled || !visibleToRoot(this)) return false;
+    if (!_enabled || !isVisibleToRoot()) return false;
     MenuItem* item = getItemForLocation(touch->getLocation());
     if (!item) return false;
     item->retain();

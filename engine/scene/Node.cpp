@@ -25,7 +25,8 @@ Node::~Node() {
     }
     if (_actionSlot) Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
     if (_hasScheduled) Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
-    if (_hasListeners) Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    if (_hasListeners)
+        Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
 }
 
 uint8_t Node::getDisplayedOpacity() const {
@@ -168,7 +169,8 @@ AffineTransform Node::getNodeToParentTransform() const {
         AffineTransform t = AffineTransform::translation(_position.x, _position.y);
         if (_rotation != 0) t = t * AffineTransform::rotationClockwise(_rotation);
         if (_scaleX != 1 || _scaleY != 1) t = t * AffineTransform::scaling(_scaleX, _scaleY);
-        if (anchorPx.x != 0 || anchorPx.y != 0) t = t * AffineTransform::translation(-anchorPx.x, -anchorPx.y);
+        if (anchorPx.x != 0 || anchorPx.y != 0)
+            t = t * AffineTransform::translation(-anchorPx.x, -anchorPx.y);
         _transform = t;
         _transformDirty = false;
     }
@@ -195,7 +197,8 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& world) const {
 }
 
 Vec2 Node::convertToWorldSpaceAR(const Vec2& local) const {
-    return convertToWorldSpace(local + Vec2{_anchor.x * _contentSize.width, _anchor.y * _contentSize.height});
+    return convertToWorldSpace(
+        local + Vec2{_anchor.x * _contentSize.width, _anchor.y * _contentSize.height});
 }
 
 // Lifecycle hooks walk a copy-free snapshot by index: a hook may add children (they are
@@ -230,7 +233,8 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    if (_hasListeners) Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    if (_hasListeners)
+        Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
     for (size_t i = 0; i < _children.size(); ++i) _children[i]->cleanup();
 }
 
@@ -256,7 +260,8 @@ void Node::stopActionByTag(int tag) {
 }
 
 Action* Node::getActionByTag(int tag) const {
-    return _actionSlot ? Director::getInstance()->getActionManager()->getActionByTag(tag, this) : nullptr;
+    return _actionSlot ? Director::getInstance()->getActionManager()->getActionByTag(tag, this)
+                       : nullptr;
 }
 
 std::vector<Action*> Node::getRunningActions() const {
@@ -265,16 +270,21 @@ std::vector<Action*> Node::getRunningActions() const {
 }
 
 size_t Node::getNumberOfRunningActions() const {
-    return _actionSlot ? Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this) : 0;
+    return _actionSlot
+               ? Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(
+                     this)
+               : 0;
 }
 
 void Node::schedule(Callback callback, float interval, const std::string& key) {
     schedule(std::move(callback), interval, -1, 0, key);
 }
 
-void Node::schedule(Callback callback, float interval, int repeat, float delay, const std::string& key) {
+void Node::schedule(Callback callback, float interval, int repeat, float delay,
+                    const std::string& key) {
     _hasScheduled = true;
-    Director::getInstance()->getScheduler()->schedule(std::move(callback), this, interval, repeat, delay, key);
+    Director::getInstance()->getScheduler()->schedule(std::move(callback), this, interval, repeat,
+                                                      delay, key);
 }
 
 void Node::scheduleOnce(Callback callback, float delay, const std::string& key) {
@@ -305,6 +315,12 @@ bool Node::walk(const std::function<bool(Node*)>& fn) {
     for (Node* c : getChildren())
         if (c->walk(fn)) return true;
     return false;
+}
+
+bool Node::isVisibleToRoot() const {
+    for (const Node* n = this; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
 }
 
 }  // namespace engine

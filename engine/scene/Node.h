@@ -34,29 +34,47 @@ public:
 
     // --- transform
     const Vec2& getPosition() const { return _position; }
-    void setPosition(const Vec2& p) { _position = p; _transformDirty = true; }
+    void setPosition(const Vec2& p) {
+        _position = p;
+        _transformDirty = true;
+    }
     void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
     float getPositionX() const { return _position.x; }
     float getPositionY() const { return _position.y; }
     void setPositionX(float x) { setPosition(x, _position.y); }
     void setPositionY(float y) { setPosition(_position.x, y); }
     const Vec2& getAnchorPoint() const { return _anchor; }
-    void setAnchorPoint(const Vec2& a) { _anchor = a; _transformDirty = true; }
+    void setAnchorPoint(const Vec2& a) {
+        _anchor = a;
+        _transformDirty = true;
+    }
     const Size& getContentSize() const { return _contentSize; }
-    virtual void setContentSize(const Size& s) { _contentSize = s; _transformDirty = true; }
+    virtual void setContentSize(const Size& s) {
+        _contentSize = s;
+        _transformDirty = true;
+    }
     float getScaleX() const { return _scaleX; }
     float getScaleY() const { return _scaleY; }
     // Uniform scale; reading it when the axes differ returns the x scale.
     float getScale() const { return _scaleX; }
     void setScale(float s) { setScale(s, s); }
-    void setScale(float sx, float sy) { _scaleX = sx; _scaleY = sy; _transformDirty = true; }
+    void setScale(float sx, float sy) {
+        _scaleX = sx;
+        _scaleY = sy;
+        _transformDirty = true;
+    }
     void setScaleX(float sx) { setScale(sx, _scaleY); }
     void setScaleY(float sy) { setScale(_scaleX, sy); }
     float getRotation() const { return _rotation; }
-    void setRotation(float degrees) { _rotation = degrees; _transformDirty = true; }
+    void setRotation(float degrees) {
+        _rotation = degrees;
+        _transformDirty = true;
+    }
 
     // --- appearance
     bool isVisible() const { return _visible; }
+    // Visible together with every ancestor: what a touch on it may reach.
+    bool isVisibleToRoot() const;
     virtual void setVisible(bool v) { _visible = v; }
     uint8_t getOpacity() const { return _opacity; }
     virtual void setOpacity(uint8_t o) { _opacity = o; }
@@ -86,7 +104,9 @@ public:
     // Depth-first search below this node (children in drawing order).
     Node* findDescendant(std::string_view name) const;
     template <class T>
-    T* getChildByName(std::string_view name) const { return dynamic_cast<T*>(getChildByName(name)); }
+    T* getChildByName(std::string_view name) const {
+        return dynamic_cast<T*>(getChildByName(name));
+    }
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByName(std::string_view name, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
@@ -104,8 +124,12 @@ public:
     Rect getBoundingBox() const;
     // The bounding box in world (design) coordinates.
     Rect getWorldBoundingBox() const;
-    Vec2 convertToNodeSpace(const Vec2& world) const { return getWorldToNodeTransform().apply(world); }
-    Vec2 convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
+    Vec2 convertToNodeSpace(const Vec2& world) const {
+        return getWorldToNodeTransform().apply(world);
+    }
+    Vec2 convertToWorldSpace(const Vec2& local) const {
+        return getNodeToWorldTransform().apply(local);
+    }
     Vec2 convertToNodeSpaceAR(const Vec2& world) const;
     Vec2 convertToWorldSpaceAR(const Vec2& local) const;
 
@@ -138,7 +162,8 @@ public:
     using Callback = std::function<void(float)>;
     // interval 0: every frame; repeat < 0: forever, otherwise repeat + 1 calls in total.
     void schedule(Callback callback, float interval, const std::string& key);
-    void schedule(Callback callback, float interval, int repeat, float delay, const std::string& key);
+    void schedule(Callback callback, float interval, int repeat, float delay,
+                  const std::string& key);
     void scheduleOnce(Callback callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;

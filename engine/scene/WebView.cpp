@@ -38,8 +38,7 @@ void WebView::cleanup() {
 
 bool WebView::isTapOnPanel(const Vec2& location) const {
     if (!hasPage()) return false;
-    for (const Node* n = this; n; n = n->getParent())
-        if (!n->isVisible()) return false;
+    if (!isVisibleToRoot()) return false;
     const Node* parent = getParent();
     Vec2 p = parent ? parent->convertToNodeSpace(location) : location;
     return getBoundingBox().containsPoint(p);

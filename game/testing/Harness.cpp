@@ -212,9 +212,7 @@ void Harness::installNetwork(const Deployment& deployment) {
         engine::net::useRealNetwork();
         return;
     }
-    Director* director = Director::getInstance();
-    auto http =
-        std::make_unique<engine::RecordingHttpClient>([director] { return director->getTime(); });
+    auto http = std::make_unique<engine::RecordingHttpClient>();
     _http = http.get();
     engine::Http::set(std::move(http));
     engine::Downloader::setFactory(nullptr);

@@ -87,12 +87,12 @@ protected:
 TEST_F(OverlayTest, LaunchAndTheMainMenusFirstOpeningAskForTheFeeds) {
     h.launch();
     h.frames(1);
-    std::vector<std::string> urls = http().urlsSince(0);
+    std::vector<std::string> urls = http().urls();
     EXPECT_EQ(urls, (std::vector<std::string>{"http://feeds.test/mobileGameAd2.xml",
                                               "http://feeds.test/mobileGameAd.xml"}));
     ASSERT_TRUE(reach("MainMenu"));
     h.frames(1);
-    urls = http().urlsSince(0);
+    urls = http().urls();
     ASSERT_EQ(urls.size(), 3u);
     EXPECT_EQ(urls[2], "http://feeds.test/mobileGameAd2.xml");
     // The next run asks again: the gates are per run.
