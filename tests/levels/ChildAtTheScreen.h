@@ -178,12 +178,13 @@ public:
         return h.screenName() == levelScreen;
     }
 
-    // `rounds` rounds of play on Level (its scene `screen`). After each round that ends on the
+    // `rounds` rounds of play on Level. After each round that ends on the
     // level, nobody holds anything: `check(level)` looks at the level's own state, touches must
     // be let in, and the step the level offers must be taken by its move. Returns how many
     // steps were offered, so a test can tell the checks did not pass for want of any.
     template <class Level, class Check>
-    int playRounds(int rounds, const std::string& screen, Check check) {
+    int playRounds(int rounds, Check check) {
+        const std::string screen = Level::kFrame.layerName;
         int offered = 0;
         for (int round = 0; round < rounds; ++round) {
             if (!playRound(round, screen, &Level::createScene)) continue;

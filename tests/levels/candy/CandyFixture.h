@@ -13,6 +13,11 @@
 
 namespace candy_test {
 
+// A random expression sound, the cheer.
+inline bool isCheer(const engine::AudioEvent& e) {
+    return e.file.rfind("sounds/expressions/", 0) == 0;
+}
+
 using engine::Vec2;
 inline constexpr double kFrame = 1.0 / 30;
 
@@ -100,11 +105,8 @@ protected:
     double ovenPlate() {
         return carry("plate", "ovenDoor", [&] { return level->plateReady(); });
     }
-    void bake() {
-        press("oven/ovenBtn", [&] { return level->ovenReady(); });
-    }
     // Every cooking step up to `last` (the milk first), each as soon as it is offered.
-    enum class Upto { Stove, Spoon, Jars, Machine, Plate, Oven, Decoration };
+    enum class Upto { Stove, Jars, Machine, Plate };
     void cook(Upto last) {
         pourMilk();
         pourSugar();
@@ -112,19 +114,12 @@ protected:
         pourFlour();
         if (last == Upto::Stove) return;
         lightStove();
-        if (last == Upto::Spoon) return;
         stir();
         if (last == Upto::Jars) return;
         for (int j = 0; j < candy::kJars; ++j) pourJar(j);
         if (last == Upto::Machine) return;
         runMachine(1);
         runMachine(2);
-        if (last == Upto::Plate) return;
-        ovenPlate();
-        if (last == Upto::Oven) return;
-        bake();
-        // "ovenDone", then "btnsCome" brings the buttons on.
-        h.advance(candy::kBakeWait + candy::kStepGap + 3 + 1.1);
     }
 
     // Which tools and controls are offered now, as one word each ("milk sugar ..."), for messages.

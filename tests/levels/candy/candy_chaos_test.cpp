@@ -154,7 +154,7 @@ TEST_P(CandyChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
     CandyChild child(h, seed, stay);
     SCOPED_TRACE("seed " + std::to_string(seed));
     const int offered = child.playRounds<GamePlaySceneCandyMaking>(
-        stay ? 40 : 16, "GamePlaySceneCandyMaking", [](GamePlaySceneCandyMaking* level) {
+        stay ? 40 : 16, [](GamePlaySceneCandyMaking* level) {
             EXPECT_FALSE(level->milkDragging() || level->sugarDragging() ||
                          level->knifeDragging() || level->bowlDragging() || level->plateDragging());
             for (int j = 0; j < candy::kJars; ++j) EXPECT_FALSE(level->jarDragging(j));

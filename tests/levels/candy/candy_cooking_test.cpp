@@ -17,8 +17,6 @@ namespace {
 
 using namespace candy;
 
-bool isCheer(const engine::AudioEvent& e) { return e.file.rfind("sounds/expressions/", 0) == 0; }
-
 TEST_F(CandyTest, SetUpBuildsTheCatalogueAndLooksUpEveryPart) {
     EXPECT_EQ(h.settings().getIntegerForKey("handOnScene", 0), 2);
 

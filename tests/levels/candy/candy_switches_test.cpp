@@ -12,8 +12,6 @@ namespace {
 
 using namespace candy;
 
-bool isCheer(const engine::AudioEvent& e) { return e.file.rfind("sounds/expressions/", 0) == 0; }
-
 class CandySwitchesTest : public CandyTest {
 protected:
     // Frames until `t` seconds after `start` (a clock reading).

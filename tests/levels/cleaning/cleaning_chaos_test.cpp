@@ -103,20 +103,18 @@ TEST_P(CleaningChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
     CleaningChild child(h, seed, stay);
     SCOPED_TRACE("seed " + std::to_string(seed));
     // Nothing may still count as carried and no rubbing sound may go on.
-    const int offered = child.playRounds<GamePlaySceneCleaning>(
-        stay ? 60 : 24, "GamePlaySceneCleaning", [](GamePlaySceneCleaning* level) {
-            for (int i = 0; i < 6; ++i) {  // out-of-range indices read as false
-                EXPECT_FALSE(level->isCabinetItemDragging(i) || level->isFloorItemDragging(i) ||
-                             level->isFridgeItemDragging(i) || level->isPlateDragging(i) ||
-                             level->isCleanPlateDragging(i) ||
-                             level->isToolDragging(Tool::Sponge, i))
-                    << i;
-            }
-            for (Tool t :
-                 {Tool::DustBrush, Tool::Wiper, Tool::SpiderBrush, Tool::Shower, Tool::Towel})
-                EXPECT_FALSE(level->isToolDragging(t));
-            EXPECT_FALSE(level->isRubSoundOn());
-        });
+    const int offered = child.playRounds<
+        GamePlaySceneCleaning>(stay ? 60 : 24, [](GamePlaySceneCleaning* level) {
+        for (int i = 0; i < 6; ++i) {  // out-of-range indices read as false
+            EXPECT_FALSE(level->isCabinetItemDragging(i) || level->isFloorItemDragging(i) ||
+                         level->isFridgeItemDragging(i) || level->isPlateDragging(i) ||
+                         level->isCleanPlateDragging(i) || level->isToolDragging(Tool::Sponge, i))
+                << i;
+        }
+        for (Tool t : {Tool::DustBrush, Tool::Wiper, Tool::SpiderBrush, Tool::Shower, Tool::Towel})
+            EXPECT_FALSE(level->isToolDragging(t));
+        EXPECT_FALSE(level->isRubSoundOn());
+    });
     // Play did reach the level's steps.
     EXPECT_GT(offered, 0);
 }

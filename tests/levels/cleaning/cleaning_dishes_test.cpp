@@ -1,7 +1,6 @@
 // The cleaning level from the cabinet to its end: the washing cycle of a plate (sink, spray,
 // sponge, tap, stand) with its flags and timings, touches during the spray and the rinse, the
-// hand at the tap, the level-complete popup, and the scripted play from the level selection
-// with touches only.
+// hand at the tap and the level-complete popup.
 #include <cmath>
 
 #include "game/levels/cleaning/CleaningTables.h"

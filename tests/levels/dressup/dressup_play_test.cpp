@@ -1,7 +1,6 @@
 // The dress-up level played through touches: its setup and entry, drops applied during the
 // move, what a decoration changes (category 6's three pictures, the copies in the hand), the
-// two done buttons, page wrap, a decoration let go, the finale with the last level's popup, and
-// the scripted play from the selection to the popup.
+// two done buttons, page wrap, a decoration let go, and the finale with the last level's popup.
 #include "tests/levels/dressup/DressUpFixture.h"
 
 namespace dressup_test {

@@ -103,8 +103,8 @@ TEST_P(ChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
     ShoppingChild child(h, seed, stay);
     SCOPED_TRACE("seed " + std::to_string(seed));
     // Nothing may still count as carried.
-    const int offered = child.playRounds<GamePlaySceneShopping>(
-        stay ? 120 : 40, "GamePlaySceneShopping", [](GamePlaySceneShopping* level) {
+    const int offered =
+        child.playRounds<GamePlaySceneShopping>(stay ? 120 : 40, [](GamePlaySceneShopping* level) {
             for (int i = 0; i < 12; ++i) {
                 EXPECT_FALSE(level->isItemDragging(i));
                 EXPECT_FALSE(level->isTagDragging(i));

@@ -1,6 +1,5 @@
 // The shopping level from the checkout to its end: the scanner, the price tag and its pictures,
-// the payment, the level-complete popup and its replay, and the scripted play from the level
-// selection with touches only.
+// the payment, the level-complete popup and its replay.
 
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Menu.h"

@@ -317,8 +317,7 @@ TEST_F(ShoppingTest, NextLeavesForTheCleaningLevelAtAnyStep) {
 
 // An artist's broken level file: the level logs it and stays empty, and its buttons still lead out.
 TEST_F(ShoppingTest, ABrokenSceneFileLeavesAnEmptyLevelWhoseButtonsStillWork) {
-    const ReplacedAsset broken("level1.csb",
-                                           "{\"format\": 1, \"root\": {\"children\": [");
+    const ReplacedAsset broken("level1.csb", "{\"format\": 1, \"root\": {\"children\": [");
     testing_support::LogCapture log;
     enterLevel();
     EXPECT_TRUE(log.contains("level1.csb")) << "no log line names the file";
