@@ -85,6 +85,12 @@ bool hits(const engine::Node* node, const engine::Vec2& point) {
     return node && node->getBoundingBox().containsPoint(point);
 }
 
+bool hitsFrom(const engine::Node* layer, const engine::Node* node, const engine::Vec2& point) {
+    if (!node) return false;
+    if (!layer || !node->getParent()) return hits(node, point);
+    return hits(node, node->getParent()->convertToNodeSpace(layer->convertToWorldSpace(point)));
+}
+
 void setShown(engine::Node* node, bool shown) {
     if (node) node->setVisible(shown);
 }

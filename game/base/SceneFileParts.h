@@ -44,6 +44,9 @@ engine::Timeline* runTimeline(engine::Node* node, const char* file);
 engine::Timeline* runTimelinePaused(engine::Node* node, const char* file, int frame = 0);
 // The node's bounding box (in its parent's space) holds the point; false for null.
 bool hits(const engine::Node* node, const engine::Vec2& point);
+// The same for a point in `layer`'s space and a node deeper in the tree: the point is taken into
+// the node's parent's space first (null layer: as hits()).
+bool hitsFrom(const engine::Node* layer, const engine::Node* node, const engine::Vec2& point);
 // Shows or hides the node when it exists.
 void setShown(engine::Node* node, bool shown);
 // Plays the named animation when the timeline exists.

@@ -53,10 +53,7 @@ bool Carry::tryPick(const engine::Vec2& point) {
         const Slot& slot = _slots[i];
         if (!slot.ready || !slot.thing) continue;
         engine::Node* hit = _row.hit == CarryHit::StandIn ? slot.standIn : slot.thing;
-        engine::Vec2 p = point;
-        if (_row.hitInParentSpace && hit && hit->getParent() && _level)
-            p = hit->getParent()->convertToNodeSpace(_level->convertToWorldSpace(point));
-        if (!screens::hits(hit, p)) continue;
+        if (!screens::hitsFrom(_row.hitInParentSpace ? _level : nullptr, hit, point)) continue;
         pick(i, point);
         return true;
     }

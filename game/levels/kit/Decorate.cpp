@@ -140,11 +140,7 @@ void Decorate::swingHands() {
 // ---- touches -----------------------------------------------------------------------------------
 
 bool Decorate::hitInParent(const engine::Node* node, const engine::Vec2& point) const {
-    if (!node) return false;
-    engine::Vec2 p = point;
-    if (node->getParent() && _level)
-        p = node->getParent()->convertToNodeSpace(_level->convertToWorldSpace(point));
-    return node->getBoundingBox().containsPoint(p);
+    return screens::hitsFrom(_level, node, point);
 }
 
 Decorate::Began Decorate::touchBegan(const engine::Vec2& point) {

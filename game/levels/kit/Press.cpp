@@ -33,11 +33,7 @@ void Press::setReady(int i, bool ready) {
 }
 
 bool Press::hits(const engine::Vec2& point) const {
-    if (!_control) return false;
-    engine::Vec2 p = point;
-    if (_row.hitInParentSpace && _control->getParent() && _level)
-        p = _control->getParent()->convertToNodeSpace(_level->convertToWorldSpace(point));
-    return _control->getBoundingBox().containsPoint(p);
+    return screens::hitsFrom(_row.hitInParentSpace ? _level : nullptr, _control, point);
 }
 
 bool Press::tryPress(const engine::Vec2& point) {

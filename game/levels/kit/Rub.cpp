@@ -5,6 +5,7 @@
 #include "engine/action/Action.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ParticleSystem.h"
+#include "game/base/SceneFileParts.h"
 #include "game/frame/GameplayFrame.h"
 #include "game/frame/LevelServices.h"
 
@@ -65,7 +66,7 @@ void Rub::setProgress(float progress) {
 
 bool Rub::tryPick(const engine::Vec2& point) {
     engine::Node* trigger = _trigger ? _trigger : tool();
-    if (!trigger || !trigger->getBoundingBox().containsPoint(point)) return false;
+    if (!screens::hits(trigger, point)) return false;
     for (int i = 0; i < static_cast<int>(_dirt.size()); ++i) {
         if (!_carry.isReady(i)) continue;
         _carry.pick(i, point);
