@@ -65,10 +65,6 @@ const char* const kLevelChildren[] = {"char1",
                                       "bar/bar1",
                                       "moreGames"};
 
-std::string itemPicture(int category, int n, bool small) {
-    return numbered(numbered(kItemFolder, category, small ? "/small/" : "/"), n, ".png");
-}
-
 engine::AssetDeclaration declaration() {
     engine::SceneFileNeeds level{.file = kLevelFile};
     for (const char* c : kLevelChildren) level.children.push_back(c);
@@ -82,11 +78,7 @@ engine::AssetDeclaration declaration() {
         d.sceneFiles.push_back({.file = file,
                                 .children = {"centreBone"},
                                 .animations = {"ani1", "ani2", "breathing"}});
-    for (int c = 0; c < kCategories; ++c)
-        for (int n = 1; n <= kPages * kSlotsPerPage; ++n) {
-            d.pictures.push_back(itemPicture(c, n, true));
-            d.pictures.push_back(itemPicture(c, n, false));
-        }
+    kit::Decorate::addPictures(kDecorateRow, d.pictures);
     d.sounds = {kSelectionSound,    kPouringMilkSound, kSugarPouringSound, kKnifeSound,
                 kFlourPouringSound, kFireSound,        kMixSound,          kMachineSound,
                 kOvenSound,         kPlateSound,       kPlateSpeech,       kLevelDoneSound};

@@ -48,12 +48,7 @@ engine::AssetDeclaration declaration() {
                                 .children = {"centreBone"},
                                 .animations = {"ani1", "ani2", "breathing"},
                                 .frames = {0}});
-    for (int c = 0; c < kCategories; ++c)
-        for (int n = 1; n <= kItemsPerCategory; ++n) {
-            const std::string folder = numbered(kItemFolder, c, "/");
-            d.pictures.push_back(numbered(folder, n, ".png"));
-            d.pictures.push_back(numbered(folder + "small/", n, ".png"));
-        }
+    kit::Decorate::addPictures(kDecorateRow, d.pictures);
     for (int n = 1; n <= kItemsPerCategory; ++n)
         d.pictures.push_back(numbered(kSprinklesFolder, n, ".png"));
     d.sounds = {kStartSound, kDecoSound, kEatSound, kFinalisedSound};

@@ -92,13 +92,21 @@ void Decorate::setCategory(int c, engine::Node* hand, engine::Node* zone, engine
     if (hand) category.home = hand->getPosition();
 }
 
-std::string Decorate::thumbnailPicture(int c, int item) const {
-    return std::string(_row.folder) + std::to_string(c) + "/small/" + std::to_string(item + 1) +
+std::string Decorate::thumbnailOf(const DecorateRow& row, int c, int item) {
+    return std::string(row.folder) + std::to_string(c) + "/small/" + std::to_string(item + 1) +
            ".png";
 }
 
-std::string Decorate::decorationPicture(int c, int item) const {
-    return std::string(_row.folder) + std::to_string(c) + "/" + std::to_string(item + 1) + ".png";
+std::string Decorate::decorationOf(const DecorateRow& row, int c, int item) {
+    return std::string(row.folder) + std::to_string(c) + "/" + std::to_string(item + 1) + ".png";
+}
+
+void Decorate::addPictures(const DecorateRow& row, std::vector<std::string>& pictures) {
+    for (int c = 0; c < row.categories; ++c)
+        for (int item = 0; item < row.perCategory(); ++item) {
+            pictures.push_back(thumbnailOf(row, c, item));
+            pictures.push_back(decorationOf(row, c, item));
+        }
 }
 
 engine::Sprite* Decorate::thumbnail(int c, int page, int slot) const {

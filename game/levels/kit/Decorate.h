@@ -148,8 +148,14 @@ public:
     engine::Vec2 handHome(int c) const { return inRange(c) ? _categories[c].home : engine::Vec2{}; }
     engine::Node* grid() const { return _grid; }
     engine::Sprite* chosenSprite() const { return _chosenSprite; }
-    std::string thumbnailPicture(int c, int item) const;
-    std::string decorationPicture(int c, int item) const;
+    std::string thumbnailPicture(int c, int item) const { return thumbnailOf(_row, c, item); }
+    std::string decorationPicture(int c, int item) const { return decorationOf(_row, c, item); }
+
+    // A catalogue's picture names: category c's item (0-based) as a thumbnail and as put on.
+    static std::string thumbnailOf(const DecorateRow& row, int c, int item);
+    static std::string decorationOf(const DecorateRow& row, int c, int item);
+    // Every picture the catalogue may show, for a level's asset declaration.
+    static void addPictures(const DecorateRow& row, std::vector<std::string>& pictures);
 
 private:
     struct Category {
