@@ -148,6 +148,8 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
     money.attach(this, levelTimeline, [this](int) { paymentFollowUp(); });
     money.setThing(0, child(levelNode, "money"), moneyBoneNode);
     money.setTarget(cashMachineNode);
+    scanner.attach(this, levelTimeline, explosionParticle, nullptr);
+    scanner.setControl(scannerNode);
     money.setHome(0, kMoneyHome);
 
     createCommonButtons();
@@ -203,14 +205,8 @@ void GamePlaySceneShopping::onSceneTouchEnded(engine::Touch*, const engine::Vec2
 // ---- checkout ----------------------------------------------------------------------------------
 
 void GamePlaySceneShopping::checkScanner(const engine::Vec2& point) {
-    for (int i = 0; i < kProducts; ++i) {
-        if (!screens::hits(scannerNode, point) || !scanReady[i]) continue;
-        playEffect(kPressButtonSound);
-        scanReady[i] = false;
-        hideHand();
-        scanIndex = i;
-        scanSequence(i);
-    }
+    // One scan is ready at a time: the one pressed is the scanner's current slot.
+    if (scanner.tryPress(point)) scanSequence(scanner.current());
 }
 
 void GamePlaySceneShopping::scanSequence(int i) {
@@ -252,7 +248,7 @@ void GamePlaySceneShopping::productFollowUp(int i) {
                                    CallFunc::create([this] { playLevel("bagCome", false); }),
                                    DelayTime::create(kBagComeWait), CallFunc::create([this] {
                                        showHandAt(kHandAtScanner);
-                                       scanReady[0] = true;
+                                       scanner.setReady(0, true);
                                    })));
         return;
     }
@@ -276,18 +272,18 @@ void GamePlaySceneShopping::tagFollowUp(int j) {
     levels::reward(*this, explosionParticle);
     levels::cheer(*this);
     if (j + 1 < kProducts) {
-        runAction(Sequence::create(DelayTime::create(kBagGoWait),
-                                   CallFunc::create([this] { playLevel("bagGo", false); }),
-                                   DelayTime::create(kBagBackWait), CallFunc::create([this] {
-                                       playLevel("bagCome", false);
-                                       if (scanItemSprite)
-                                           scanItemSprite->setTexture(numbered(
-                                               kScanItemPrefix, scanIndex + 1, kPictureSuffix));
-                                   }),
-                                   DelayTime::create(kNextScanWait), CallFunc::create([this, j] {
-                                       showHandAt(kHandAtScanner);
-                                       scanReady[j + 1] = true;
-                                   })));
+        runAction(Sequence::create(
+            DelayTime::create(kBagGoWait), CallFunc::create([this] { playLevel("bagGo", false); }),
+            DelayTime::create(kBagBackWait), CallFunc::create([this] {
+                playLevel("bagCome", false);
+                if (scanItemSprite)
+                    scanItemSprite->setTexture(
+                        numbered(kScanItemPrefix, scanner.current() + 1, kPictureSuffix));
+            }),
+            DelayTime::create(kNextScanWait), CallFunc::create([this, j] {
+                showHandAt(kHandAtScanner);
+                scanner.setReady(j + 1, true);
+            })));
         return;
     }
     runAction(Sequence::create(

@@ -5,7 +5,8 @@
 // ends it.
 //
 // Built on the gameplay frame (buttons, touch prologue, hand pointer, exit dialog). The three
-// carry families are rows of ShoppingTables.h, each served by a kit::Carry. Every timed step is
+// carry families are rows of ShoppingTables.h, each served by a kit::Carry, and the scanner a
+// row served by a kit::Press. Every timed step is
 // an action sequence on this layer, so the frame's home and next (which stop the layer's
 // actions) end them all.
 //
@@ -45,12 +46,12 @@ public:
     bool isItemDragging(int i) const { return products.isDragging(i); }
     bool isTagReady(int i) const { return tag.isReady(i); }
     bool isTagDragging(int i) const { return tag.isDragging(i); }
-    bool isScanReady(int i) const { return inRange(i) && scanReady[i]; }
+    bool isScanReady(int i) const { return scanner.isReady(i); }
     bool isMoneyReady() const { return money.isReady(0); }
     bool isMoneyDragging() const { return money.isDragging(0); }
     int getCurrentItem() const { return products.current(); }
     int getCurrentTag() const { return tag.current(); }
-    int getScanIndex() const { return scanIndex; }
+    int getScanIndex() const { return scanner.current(); }
     engine::Vec2 getItemHomePos(int i) const { return products.home(i); }
     engine::Vec2 getTagHomePos(int i) const { return tag.home(i); }
     engine::Node* getLevelNode() const { return levelNode; }
@@ -84,7 +85,6 @@ private:
 
     // Small helpers that tolerate a scene file lacking a node.
     void playLevel(const std::string& animation, bool loop);
-    static bool inRange(int i) { return i >= 0 && i < shopping::kProducts; }
 
     // ---- the level's members
     engine::Node* levelNode = nullptr;
@@ -104,11 +104,11 @@ private:
     engine::Node* carNode = nullptr;
     engine::Timeline* popUpTimeline = nullptr;
     engine::Timeline* carTimeline = nullptr;
-    bool scanReady[shopping::kProducts] = {};
-    int scanIndex = 0;
     // The three carry families: their nodes, homes, flags and current index.
     kit::Carry products{shopping::kShelvesRow};
     kit::Carry tag{shopping::kCheckoutRow};
     kit::Carry money{shopping::kPaymentRow};
+    // scanReady and scanIndex: the scanner's slots and its current one.
+    kit::Press scanner{shopping::kScannerRow};
     engine::ParticleSystem* explosionParticle = nullptr;
 };

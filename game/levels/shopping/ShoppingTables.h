@@ -12,6 +12,7 @@
 #include "game/frame/GameplayFrame.h"
 #include "game/levels/kit/Carry.h"
 #include "game/levels/kit/LevelEnd.h"
+#include "game/levels/kit/Press.h"
 
 namespace shopping {
 
@@ -135,6 +136,14 @@ inline constexpr kit::CarryRow kPaymentRow{
     .returnWait = kReturnSeconds,
     .returnAnimation = "moneyAni",
     .returnLooped = true,
+};
+
+// The scanner, served by kit::Press: scan i is started by touching the scanner while it is
+// ready; the level runs the scan itself.
+inline constexpr kit::PressRow kScannerRow{
+    .name = "scanner",
+    .slots = kProducts,
+    .sound = kPressButtonSound,
 };
 
 // Where the money goes back to after a miss: the second character's hand.
