@@ -88,6 +88,19 @@ bool GameplayFrame::initFrameLayer() {
     return true;
 }
 
+engine::Node* GameplayFrame::levelChild(engine::Node* parent, std::string_view path) const {
+    return screens::childOf(parent, path, _table.layerName, _table.sceneFile);
+}
+
+engine::Sprite* GameplayFrame::levelSprite(engine::Node* parent, std::string_view path) const {
+    return screens::spriteOf(parent, path, _table.layerName, _table.sceneFile);
+}
+
+engine::ParticleSystem* GameplayFrame::levelParticle(engine::Node* parent,
+                                                     std::string_view path) const {
+    return screens::stoppedParticleOf(parent, path, _table.layerName, _table.sceneFile);
+}
+
 bool GameplayFrame::initEntryLevel(int handOnScene, const char* emptyName, LevelFile& level) {
     if (!initFrameLayer()) return false;
     registerFrameListeners(nullptr);

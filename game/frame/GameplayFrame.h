@@ -49,6 +49,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Scene.h"
@@ -357,6 +358,13 @@ protected:
     void createTouchParticles();
     // More-apps placement, home, sound, next, camera as the row says.
     void createCommonButtons();
+
+    // A node of the row's scene file below `parent` (findNodeByPath rules); null, logged with
+    // the screen's and the file's names, when it is missing (or not a sprite, or not a particle
+    // system, which comes back stopped).
+    engine::Node* levelChild(engine::Node* parent, std::string_view path) const;
+    engine::Sprite* levelSprite(engine::Node* parent, std::string_view path) const;
+    engine::ParticleSystem* levelParticle(engine::Node* parent, std::string_view path) const;
 
     // The whole set-up of a level on a plain scene whose buttons come on entry (candy making,
     // dress-up): the steps above in their order, the hint hand's place stored under

@@ -87,12 +87,6 @@ engine::AssetDeclaration declaration() {
 
 const engine::AssetRegistration kAssets{declaration()};
 
-engine::Node* child(engine::Node* parent, const char* path) {
-    return screens::childOf(parent, path, kScreen, kLevelFile);
-}
-engine::Sprite* spriteChild(engine::Node* parent, const char* path) {
-    return screens::spriteOf(parent, path, kScreen, kLevelFile);
-}
 }  // namespace
 
 GamePlaySceneCandyMaking::GamePlaySceneCandyMaking() : GameplayFrame(kFrame) {}
@@ -112,40 +106,41 @@ bool GamePlaySceneCandyMaking::init() {
     levelNode = level.node;
     levelTimeline = level.timeline;
 
-    stepHand = spriteChild(levelNode, "handP4");
+    stepHand = levelSprite(levelNode, "handP4");
     screens::setShown(stepHand, false);
-    milkNode = child(levelNode, "milk");
+    milkNode = levelChild(levelNode, "milk");
 
     explosionParticle = levels::addRewardBurst(this);
 
     lookUpCatalogue();
-    engine::Node* bar = child(levelNode, "bar");
-    child(bar, "bar1");
+    engine::Node* bar = levelChild(levelNode, "bar");
+    levelChild(bar, "bar1");
     screens::setShown(bar, false);
 
     for (int n = 0; n < 2; ++n) {
-        charNodes[n] = child(levelNode, n == 0 ? "char1" : "char2");
+        charNodes[n] = levelChild(levelNode, n == 0 ? "char1" : "char2");
         charTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
         charBreathTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
         screens::play(charBreathTimelines[n], "breathing", true);
     }
 
-    doneButton = child(levelNode, "doneBtn");
+    doneButton = levelChild(levelNode, "doneBtn");
     if (doneButton) doneButton->setScale(0);
 
-    bowlNode = child(levelNode, "bowl");
-    sugarNode = child(levelNode, "sugar");
-    ovenButton = child(levelNode, "oven/ovenBtn");
-    plateNode = child(levelNode, "plate");
-    ovenDoorNode = child(levelNode, "ovenDoor");
-    spoonNode = child(levelNode, "spoon");
-    kettleNode = child(levelNode, "kettle");
-    stoveButton = child(levelNode, "stove/stoveBtn");
-    boardNode = child(levelNode, "board");
-    machineNode = child(levelNode, "machine");
-    machineButton = child(machineNode, "machineBtn");
-    for (int j = 0; j < kJars; ++j) jarNodes[j] = child(levelNode, numbered("jar", j + 1).c_str());
-    knifeNode = child(levelNode, "knife");
+    bowlNode = levelChild(levelNode, "bowl");
+    sugarNode = levelChild(levelNode, "sugar");
+    ovenButton = levelChild(levelNode, "oven/ovenBtn");
+    plateNode = levelChild(levelNode, "plate");
+    ovenDoorNode = levelChild(levelNode, "ovenDoor");
+    spoonNode = levelChild(levelNode, "spoon");
+    kettleNode = levelChild(levelNode, "kettle");
+    stoveButton = levelChild(levelNode, "stove/stoveBtn");
+    boardNode = levelChild(levelNode, "board");
+    machineNode = levelChild(levelNode, "machine");
+    machineButton = levelChild(machineNode, "machineBtn");
+    for (int j = 0; j < kJars; ++j)
+        jarNodes[j] = levelChild(levelNode, numbered("jar", j + 1).c_str());
+    knifeNode = levelChild(levelNode, "knife");
 
     adoptMoreAppsButton(levelNode);
 
@@ -211,19 +206,19 @@ bool GamePlaySceneCandyMaking::init() {
 void GamePlaySceneCandyMaking::lookUpCatalogue() {
     decorate.attach(
         this, explosionParticle, [this](int) { categoryDropped(); }, nullptr);
-    engine::Node* hand = child(levelNode, "handP");
+    engine::Node* hand = levelChild(levelNode, "handP");
     screens::setShown(hand, false);
-    buttonGridNode = child(levelNode, "buttonGrid");
-    gridNode = child(levelNode, "grid");
-    engine::Sprite* chosen = spriteChild(levelNode, "selecItem");
+    buttonGridNode = levelChild(levelNode, "buttonGrid");
+    gridNode = levelChild(levelNode, "grid");
+    engine::Sprite* chosen = levelSprite(levelNode, "selecItem");
     screens::setShown(chosen, false);
     decorate.setChosen(chosen);
-    dropZoneNode = child(levelNode, "rect");
+    dropZoneNode = levelChild(levelNode, "rect");
     decorate.setButtonGrid(buttonGridNode);
     for (int i = 0; i < kCategories; ++i)
-        decorate.setButton(i, child(buttonGridNode, numbered("btn", i + 1).c_str()));
-    decorate.setGrid(gridNode, child(gridNode, "up"), child(gridNode, "down"));
-    engine::Sprite* candy = spriteChild(levelNode, "plate/candy");
+        decorate.setButton(i, levelChild(buttonGridNode, numbered("btn", i + 1).c_str()));
+    decorate.setGrid(gridNode, levelChild(gridNode, "up"), levelChild(gridNode, "down"));
+    engine::Sprite* candy = levelSprite(levelNode, "plate/candy");
     screens::setShown(candy, true);
     for (int c = 0; c < kCategories; ++c) {
         candySlots[c] = candy;

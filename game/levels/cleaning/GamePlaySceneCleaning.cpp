@@ -85,14 +85,6 @@ engine::AssetDeclaration declaration() {
 
 const engine::AssetRegistration kAssets{declaration()};
 
-engine::Node* child(engine::Node* parent, const std::string& name) {
-    return screens::childOf(parent, name, kScreen, kLevelFile);
-}
-
-engine::ParticleSystem* particleOf(engine::Node* parent, const char* name) {
-    return screens::stoppedParticleOf(parent, name, kScreen, kLevelFile);
-}
-
 }  // namespace
 
 GamePlaySceneCleaning::GamePlaySceneCleaning() : GameplayFrame(kFrame) {}
@@ -124,30 +116,30 @@ bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {
     explosionParticle = levels::addRewardBurst(this);
     createTouchParticles();
 
-    waterBubbles = particleOf(levelNode, kParticleNodes[0]);
-    cabinetBubbles = particleOf(levelNode, kParticleNodes[1]);
-    dustParticle = particleOf(levelNode, kParticleNodes[2]);
-    spiderParticle = particleOf(levelNode, kParticleNodes[3]);
-    fridgeBubbles = particleOf(levelNode, kParticleNodes[4]);
-    spongeBubbles = particleOf(levelNode, kParticleNodes[5]);
+    waterBubbles = levelParticle(levelNode, kParticleNodes[0]);
+    cabinetBubbles = levelParticle(levelNode, kParticleNodes[1]);
+    dustParticle = levelParticle(levelNode, kParticleNodes[2]);
+    spiderParticle = levelParticle(levelNode, kParticleNodes[3]);
+    fridgeBubbles = levelParticle(levelNode, kParticleNodes[4]);
+    spongeBubbles = levelParticle(levelNode, kParticleNodes[5]);
 
     levelTimeline = screens::runTimelinePaused(levelNode, kLevelFile, kFirstFrame);
 
     adoptMoreAppsButton(levelNode);
 
-    girlNode = child(levelNode, "girl1");
+    girlNode = levelChild(levelNode, "girl1");
     girlTimeline = screens::runTimeline(girlNode, kGirlFile);
     girlBreathTimeline = screens::runTimeline(girlNode, kGirlFile);
     screens::play(girlBreathTimeline, "breathing", true);
 
-    progressBar = child(levelNode, "bar");
-    progressFill = child(progressBar, "bar1");
+    progressBar = levelChild(levelNode, "bar");
+    progressFill = levelChild(progressBar, "bar1");
     if (progressBar) progressBar->setVisible(false);
 
-    buttonBar = child(levelNode, "btns");
+    buttonBar = levelChild(levelNode, "btns");
     buttonTimeline = screens::runTimelinePaused(buttonBar, kButtonsFile, kFirstFrame);
 
-    curtainsNode = child(levelNode, "curtains");
+    curtainsNode = levelChild(levelNode, "curtains");
     curtainsTimeline = screens::runTimelinePaused(curtainsNode, kCurtainsFile, kFirstFrame);
     screens::play(curtainsTimeline, "curtainAni", true);
 
@@ -160,42 +152,42 @@ bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {
 
 void GamePlaySceneCleaning::lookUpNodes() {
     for (int n = 1; n <= kTaskButtons; ++n) {
-        taskButtons[n - 1] = child(buttonBar, numbered("btn", n));
-        taskButtonIcons[n - 1] = child(taskButtons[n - 1], "item");
+        taskButtons[n - 1] = levelChild(buttonBar, numbered("btn", n));
+        taskButtonIcons[n - 1] = levelChild(taskButtons[n - 1], "item");
     }
     for (int k = 1; k <= kFloorThings; ++k)
-        floorItems[k - 1] = child(levelNode, numbered("item", k));
+        floorItems[k - 1] = levelChild(levelNode, numbered("item", k));
     for (int k = 1; k <= kFridgeThings; ++k)
-        fridgeItems[k - 1] = child(levelNode, numbered("frifgeItem", k));
+        fridgeItems[k - 1] = levelChild(levelNode, numbered("frifgeItem", k));
     for (int k = 1; k <= kCabinetThings; ++k)
-        cabinetItems[k - 1] = child(levelNode, numbered("cItem", k));
+        cabinetItems[k - 1] = levelChild(levelNode, numbered("cItem", k));
     for (int k = 1; k <= kPlates; ++k) {
-        plates[k - 1] = child(levelNode, numbered("plate", k));
+        plates[k - 1] = levelChild(levelNode, numbered("plate", k));
         cleanPlates[k - 1] = plates[k - 1];
     }
 
-    basketNode = child(levelNode, "basket");
-    fridgeBasketNode = child(levelNode, "basket_0");
-    spiderBrush = child(levelNode, "brushSpider");
-    wiper = child(levelNode, "wiper");
-    sponge = child(levelNode, "sponge");
-    dustNode = child(levelNode, "dust");
-    cabinetDust = child(levelNode, "dustCabnet");
-    spiderNode = child(levelNode, "spider");
-    dustBrush = child(levelNode, "brushDust");
-    waterNode = child(levelNode, "water");
-    cabinetNode = child(levelNode, "dummyCabnet");
-    sinkNode = child(levelNode, "dummySink");
-    shower = child(levelNode, "shower");
-    towel = child(levelNode, "towel");
+    basketNode = levelChild(levelNode, "basket");
+    fridgeBasketNode = levelChild(levelNode, "basket_0");
+    spiderBrush = levelChild(levelNode, "brushSpider");
+    wiper = levelChild(levelNode, "wiper");
+    sponge = levelChild(levelNode, "sponge");
+    dustNode = levelChild(levelNode, "dust");
+    cabinetDust = levelChild(levelNode, "dustCabnet");
+    spiderNode = levelChild(levelNode, "spider");
+    dustBrush = levelChild(levelNode, "brushDust");
+    waterNode = levelChild(levelNode, "water");
+    cabinetNode = levelChild(levelNode, "dummyCabnet");
+    sinkNode = levelChild(levelNode, "dummySink");
+    shower = levelChild(levelNode, "shower");
+    towel = levelChild(levelNode, "towel");
     for (int k = 0; k < kPlates; ++k) {
-        plateFoam[k] = child(plates[k], "foam");
-        plateDirt[k] = child(plates[k], "dirt");
+        plateFoam[k] = levelChild(plates[k], "foam");
+        plateDirt[k] = levelChild(plates[k], "dirt");
     }
-    fridgeDirt = child(levelNode, "dirtFridge");
-    tapNode = child(levelNode, "dummyTab");
-    cleanerNode = child(levelNode, "cleaner");
-    standNode = child(levelNode, "dummyStand");
+    fridgeDirt = levelChild(levelNode, "dirtFridge");
+    tapNode = levelChild(levelNode, "dummyTab");
+    cleanerNode = levelChild(levelNode, "cleaner");
+    standNode = levelChild(levelNode, "dummyStand");
 }
 
 void GamePlaySceneCleaning::attachKit() {

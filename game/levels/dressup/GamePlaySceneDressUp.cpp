@@ -57,12 +57,6 @@ engine::AssetDeclaration declaration() {
 
 const engine::AssetRegistration kAssets{declaration()};
 
-engine::Node* child(engine::Node* parent, const std::string& path) {
-    return screens::childOf(parent, path, kScreen, kLevelFile);
-}
-engine::Sprite* spriteChild(engine::Node* parent, const std::string& path) {
-    return screens::spriteOf(parent, path, kScreen, kLevelFile);
-}
 }  // namespace
 
 GamePlaySceneDressUp::GamePlaySceneDressUp() : GameplayFrame(kFrame) {}
@@ -84,16 +78,16 @@ bool GamePlaySceneDressUp::init() {
 
     explosionParticle = levels::addRewardBurst(this);
 
-    curtainsNode = child(levelNode, "curtains");
+    curtainsNode = levelChild(levelNode, "curtains");
     curtainsTimeline = screens::runTimelinePaused(curtainsNode, kCurtainsFile, 0);
     screens::play(curtainsTimeline, "curtainAni", true);
 
-    engine::Sprite* chosen = spriteChild(levelNode, "selecItem1");
+    engine::Sprite* chosen = levelSprite(levelNode, "selecItem1");
     screens::setShown(chosen, false);
     if (chosen) chosen->setLocalZOrder(kChosenZ);
 
     for (int n = 0; n < 2; ++n) {
-        charNodes[n] = child(levelNode, numbered("char", n + 1));
+        charNodes[n] = levelChild(levelNode, numbered("char", n + 1));
         charTimelines[n] = screens::runTimelinePaused(charNodes[n], kCharFiles[n], 0);
         charBreathTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
         screens::play(charBreathTimelines[n], "breathing", true);
@@ -102,15 +96,15 @@ bool GamePlaySceneDressUp::init() {
     lookUpCatalogue();
     decorate.setChosen(chosen);
 
-    engine::Node* bones = charNodes[1] ? child(charNodes[1], kCandyBone) : nullptr;
+    engine::Node* bones = charNodes[1] ? levelChild(charNodes[1], kCandyBone) : nullptr;
     for (size_t k = 0; k < handItems.size(); ++k) {
-        handItems[k] = bones ? spriteChild(bones, kHandItems[k]) : nullptr;
+        handItems[k] = bones ? levelSprite(bones, kHandItems[k]) : nullptr;
         screens::setShown(handItems[k], false);
     }
-    extraItemNode = bones ? spriteChild(bones, kExtraItem) : nullptr;
+    extraItemNode = bones ? levelSprite(bones, kExtraItem) : nullptr;
     screens::setShown(extraItemNode, false);
 
-    barNode = child(levelNode, "bar");
+    barNode = levelChild(levelNode, "bar");
     screens::setShown(barNode, false);
     if (barNode) barNode->setLocalZOrder(kBarZ);
 
@@ -123,28 +117,29 @@ void GamePlaySceneDressUp::lookUpCatalogue() {
         this, explosionParticle, [this](int c) { categoryDropped(c); },
         [this](int c, int item) { decorationApplied(c, item); });
     for (int c = 0; c < kCategories; ++c) {
-        engine::Node* hand = child(levelNode, numbered("handP", c + 1));
+        engine::Node* hand = levelChild(levelNode, numbered("handP", c + 1));
         screens::setShown(hand, false);
-        decorLayers[c] = spriteChild(levelNode, kDecorLayers[c].path);
+        decorLayers[c] = levelSprite(levelNode, kDecorLayers[c].path);
         if (decorLayers[c] && kDecorLayers[c].scaledToOne) decorLayers[c]->setScale(1);
-        decorate.setCategory(c, hand, child(levelNode, numbered("rect", c + 1)), decorLayers[c]);
+        decorate.setCategory(c, hand, levelChild(levelNode, numbered("rect", c + 1)),
+                             decorLayers[c]);
     }
-    sprinkleLayer = spriteChild(levelNode, kSprinkleLayer);
+    sprinkleLayer = levelSprite(levelNode, kSprinkleLayer);
     screens::setShown(sprinkleLayer, false);
 
-    doneButton = child(levelNode, "doneBtn");
+    doneButton = levelChild(levelNode, "doneBtn");
     screens::setShown(doneButton, false);
-    doneButton2 = child(levelNode, "doneBtn2");
+    doneButton2 = levelChild(levelNode, "doneBtn2");
     screens::setShown(doneButton2, true);
     if (doneButton2) doneButton2->setPosition(kDone2Start);
 
-    gridNode = child(levelNode, "grid");
+    gridNode = levelChild(levelNode, "grid");
     screens::setShown(gridNode, false);
-    buttonGridNode = child(levelNode, "buttonGrid");
+    buttonGridNode = levelChild(levelNode, "buttonGrid");
     decorate.setButtonGrid(buttonGridNode);
     for (int i = 0; i < kCategories; ++i)
-        decorate.setButton(i, child(buttonGridNode, numbered("btn", i + 1)));
-    decorate.setGrid(gridNode, child(gridNode, "up"), child(gridNode, "down"));
+        decorate.setButton(i, levelChild(buttonGridNode, numbered("btn", i + 1)));
+    decorate.setGrid(gridNode, levelChild(gridNode, "up"), levelChild(gridNode, "down"));
     decorate.makeThumbnails();
 }
 

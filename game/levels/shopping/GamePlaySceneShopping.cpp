@@ -69,10 +69,6 @@ engine::AssetDeclaration declaration() {
 
 const engine::AssetRegistration kAssets{declaration()};
 
-engine::Node* child(engine::Node* parent, const std::string& name) {
-    return screens::childOf(parent, name, kScreen, kLevelFile);
-}
-
 }  // namespace
 
 GamePlaySceneShopping::GamePlaySceneShopping() : GameplayFrame(kFrame) {}
@@ -98,46 +94,46 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
     // and next still lead out.
     levelNode = screens::loadOrEmpty(kLevelFile, kScreen, "level1");
     addChild(levelNode, 0);
-    engine::Node* bgNode = child(levelNode, "bg");
+    engine::Node* bgNode = levelChild(levelNode, "bg");
 
     explosionParticle = levels::addRewardBurst(this);
     createTouchParticles();
 
     levelTimeline = screens::runTimelinePaused(levelNode, kLevelFile, kFirstFrame);
 
-    popUpNode = child(levelNode, "popUp");
+    popUpNode = levelChild(levelNode, "popUp");
     popUpTimeline = screens::runTimeline(popUpNode, kPopUpFile);
 
-    carNode = child(bgNode, "car");
+    carNode = levelChild(bgNode, "car");
     carTimeline = screens::runTimeline(carNode, kCarFile);
 
     adoptMoreAppsButton(levelNode);
 
     for (int n = 0; n < 2; ++n) {
-        charNodes[n] = child(levelNode, n == 0 ? "char1" : "char2");
+        charNodes[n] = levelChild(levelNode, n == 0 ? "char1" : "char2");
         charTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
         charBreathTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
         screens::play(charBreathTimelines[n], "breathing", true);
     }
 
-    trolleyNode = child(levelNode, "trali");
-    scannerNode = child(levelNode, "scanner");
-    bagNode = child(levelNode, "bag");
-    scanItemSprite = screens::spriteOf(bagNode, "itemScan", kScreen, kLevelFile);
-    priceSprite = screens::spriteOf(levelNode, "price", kScreen, kLevelFile);
-    cashMachineNode = child(levelNode, "dummyMachine");
+    trolleyNode = levelChild(levelNode, "trali");
+    scannerNode = levelChild(levelNode, "scanner");
+    bagNode = levelChild(levelNode, "bag");
+    scanItemSprite = levelSprite(bagNode, "itemScan");
+    priceSprite = levelSprite(levelNode, "price");
+    cashMachineNode = levelChild(levelNode, "dummyMachine");
 
     products.attach(this, levelTimeline, [this](int i) { productFollowUp(i); });
     products.setTarget(trolleyNode);
     tag.attach(this, levelTimeline, [this](int i) { tagFollowUp(i); });
     tag.setTarget(bagNode);
-    engine::Node* tagNode = child(levelNode, "tag");
+    engine::Node* tagNode = levelChild(levelNode, "tag");
     screens::setShown(tagNode, true);
-    tagPriceSprite = screens::spriteOf(tagNode, "price_0", kScreen, kLevelFile);
+    tagPriceSprite = levelSprite(tagNode, "price_0");
     for (int k = 1; k <= kProducts; ++k) {
-        engine::Node* shelfItem = child(bgNode, numbered("item", k));
+        engine::Node* shelfItem = levelChild(bgNode, numbered("item", k));
         screens::setShown(shelfItem, true);
-        products.setThing(k - 1, child(levelNode, numbered("itemT", k)), shelfItem);
+        products.setThing(k - 1, levelChild(levelNode, numbered("itemT", k)), shelfItem);
         tag.setThing(k - 1, tagNode);
     }
 
@@ -146,7 +142,7 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
         kCharFiles[1]);
     screens::setShown(moneyBoneNode, false);
     money.attach(this, levelTimeline, [this](int) { paymentFollowUp(); });
-    money.setThing(0, child(levelNode, "money"), moneyBoneNode);
+    money.setThing(0, levelChild(levelNode, "money"), moneyBoneNode);
     money.setTarget(cashMachineNode);
     scanner.attach(this, levelTimeline, explosionParticle, nullptr);
     scanner.setControl(scannerNode);
