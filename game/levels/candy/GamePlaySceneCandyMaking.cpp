@@ -359,12 +359,8 @@ void GamePlaySceneCandyMaking::categoryDropped() {
 }
 
 void GamePlaySceneCandyMaking::finish() {
-    playEffect(kSelectionSound);
     doneReady = false;
-    gridFunOut();
-    doneButton->stopAllActions();
-    doneButton->setVisible(false);
-    doneButton->setScale(0);
+    decorate.closeWith(doneButton);
     runAction(Sequence::create(
         CallFunc::create([this] { screens::play(levelTimeline, "btnsGo", false); }),
         DelayTime::create(kFinishWait),

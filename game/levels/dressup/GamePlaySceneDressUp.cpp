@@ -219,12 +219,8 @@ void GamePlaySceneDressUp::decorationApplied(int c, int item) {
 // ---- the done buttons --------------------------------------------------------------------------
 
 void GamePlaySceneDressUp::roomDone() {
-    playEffect(kSelectionSound);
     doneReady = false;
-    gridFunOut();
-    doneButton->stopAllActions();
-    doneButton->setVisible(false);
-    doneButton->setScale(0);
+    decorate.closeWith(doneButton);
     screens::play(levelTimeline, "btnsGo1", false);
     runAction(Sequence::create(
         DelayTime::create(kCandyComeWait),
@@ -234,14 +230,10 @@ void GamePlaySceneDressUp::roomDone() {
 }
 
 void GamePlaySceneDressUp::finale() {
-    playEffect(kSelectionSound);
     doneReady2 = false;
-    gridFunOut();
+    decorate.closeWith(doneButton2);
     stopActionByTag(kCharLoopTag);
     charLoopAction = nullptr;
-    doneButton2->stopAllActions();
-    doneButton2->setVisible(false);
-    doneButton2->setScale(0);
     screens::play(levelTimeline, "btnsGo2", false);
     runAction(Sequence::create(DelayTime::create(kFinaleShowWait), CallFunc::create([this] {
                                    screens::setShown(extraItemNode, true);

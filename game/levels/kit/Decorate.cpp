@@ -291,6 +291,15 @@ void Decorate::gridFunOut() {
     screens::setShown(_grid, false);
 }
 
+void Decorate::closeWith(engine::Node* doneButton) {
+    if (_level) _level->playEffect(kPickSound);
+    gridFunOut();
+    if (!doneButton) return;
+    doneButton->stopAllActions();
+    doneButton->setVisible(false);
+    doneButton->setScale(0);
+}
+
 void Decorate::setScreenshotHidden(bool hidden) {
     for (engine::Node* button : _buttons) screens::setShown(button, !hidden);
     screens::setShown(_buttonGrid, !hidden);

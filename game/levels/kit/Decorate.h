@@ -124,6 +124,9 @@ public:
     void gridFun();
     // Hides every thumbnail and the grid.
     void gridFunOut();
+    // A done button pressed: the pick sound, the grid closed, the button's actions stopped and
+    // the button put away (hidden and scaled to 0, so it takes no more touches).
+    void closeWith(engine::Node* doneButton);
     // The camera leaves the buttons and the grid out of its picture; afterwards the buttons come
     // back and the grid stays closed.
     void setScreenshotHidden(bool hidden);
