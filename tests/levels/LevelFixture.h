@@ -20,6 +20,7 @@
 #include "game/base/StoredKeys.h"
 #include "game/testing/Harness.h"
 #include "tests/support/TestSupport.h"
+#include "tests/testing/HarnessTest.h"
 
 // An asset file replaced for the lifetime of the object: `content` is written under `name` in
 // a folder searched first, and the scene-file cache is emptied on the way in and out.
@@ -44,7 +45,7 @@ private:
 };
 
 template <class Level>
-class LevelTest : public ::testing::Test {
+class LevelTest : public HarnessTest {
 protected:
     using Vec2 = engine::Vec2;
 
@@ -63,28 +64,18 @@ protected:
         entered = h.time();
     }
 
-    // Frames until `done` holds, at most `seconds`; false when it never did.
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = Harness::framesFor(seconds); i > 0; --i) {
-            if (done()) return true;
-            h.frames(1);
-        }
-        return done();
-    }
     double sinceEntry() const { return h.time() - entered; }
-    // Runs frames until `t` seconds after the entry transition ended.
-    void until(double t) {
-        while (sinceEntry() < t - 1e-9) h.frames(1);
+    // Runs frames until `t` seconds after `start` (a clock reading).
+    void untilAfter(double start, double t) {
+        while (h.time() < start + t - 1e-9) h.frames(1);
     }
+    // Runs frames until `t` seconds after the entry transition ended.
+    void until(double t) { untilAfter(entered, t); }
 
     engine::Node* node(const std::string& path) {
         engine::Node* n = h.find(path);
         EXPECT_NE(n, nullptr) << path;
         return n;
-    }
-    Vec2 at(const std::string& path) {
-        engine::Node* n = node(path);
-        return n ? Harness::pointOf(n) : Vec2{-1, -1};
     }
 
     // A touch that goes down at `from`, moves in `steps` frames to `to` and lifts there.
@@ -122,6 +113,11 @@ protected:
         return t->isPlaying() && t->isLooping() == looped && t->getStartFrame() == info.from &&
                t->getEndFrame() == info.to;
     }
+    engine::Timeline* timeline() { return level->getLevelTimeline(); }
+    // The level timeline plays the named animation (once or looped).
+    bool playing(const std::string& animation, bool looped) {
+        return playing(timeline(), animation.c_str(), looped);
+    }
     static std::string pictureOf(engine::Node* n) {
         auto* s = dynamic_cast<engine::Sprite*>(n);
         return s ? s->getPictureName() : std::string("(not a sprite)");
@@ -132,9 +128,6 @@ protected:
             if (e.file == file) ++n;
         return n;
     }
-    bool gate() { return keys::get(keys::touchState); }
-
-    Harness h;
     Level* level = nullptr;
     double entered = 0;
 };

@@ -23,12 +23,6 @@ inline constexpr double kFrame = 1.0 / 30;
 
 class CandyTest : public LevelTest<GamePlaySceneCandyMaking> {
 protected:
-    engine::Timeline* timeline() { return level->getLevelTimeline(); }
-    // The level timeline plays the named animation (once or looped).
-    using LevelTest::playing;
-    bool playing(const char* animation, bool looped) {
-        return playing(timeline(), animation, looped);
-    }
     static std::string path(const std::string& name) { return "level3/" + name; }
     Vec2 point(const std::string& name) { return at(path(name)); }
 

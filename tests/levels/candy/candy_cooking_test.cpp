@@ -261,11 +261,11 @@ TEST_F(CandyTest, AToolLetGoAwayFromItsTargetFliesHomeAndIsOfferedAgain) {
                                 events.end(), [](const engine::AudioEvent& e) {
                                     return e.kind == engine::AudioEvent::Kind::StopAllEffects;
                                 }));
-        while (h.time() < released + kReturnSeconds - 1e-9) h.frames(1);
+        untilAfter(released, kReturnSeconds);
         h.frames(1);
         EXPECT_EQ(milk->getPosition(), kMilkHome);
         EXPECT_FALSE(gate());
-        while (h.time() < released + kReturnWait - 1e-9) h.frames(1);
+        untilAfter(released, kReturnWait);
         h.frames(1);
         EXPECT_TRUE(gate());
         EXPECT_TRUE(playing("milkAni", true));

@@ -128,9 +128,7 @@ TEST_F(CandyDecorationTest, DoneSendsTheButtonsAwayRewardsAndShowsThePopupLeadin
 
     // A second touch on its point does nothing more.
     h.tap(done()->getPosition());
-    auto upTo = [&](double t) {
-        while (h.time() < pressed + t - 1e-9) h.frames(1);
-    };
+    auto upTo = [&](double t) { untilAfter(pressed, t); };
     upTo(kFinishWait - kFrame);
     EXPECT_FALSE(h.audio().wasPlayed(levels::kCompletionSound));
     upTo(kFinishWait + kFrame);

@@ -14,10 +14,6 @@ using namespace candy;
 
 class CandySwitchesTest : public CandyTest {
 protected:
-    // Frames until `t` seconds after `start` (a clock reading).
-    void upTo(double start, double t) {
-        while (h.time() < start + t - 1e-9) h.frames(1);
-    }
     // The effects since the mark, without the cheers' numbers: "cheer" for any of them.
     std::vector<std::string> effects() {
         std::vector<std::string> out;
@@ -45,11 +41,11 @@ TEST_F(CandySwitchesTest, TheStoveLightsTheFireAndTheSpoonStirsForSixAndAHalfSec
     h.frames(1);
     EXPECT_TRUE(h.audio().wasPlayed(kSelectionSound));
     EXPECT_TRUE(h.audio().isEffectPlaying(kFireSound));
-    upTo(pressed, kFireWait + kFrame);
+    untilAfter(pressed, kFireWait + kFrame);
     EXPECT_TRUE(playing("spoonCome", false));
-    upTo(pressed, kFireWait + 2 - kFrame);
+    untilAfter(pressed, kFireWait + 2 - kFrame);
     EXPECT_FALSE(level->spoonReady());
-    upTo(pressed, kFireWait + 2 + kFrame);
+    untilAfter(pressed, kFireWait + 2 + kFrame);
     EXPECT_TRUE(level->spoonReady());
     EXPECT_TRUE(playing("spoonAni", true));
     EXPECT_EQ(offered(), "spoon");
@@ -62,19 +58,19 @@ TEST_F(CandySwitchesTest, TheStoveLightsTheFireAndTheSpoonStirsForSixAndAHalfSec
     EXPECT_TRUE(playing("spoonMove", false));
     EXPECT_TRUE(h.audio().isEffectPlaying(kMixSound));
     EXPECT_TRUE(h.audio().isEffectPlaying(kFireSound));  // the fire burns on while stirring
-    upTo(stirred, kStirWait - kFrame);
+    untilAfter(stirred, kStirWait - kFrame);
     EXPECT_TRUE(h.audio().isEffectPlaying(kMixSound));
-    upTo(stirred, kStirWait + kFrame);
+    untilAfter(stirred, kStirWait + kFrame);
     EXPECT_FALSE(h.audio().isEffectPlaying(kMixSound));
     EXPECT_FALSE(h.audio().isEffectPlaying(kFireSound));
     const std::vector<std::string> praise{kSelectionSound, kMixSound, "cheer",
                                           levels::kCompletionSound};
     EXPECT_EQ(effects(), praise);
-    upTo(stirred, kStirWait + kStepGap + kFrame);
+    untilAfter(stirred, kStirWait + kStepGap + kFrame);
     EXPECT_TRUE(playing("machineCome", false));
-    upTo(stirred, kStirWait + kStepGap + 2 - kFrame);
+    untilAfter(stirred, kStirWait + kStepGap + 2 - kFrame);
     EXPECT_EQ(offered(), "");
-    upTo(stirred, kStirWait + kStepGap + 2 + kFrame);
+    untilAfter(stirred, kStirWait + kStepGap + 2 + kFrame);
     EXPECT_TRUE(playing("jarAni1", true));
     EXPECT_EQ(offered(), "jar1");
 }
@@ -93,9 +89,9 @@ TEST_F(CandySwitchesTest, TheJarsPourInTurnAndThenTheHandPointsAtTheMachineSwitc
         const double dropped = pourJar(j);
         EXPECT_TRUE(playing(("jarMove" + std::to_string(j + 1)).c_str(), false));
         EXPECT_TRUE(h.audio().isEffectPlaying(kSugarPouringSound));
-        upTo(dropped, kPourWait + kFrame);
+        untilAfter(dropped, kPourWait + kFrame);
         EXPECT_FALSE(h.audio().isEffectPlaying(kSugarPouringSound));
-        upTo(dropped, kPourWait + kStepGap + kFrame);
+        untilAfter(dropped, kPourWait + kStepGap + kFrame);
         EXPECT_EQ(offered(), j + 1 < kJars ? "jar" + std::to_string(j + 2) : "machine1");
     }
     EXPECT_TRUE(stepHandAt(kHandAtMachineSwitch));
@@ -115,12 +111,12 @@ TEST_F(CandySwitchesTest, TwoQuickTouchesOnTheMachineSwitchRunOnlyTheFirstRun) {
     EXPECT_FALSE(level->machineReady2());
     EXPECT_FALSE(level->getStepHand()->isVisible());
     // Taps during the run find nothing ready.
-    upTo(first, kMachineRunWait - 3 * kFrame);
+    untilAfter(first, kMachineRunWait - 3 * kFrame);
     h.tap(at);
     EXPECT_EQ(timeline()->getAnimationName(), "btnOn1");
     EXPECT_EQ(effectsNamed(kMachineSound), 1);
     EXPECT_FALSE(level->machineReady2());
-    upTo(first, kMachineRunWait + kFrame);
+    untilAfter(first, kMachineRunWait + kFrame);
     EXPECT_TRUE(level->machineReady2());
     EXPECT_FALSE(h.audio().isEffectPlaying(kMachineSound));
     EXPECT_TRUE(stepHandAt(kHandAtMachineSwitch));
@@ -133,13 +129,13 @@ TEST_F(CandySwitchesTest, TwoQuickTouchesOnTheMachineSwitchRunOnlyTheFirstRun) {
     const double second = h.time() - 2 * kFrame;
     EXPECT_TRUE(playing("btnOn2", false));
     EXPECT_TRUE(h.audio().isEffectPlaying(kMachineSound));
-    upTo(second, kMachineRunWait + kFrame);
+    untilAfter(second, kMachineRunWait + kFrame);
     const std::vector<std::string> run{kSelectionSound, kMachineSound, levels::kCompletionSound,
                                        "cheer"};
     EXPECT_EQ(effects(), run);
-    upTo(second, kMachineRunWait + kStepGap + kFrame);
+    untilAfter(second, kMachineRunWait + kStepGap + kFrame);
     EXPECT_TRUE(playing("machineDone", false));
-    upTo(second, kMachineRunWait + 2 * kStepGap + kFrame);
+    untilAfter(second, kMachineRunWait + 2 * kStepGap + kFrame);
     EXPECT_TRUE(playing("plateAni", true));
     EXPECT_EQ(offered(), "plate");
     EXPECT_TRUE(h.audio().wasPlayed(kPlateSpeech));
@@ -158,13 +154,13 @@ TEST_F(CandySwitchesTest, ThePlateGoesIntoTheOvenAndTheOvenBakesItThenTheButtons
     h.mark();
     const double dropped = ovenPlate();
     EXPECT_TRUE(playing("plateMove", false));
-    upTo(dropped, kPlateSlideWait - kFrame);
+    untilAfter(dropped, kPlateSlideWait - kFrame);
     EXPECT_FALSE(h.audio().wasPlayed(kPlateSound));
-    upTo(dropped, kPlateSlideWait + kFrame);
+    untilAfter(dropped, kPlateSlideWait + kFrame);
     EXPECT_TRUE(h.audio().wasPlayed(kPlateSound));
-    upTo(dropped, kPlateSlideWait + kPlateSoundWait + kFrame);
+    untilAfter(dropped, kPlateSlideWait + kPlateSoundWait + kFrame);
     EXPECT_TRUE(h.audio().wasPlayed(levels::kCompletionSound));
-    upTo(dropped, kPlateSlideWait + kPlateSoundWait + kStepGap + kFrame);
+    untilAfter(dropped, kPlateSlideWait + kPlateSoundWait + kStepGap + kFrame);
     EXPECT_TRUE(stepHandAt(kHandAtOvenSwitch));
     EXPECT_EQ(offered(), "oven");
 
@@ -174,14 +170,14 @@ TEST_F(CandySwitchesTest, ThePlateGoesIntoTheOvenAndTheOvenBakesItThenTheButtons
     EXPECT_TRUE(playing("ovenOn", false));
     EXPECT_TRUE(h.audio().isEffectPlaying(kOvenSound));
     EXPECT_EQ(offered(), "");
-    upTo(baked, kBakeWait + kFrame);
+    untilAfter(baked, kBakeWait + kFrame);
     EXPECT_FALSE(h.audio().isEffectPlaying(kOvenSound));
     const std::vector<std::string> bake{kSelectionSound, kOvenSound, levels::kCompletionSound,
                                         "cheer"};
     EXPECT_EQ(effects(), bake);
-    upTo(baked, kBakeWait + kStepGap + kFrame);
+    untilAfter(baked, kBakeWait + kStepGap + kFrame);
     EXPECT_TRUE(playing("ovenDone", false));
-    upTo(baked, kBakeWait + kStepGap + 3 + kFrame);
+    untilAfter(baked, kBakeWait + kStepGap + 3 + kFrame);
     EXPECT_TRUE(playing("btnsCome", false));
     EXPECT_EQ(offered(), "");
     // The category buttons come on; one opens the grid.

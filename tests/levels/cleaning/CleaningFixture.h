@@ -154,7 +154,6 @@ private:
 class CleaningTest : public LevelTest<GamePlaySceneCleaning> {
 protected:
     using Step = CleaningPlayer::Step;
-    using LevelTest::playing;
 
     void SetUp() override {
         LevelTest::SetUp();
@@ -194,11 +193,6 @@ protected:
     }
 
     // ---- looking at the level
-    engine::Timeline* timeline() { return level->getLevelTimeline(); }
-    // The level timeline plays the named animation (once or looped).
-    bool playing(const std::string& animation, bool looped) {
-        return playing(timeline(), animation.c_str(), looped);
-    }
     float progress() { return level->getProgressFill()->getScaleX(); }
     bool looping(const char* file) { return h.audio().isEffectPlaying(file); }
     engine::Node* hand() { return level->getHandPointer(); }

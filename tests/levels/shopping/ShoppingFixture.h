@@ -47,13 +47,6 @@ protected:
         }
         ASSERT_TRUE(runUntil([&] { return level->isMoneyReady(); }, 12));
     }
-
-    engine::Timeline* timeline() { return level->getLevelTimeline(); }
-    // The level timeline plays the named animation (once or looped).
-    using LevelTest::playing;
-    bool playing(const char* animation, bool looped) {
-        return playing(timeline(), animation, looped);
-    }
 };
 
 }  // namespace shopping_test

@@ -47,9 +47,7 @@ TEST_F(ShoppingTest, AScanShowsThePriceAfter2SecondsAndReadiesTheTag5Point333Sec
     toCheckout();
     h.tap(at("level1/scanner"));
     const double pressed = h.time() - 2 * kFrame;  // the tap's touch went down two frames ago
-    auto reach = [&](double t) {
-        while (h.time() < pressed + t - 1e-9) h.frames(1);
-    };
+    auto reach = [&](double t) { untilAfter(pressed, t); };
     const double priceAt = kScanBeamWait;
     const double tagReadyAt = kScanBeamWait + kScanPriceWait + kScanTagComeWait + kScanTagReadyWait;
     reach(priceAt - kFrame);
@@ -150,8 +148,7 @@ TEST_F(ShoppingTest, TheMoneyReturnsToTheHandAfterAMissAndPayingEndsTheLevel) {
     ASSERT_GE(paid, 0);
     EXPECT_TRUE(playing("moneyMove", false));
     EXPECT_TRUE(h.audio().wasPlayed(shopping::kCardSound, 0));
-    while (h.time() < paid + shopping::kPaymentWait + shopping::kLevelEndWait - kFrame - 1e-9)
-        h.frames(1);
+    untilAfter(paid, shopping::kPaymentWait + shopping::kLevelEndWait - kFrame);
     EXPECT_EQ(h.find("LevelUp"), nullptr);
     h.frames(2);
     auto* popup = dynamic_cast<LevelUp*>(h.find("LevelUp"));

@@ -133,7 +133,7 @@ TEST_F(ShoppingTest, TheDropHappensDuringTheMoveThatMeetsTheTrolley) {
     // Lifting afterwards sends nothing back.
     h.up(to);
     EXPECT_TRUE(gate());
-    while (h.time() < dropAt + shopping::kDropWait - kFrame - 1e-9) h.frames(1);
+    untilAfter(dropAt, shopping::kDropWait - kFrame);
     EXPECT_FALSE(level->isItemReady(1));
     h.frames(2);
     EXPECT_TRUE(level->isItemReady(1));
@@ -172,9 +172,7 @@ TEST_F(ShoppingTest, FollowUpsWaitForTheStoreToScrollAndTheCheckoutToArrive) {
         ASSERT_GE(dropAt, 0);
         done = s.product;
 
-        auto reach = [&](double t) {
-            while (h.time() < dropAt + t - 1e-9) h.frames(1);
-        };
+        auto reach = [&](double t) { untilAfter(dropAt, t); };
         reach(kDropWait - kFrame);
         EXPECT_FALSE(nextOffered(s.product));
         reach(kDropWait + kFrame);
