@@ -15,7 +15,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -96,12 +95,9 @@ bool endAsked() {
     return engine::ProcessExit::exitRequested() || Director::getInstance()->isEndRequested();
 }
 
-void endApp() {
+void endRun() {
     if (!run().started) return;
-    Director::getInstance()->reset();
-    AppOwner::destroy();
-    closeAppEnvironment();
-    engine::Services::resetAll();
+    endApp();
     run() = Run{};
 }
 
@@ -124,17 +120,14 @@ jobject classLoaderOf(JNIEnv* env, jclass cls) {
 void JNICALL nativeStartup(JNIEnv* env, jclass lib, jstring assets, jstring data) {
     Entry entry("nativeStartup");
     if (!entry) return;
-    endApp();
+    endRun();
     JavaVM* vm = nullptr;
     if (env->GetJavaVM(&vm) != JNI_OK) {
         ELOG_ERROR("thisgame: no Java VM behind this call; the game does not start");
         return;
     }
-    AppEnvironment environment;
-    environment.assetsDir = engine::fromJavaString(env, assets);
-    environment.dataDir = engine::fromJavaString(env, data);
-    environment.deployment = Deployment::fromFile(
-        (std::filesystem::path(environment.assetsDir) / Deployment::kFileName).string());
+    const AppEnvironment environment = AppEnvironment::inFolders(
+        engine::fromJavaString(env, assets), engine::fromJavaString(env, data));
     engine::Services::resetAll();
     prepareAppEnvironment(environment);
     if (environment.deployment.hasFeed()) engine::net::useRealNetwork();
@@ -143,8 +136,7 @@ void JNICALL nativeStartup(JNIEnv* env, jclass lib, jstring assets, jstring data
                       environment.deployment.hostClass);
     if (loader) env->DeleteLocalRef(loader);
 
-    appNativeStartup(env);
-    engine::Application::getInstance()->initGLContextAttrs();
+    startApp(env);
     run().started = true;
 }
 
@@ -251,7 +243,7 @@ jstring JNICALL nativeDeviceId(JNIEnv* env, jclass) {
 void JNICALL nativeEnd(JNIEnv*, jclass) {
     Entry entry("nativeEnd");
     if (!entry) return;
-    endApp();
+    endRun();
 }
 
 // The JNI table wants mutable strings; RegisterNatives only reads them.

@@ -10,7 +10,6 @@
 // is no display.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,7 +26,6 @@
 #include "engine/platform/ScreenCapture.h"
 #include "engine/platform/SdlMixerAudio.h"
 #include "engine/platform/SdlScreenCapture.h"
-#include "engine/platform/Services.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Texture.h"
@@ -46,11 +44,7 @@ constexpr double kHeadlessSeconds = 6.0;
 constexpr unsigned kWindowSeed = 1;
 
 AppEnvironment environmentFor(const desktop::RunnerOptions& o) {
-    AppEnvironment env;
-    env.assetsDir = o.assetsDir;
-    env.dataDir = o.dataDir;
-    env.deployment =
-        Deployment::fromFile((std::filesystem::path(o.assetsDir) / Deployment::kFileName).string());
+    AppEnvironment env = AppEnvironment::inFolders(o.assetsDir, o.dataDir);
     env.deployment.applyOverrides(o.feedBase, o.privacyUrl, o.storeBase);
     return env;
 }
@@ -105,10 +99,8 @@ int runWindow(const desktop::RunnerOptions& o) {
         engine::Url::set(std::make_unique<engine::DesktopUrlOpener>());
         engine::Capture::set(std::make_unique<engine::SdlScreenCapture>());
         if (env.deployment.hasFeed()) engine::net::useRealNetwork();
-        appNativeStartup(nullptr);
-        engine::Application* app = engine::Application::getInstance();
-        app->initGLContextAttrs();
-        app->applicationDidFinishLaunching();
+        startApp(nullptr);
+        engine::Application::getInstance()->applicationDidFinishLaunching();
     };
     life.enterBackground = [] {
         if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
@@ -116,14 +108,7 @@ int runWindow(const desktop::RunnerOptions& o) {
     life.enterForeground = [] {
         if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
     };
-    life.stop = [] {
-        // Aborts transfers in flight and joins the network worker before anything goes.
-        engine::net::shutdown();
-        engine::Director::getInstance()->reset();
-        AppOwner::destroy();
-        closeAppEnvironment();
-        engine::Services::resetAll();
-    };
+    life.stop = [] { endApp(); };
     return desktop::runWindowed(o, life, recorder.get());
 }
 

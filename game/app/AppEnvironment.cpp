@@ -8,14 +8,28 @@
 
 #include "engine/base/Log.h"
 #include "engine/net/Net.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Services.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Texture.h"
 #include "engine/timeline/SceneFile.h"
+#include "game/app/AppDelegate.h"
 
 namespace fs = std::filesystem;
+
+AppEnvironment AppEnvironment::inFolders(std::string assetsDir, std::string dataDir) {
+    AppEnvironment env;
+    env.assetsDir = std::move(assetsDir);
+    env.dataDir = std::move(dataDir);
+    if (!env.assetsDir.empty())
+        env.deployment =
+            Deployment::fromFile((fs::path(env.assetsDir) / Deployment::kFileName).string());
+    return env;
+}
 
 bool prepareAppEnvironment(const AppEnvironment& env) {
     engine::FileUtils& files = engine::FileUtils::getInstance();
@@ -46,6 +60,19 @@ void closeAppEnvironment() {
     engine::SceneFile::clearCache();
     engine::ParticleSystem::clearConfigCache();
     engine::FileUtils::getInstance().purge();
+}
+
+void startApp(void* jniEnv) {
+    appNativeStartup(jniEnv);
+    engine::Application::getInstance()->initGLContextAttrs();
+}
+
+void endApp() {
+    engine::net::shutdown();
+    engine::Director::getInstance()->reset();
+    AppOwner::destroy();
+    closeAppEnvironment();
+    engine::Services::resetAll();
 }
 
 std::string findAssetsBeside(const std::string& exePath) {

@@ -11,6 +11,9 @@ struct AppEnvironment {
     std::string assetsDir;  // resource root; relative search paths hang off it
     std::string dataDir;    // writable directory (created when missing)
     Deployment deployment = Deployment::defaults();
+
+    // The two folders, with the deployment read from the assets' deployment file.
+    static AppEnvironment inFolders(std::string assetsDir, std::string dataDir);
 };
 
 // Points FileUtils at the assets and the writable directory, opens the settings store there
@@ -20,6 +23,14 @@ bool prepareAppEnvironment(const AppEnvironment& env);
 // Closes the store and drops the picture and scene-file caches and the search paths, as
 // the end of the process would.
 void closeAppEnvironment();
+
+// The app's start, as the phone's engine makes it once the environment is prepared: the
+// start-up hook (given the JNI environment on Android), then the context attributes. The
+// runner reports the end of launching when its view is ready.
+void startApp(void* jniEnv);
+// The app's end, as the process's: transfers in flight aborted and the network worker joined,
+// the scenes and the app object gone, the environment closed and every service reset.
+void endApp();
 
 // The `assets` folder for a program at `exePath`: beside it, or one level up (the
 // benchmark and test binaries live below the build folder); "" when none is found.

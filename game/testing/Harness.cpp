@@ -223,14 +223,8 @@ void Harness::boot() {
     director->reset();
     installServices();
 
-    AppEnvironment env;
-    env.assetsDir = _assetsDir;
-    env.dataDir = _dataDir;
-    if (_options.deployment)
-        env.deployment = *_options.deployment;
-    else if (!_assetsDir.empty())
-        env.deployment =
-            Deployment::fromFile((fs::path(_assetsDir) / Deployment::kFileName).string());
+    AppEnvironment env = AppEnvironment::inFolders(_assetsDir, _dataDir);
+    if (_options.deployment) env.deployment = *_options.deployment;
     prepareAppEnvironment(env);
     installNetwork(env.deployment);
 
@@ -254,10 +248,8 @@ void Harness::boot() {
 
     // As the phone: the start-up hook, then the engine asks for the context attributes and
     // reports that launching has finished.
-    appNativeStartup(nullptr);
-    engine::Application* app = engine::Application::getInstance();
-    app->initGLContextAttrs();
-    app->applicationDidFinishLaunching();
+    startApp(nullptr);
+    engine::Application::getInstance()->applicationDidFinishLaunching();
     _launched = true;
 }
 
