@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "game/base/StoredKeys.h"
+
 namespace script {
 
 struct CommandRow;
@@ -19,8 +21,6 @@ struct Target {
     std::string path;
     std::string text;  // as written, for messages
 };
-
-enum class ValueType { Bool, Int, String };
 
 // What `expect prop` reads; `remember` takes the first five.
 enum class Property { X, Y, ScaleX, ScaleY, Opacity, Visible, Z };
@@ -36,7 +36,7 @@ struct NodeArgs {  // present, absent, visible, hidden
 };
 struct StoredArgs {  // setting
     std::string key;
-    ValueType type = ValueType::String;
+    keys::KeyType type = keys::KeyType::String;
     std::string value;  // "absent" expects no stored value
 };
 struct PropArgs {
@@ -88,7 +88,7 @@ struct Expectation {
 
 struct SettingArgs {
     std::string key;
-    ValueType type = ValueType::String;
+    keys::KeyType type = keys::KeyType::String;
     std::string value;
 };
 struct SeedArgs {

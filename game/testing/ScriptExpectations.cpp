@@ -78,7 +78,7 @@ StoredArgs parseStored(Words& w) {
     // The list fixes each key's type; asked as another, an absent key would read that type's
     // plain value and could hold by accident.
     const keys::StoredKeyInfo* info = keys::findStoredKey(a.key);
-    if (info && type != keys::keyTypeName(info->type))
+    if (info && a.type != info->type)
         throw ParseFail{a.key + " is " + (info->type == keys::KeyType::Int ? "an " : "a ") +
                         keys::keyTypeName(info->type) + " in the game's list of stored keys, not " +
                         type};
@@ -89,7 +89,7 @@ StoredArgs parseStored(Words& w) {
 
 bool checkStored(Run& r, const StoredArgs& a) {
     engine::SettingsStore& store = r.h.settings();
-    const std::string type = valueTypeName(a.type);
+    const std::string type = keys::keyTypeName(a.type);
     bool has = store.hasKey(a.key);
     if (a.value == "absent") {
         if (has)
@@ -104,7 +104,7 @@ bool checkStored(Run& r, const StoredArgs& a) {
     std::string got;
     bool equal = false;
     switch (a.type) {
-        case ValueType::Bool: {
+        case keys::KeyType::Bool: {
             bool want = false;
             parseBool(a.value, want);
             bool v = store.getBoolForKey(a.key, info ? info->boolDefault : false);
@@ -112,7 +112,7 @@ bool checkStored(Run& r, const StoredArgs& a) {
             equal = v == want;
             break;
         }
-        case ValueType::Int: {
+        case keys::KeyType::Int: {
             int want = 0;
             parseInt(a.value, want);
             int v = store.getIntegerForKey(a.key, info ? info->intDefault : 0);
@@ -120,7 +120,7 @@ bool checkStored(Run& r, const StoredArgs& a) {
             equal = v == want;
             break;
         }
-        case ValueType::String:
+        case keys::KeyType::String:
             got = store.getStringForKey(a.key, info ? info->stringDefault : "");
             equal = got == a.value;
             got = inQuotes(got);

@@ -100,19 +100,19 @@ SettingArgs parseSetting(Words& w) {
 
 bool runSetting(Run& r, const SettingArgs& a) {
     switch (a.type) {
-        case ValueType::Bool: {
+        case keys::KeyType::Bool: {
             bool b = false;
             parseBool(a.value, b);
             r.h.presetBool(a.key, b);
             break;
         }
-        case ValueType::Int: {
+        case keys::KeyType::Int: {
             int i = 0;
             parseInt(a.value, i);
             r.h.presetInt(a.key, i);
             break;
         }
-        case ValueType::String:
+        case keys::KeyType::String:
             r.h.presetString(a.key, a.value);
             break;
     }

@@ -36,10 +36,9 @@ bool parseInt(const std::string& s, int& out);
 bool parseBool(const std::string& s, bool& out);
 
 // "bool", "int", "string"; any other name is a ParseFail.
-ValueType valueTypeNamed(const std::string& name);
-const char* valueTypeName(ValueType type);
+keys::KeyType valueTypeNamed(const std::string& name);
 // A ParseFail when `value` is not a value of that type.
-void checkValue(ValueType type, const std::string& value);
+void checkValue(keys::KeyType type, const std::string& value);
 
 struct PropertyInfo {
     std::string_view name;

@@ -39,31 +39,19 @@ bool parseBool(const std::string& s, bool& out) {
     return false;
 }
 
-ValueType valueTypeNamed(const std::string& name) {
-    if (name == "bool") return ValueType::Bool;
-    if (name == "int") return ValueType::Int;
-    if (name == "string") return ValueType::String;
+keys::KeyType valueTypeNamed(const std::string& name) {
+    if (name == "bool") return keys::KeyType::Bool;
+    if (name == "int") return keys::KeyType::Int;
+    if (name == "string") return keys::KeyType::String;
     throw ParseFail{"type must be bool, int or string, not " + inQuotes(name)};
 }
 
-const char* valueTypeName(ValueType type) {
-    switch (type) {
-        case ValueType::Bool:
-            return "bool";
-        case ValueType::Int:
-            return "int";
-        case ValueType::String:
-            break;
-    }
-    return "string";
-}
-
-void checkValue(ValueType type, const std::string& value) {
+void checkValue(keys::KeyType type, const std::string& value) {
     bool b;
     int i;
-    if (type == ValueType::Bool && !parseBool(value, b))
+    if (type == keys::KeyType::Bool && !parseBool(value, b))
         throw ParseFail{"a bool value is true or false, not " + inQuotes(value)};
-    if (type == ValueType::Int && !parseInt(value, i))
+    if (type == keys::KeyType::Int && !parseInt(value, i))
         throw ParseFail{"an int value must be a whole number, not " + inQuotes(value)};
 }
 
