@@ -206,15 +206,7 @@ void GameplayFrame::startHandShake() {
         shakeNode(handPointer, hand.shake.x, hand.shake.y, hand.seconds);
 }
 
-void GameplayFrame::addExitDialog() {
-    exitDialog = exitMenu::createExitMenu(nullptr, this);
-    if (!exitDialog) {
-        ELOG_ERROR("%s: the exit dialog could not be built", _table.layerName);
-        return;
-    }
-    exitDialog->setGlobalZOrder(frames::kExitDialogGlobalZ);
-    addChild(exitDialog, frames::kExitDialogZ);
-}
+void GameplayFrame::addExitDialog() { exitDialog = exitMenu::addTo(this, _table.layerName); }
 
 void GameplayFrame::setPhyWorld(engine::PhysicsWorld* world) {
     physicsWorld = world;

@@ -141,8 +141,6 @@ inline constexpr const char* kScreenshotFile = "GalleryImageName.png";
 inline constexpr const char* kMoreAppsChild = "moreGames";
 inline constexpr int kMoreAppsOverlayZ = 31;
 inline constexpr int kTouchParticleZ = 6;
-inline constexpr int kExitDialogZ = 30;
-inline constexpr float kExitDialogGlobalZ = 10;
 inline constexpr Vec2 kParticleHome{480, 320};
 
 inline constexpr std::array<FrameButton, 4> kMoreAppsFirst{FrameButton::MoreApps, FrameButton::Home,

@@ -18,6 +18,7 @@
 #include "game/base/SceneTable.h"
 #include "game/base/ScreenParts.h"
 #include "game/base/StoredKeys.h"
+#include "game/frame/GameplayFrame.h"
 #include "game/frame/LevelServices.h"
 #include "game/promotion/PromotionHooks.h"
 #include "game/promotion/Root.h"
@@ -29,16 +30,15 @@ constexpr const char* kScreen = "MainMenu";
 constexpr const char* kMusic = "bg.mp3";
 constexpr const char* kWelcome = "sounds/welcome.mp3";
 constexpr const char* kWelcomeShort = "welcome.mp3";  // the same file, through the "sounds" folder
-constexpr const char* kSelection = "sounds/selection.mp3";
-constexpr const char* kTouchParticle = "particles/moveParticle.plist";
+constexpr const char* kSelection = frames::kSelectionSound;
+constexpr const char* kTouchParticle = frames::kMoveParticle;
 
 constexpr engine::Vec2 kRateUsPosition{480, 320};
-constexpr engine::Vec2 kParticleHome{480, 320};
+constexpr engine::Vec2 kParticleHome = frames::kParticleHome;
 constexpr int kRateUsZ = 2;
 constexpr int kPrivacyZ = 3;
-constexpr int kTouchParticleZ = 6;
-constexpr int kExitDialogZ = 30;
-constexpr int kMoreAppsZ = 31;
+constexpr int kTouchParticleZ = frames::kTouchParticleZ;
+constexpr int kMoreAppsZ = frames::kMoreAppsOverlayZ;
 
 // Intro and character loop timings (seconds).
 constexpr double kWelcomeDelay = 0.5, kIncomingDelay = 0.4, kIdleDelay = 2.0;
@@ -204,11 +204,7 @@ void MainMenu::onEnter() {
         touchParticle->release();
         touchParticle->stopSystem();
     }
-    exitDialog = exitMenu::createExitMenu(nullptr, this);
-    if (exitDialog) {
-        exitDialog->setGlobalZOrder(10);
-        addChild(exitDialog, kExitDialogZ);
-    }
+    exitDialog = exitMenu::addTo(this, kScreen);
     engine::Layer::onEnter();
 }
 

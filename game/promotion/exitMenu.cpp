@@ -61,6 +61,17 @@ exitMenu* exitMenu::createExitMenu(engine::Menu* menu, Node* layer) {
     return engine::makeAutoreleased<exitMenu>(menu, layer);
 }
 
+exitMenu* exitMenu::addTo(Node* scene, const char* screen) {
+    exitMenu* dialog = createExitMenu(nullptr, scene);
+    if (!dialog) {
+        ELOG_ERROR("%s: the exit dialog could not be built", screen);
+        return nullptr;
+    }
+    dialog->setGlobalZOrder(kGlobalZ);
+    scene->addChild(dialog, kLocalZ);
+    return dialog;
+}
+
 bool exitMenu::init(engine::Menu* givenMenu, Node* layer) {
     if (!engine::Layer::init()) return false;
     ELOG_DEBUG("EM 1");

@@ -3,8 +3,8 @@
 // opens and closes it; "no" closes it; "yes" ends the process with status 0 at once. While it
 // is open the scene's touch gate is off; it comes back 1.5 s after the dialog closes.
 //
-// Caller contract: on entering, a scene calls `createExitMenu(nullptr, this)`, sets the
-// returned layer's global z-order to 10 and adds it at local z-order 30. Building it switches
+// Caller contract (addTo does it): on entering, a scene calls `createExitMenu(nullptr, this)`, sets
+// the returned layer's global z-order to 10 and adds it at local z-order 30. Building it switches
 // the touch gate on (unless the host says "isOnMain").
 //
 // The keyboard listener has a fixed priority (it is not tied to the scene graph), so the
@@ -30,7 +30,13 @@ public:
     // A close writes false under "exitVisible" again this long after it.
     static constexpr double kVisibleClearSeconds = 0.1;
 
+    static constexpr float kGlobalZ = 10;
+    static constexpr int kLocalZ = 30;
+
     static exitMenu* createExitMenu(engine::Menu* menu, engine::Node* layer);
+    // The caller contract in one call: the dialog built for `scene` and added to it at the two
+    // z-orders above; null, logged under `screen`'s name, when it could not be built.
+    static exitMenu* addTo(engine::Node* scene, const char* screen);
 
     using engine::Layer::init;
     bool init(engine::Menu* menu, engine::Node* layer);
