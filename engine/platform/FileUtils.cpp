@@ -287,4 +287,9 @@ void FileUtils::purge() {
     _cache.clear();
 }
 
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
 }  // namespace engine

@@ -90,4 +90,8 @@ private:
     mutable std::unordered_map<std::string, std::string> _cache;
 };
 
+// True for a plain file name: not empty, not "." or "..", no directory part (neither '/' nor
+// '\\') and no NUL, so it names a file in the folder it is joined to and nowhere else.
+bool isPlainFileName(const std::string& name);
+
 }  // namespace engine

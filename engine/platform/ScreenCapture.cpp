@@ -1,6 +1,7 @@
 #include "engine/platform/ScreenCapture.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 
@@ -16,11 +17,6 @@ void Capture::set(std::unique_ptr<ScreenCapture> capture) {
 }
 
 ScreenCapture& Capture::get() { return *installedCapture(); }
-
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
 
 void RecordingCapture::captureScreen(Done done, const std::string& fileName) {
     CaptureResult result;

@@ -70,7 +70,4 @@ private:
     MarkWindow _window;
 };
 
-// True for a plain file name: not empty, no directory part, not "." or "..".
-bool isPlainFileName(const std::string& name);
-
 }  // namespace engine

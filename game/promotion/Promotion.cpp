@@ -10,16 +10,6 @@
 #include "game/base/Deployment.h"
 #include "game/base/StoredKeys.h"
 
-namespace {
-
-// A file name fixed by the code: no folder part, nothing that climbs out of the directory.
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\") == std::string::npos;
-}
-
-}  // namespace
-
 Promotion* Promotion::s_instance = nullptr;
 
 Promotion* Promotion::getInstance() {
@@ -200,7 +190,7 @@ void Promotion::startBatch(Feed feed, const std::vector<std::string>& urls,
     const std::size_t count = std::min(urls.size(), fileNames.size());
     for (std::size_t i = 0; i < count; ++i) {
         const int k = static_cast<int>(i);
-        if (!isPlainFileName(fileNames[i])) {
+        if (!engine::isPlainFileName(fileNames[i])) {
             ELOG_ERROR("promotion: '%s' is not a plain file name; picture %d skipped",
                        fileNames[i].c_str(), k);
             continue;

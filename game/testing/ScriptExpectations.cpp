@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/platform/SettingsStore.h"

@@ -16,6 +16,7 @@
 
 #include "engine/event/Event.h"
 #include "engine/net/Net.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/platform/SdlScreenCapture.h"
 #include "game/testing/ScriptRows.h"
