@@ -21,16 +21,11 @@ constexpr std::size_t kStallHead = 16;
 // server thread for ever.
 constexpr int kStallMaxMs = 120000;
 
-bool endsWith(const std::string& s, const char* suffix) {
-    std::string t = suffix;
-    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
-}
-
 std::string guessType(const std::string& name) {
-    if (endsWith(name, ".xml")) return "text/xml";
-    if (endsWith(name, ".png")) return "image/png";
-    if (endsWith(name, ".jpg") || endsWith(name, ".jpeg")) return "image/jpeg";
-    if (endsWith(name, ".html")) return "text/html";
+    if (name.ends_with(".xml")) return "text/xml";
+    if (name.ends_with(".png")) return "image/png";
+    if (name.ends_with(".jpg") || name.ends_with(".jpeg")) return "image/jpeg";
+    if (name.ends_with(".html")) return "text/html";
     return "application/octet-stream";
 }
 

@@ -37,7 +37,6 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     bool ok() const { return _port > 0; }
-    int port() const { return _port; }
     // "http://127.0.0.1:PORT" (no trailing slash).
     std::string base() const;
     std::string url(const std::string& path) const;  // base() + "/" + path

@@ -14,9 +14,8 @@ namespace assetgen {
 namespace {
 
 // A plain layer of one colour (no gradient), outlined or not.
-void solid(const ShapeFrame& f, Drawing& d, Sdf sdf, Rgba colour,
-           std::optional<Rgba> outline = std::nullopt, float width = 0, bool casts = true) {
-    (void)f;
+void solid(Drawing& d, Sdf sdf, Rgba colour, std::optional<Rgba> outline = std::nullopt,
+           float width = 0, bool casts = true) {
     d.add(std::move(sdf), colour, colour, outline, width, casts);
 }
 
@@ -57,13 +56,13 @@ void layoutFaucet(const ShapeFrame& f, Drawing& d) {
     };
     f.body(d, f.centred(pipes));
     const Rgba metal = metalOf(f);
-    solid(f, d, boxAt(f, {neckX, h.y - pipe * 0.9f}, {pipe * 3.2f, pipe * 0.9f}, pipe * 0.5f),
+    solid(d, boxAt(f, {neckX, h.y - pipe * 0.9f}, {pipe * 3.2f, pipe * 0.9f}, pipe * 0.5f),
           darken(f.spec.fill, 0.15f), metal, std::max(1.0f, f.ow * 0.7f));
-    solid(f, d,
+    solid(d,
           boxAt(f, {spoutX, archY + h.y * 0.28f + pipe}, {pipe * 1.5f, pipe * 0.7f}, pipe * 0.3f),
           darken(f.spec.fill, 0.2f), metal, std::max(1.0f, f.ow * 0.7f));
     // Shine along the neck.
-    solid(f, d,
+    solid(d,
           rodAt(f, {neckX - pipe * 0.35f, baseY - pipe * 2}, {neckX - pipe * 0.35f, archY},
                 pipe * 0.25f),
           withAlpha({1, 1, 1, 1}, 0.45f), std::nullopt, 0, false);
@@ -77,9 +76,9 @@ void layoutRack(const ShapeFrame& f, Drawing& d) {
     f.body(d, boxAt(f, {0, h.y * 0.78f}, {h.x, h.y * 0.22f}, h.y * 0.1f));
     for (int i = 0; i <= 6; ++i) {
         const float x = -h.x * 0.85f + h.x * 1.7f * static_cast<float>(i) / 6.0f;
-        solid(f, d, rodAt(f, {x, h.y * 0.6f}, {x, -h.y * 0.55f}, wire), metal);
+        solid(d, rodAt(f, {x, h.y * 0.6f}, {x, -h.y * 0.55f}, wire), metal);
     }
-    solid(f, d, rodAt(f, {-h.x * 0.9f, -h.y * 0.1f}, {h.x * 0.9f, -h.y * 0.1f}, wire), metal);
+    solid(d, rodAt(f, {-h.x * 0.9f, -h.y * 0.1f}, {h.x * 0.9f, -h.y * 0.1f}, wire), metal);
 }
 
 void layoutTiles(const ShapeFrame& f, Drawing& d) {
@@ -143,7 +142,7 @@ void layoutBasket(const ShapeFrame& f, Drawing& d) {
         }),
               band, band, std::nullopt, 0, false);
     }
-    solid(f, d, boxAt(f, {0, rimY}, {h.x, h.y * 0.07f}, h.y * 0.05f), darken(f.spec.fill, 0.12f),
+    solid(d, boxAt(f, {0, rimY}, {h.x, h.y * 0.07f}, h.y * 0.05f), darken(f.spec.fill, 0.12f),
           f.outline, f.ow);
     d.textCentre = f.c + V2{0, (rimY + h.y) / 2};
     d.textRoom = {h.x * 1.3f, (h.y - rimY) * 0.6f};
@@ -159,7 +158,7 @@ void layoutHandBrush(const ShapeFrame& f, Drawing& d) {
     const V2 backC{-h.x * 0.3f, -h.y * 0.25f}, backH{h.x * 0.68f, h.y * 0.28f};
     for (int i = 0; i < 11; ++i) {
         const float x = backC.x - backH.x * 0.9f + backH.x * 1.8f * static_cast<float>(i) / 10;
-        solid(f, d,
+        solid(d,
               rodAt(f, {x, backC.y}, {x + h.x * 0.02f, h.y * 0.85f}, std::max(1.5f, h.x * 0.04f)),
               bristle, darken(bristle, 0.25f), std::max(1.0f, f.ow * 0.5f));
     }
@@ -173,10 +172,10 @@ void layoutWiper(const ShapeFrame& f, Drawing& d) {
     // A floor wiper: a long handle down to a wide head with a dark rubber blade.
     const V2 h = f.half;
     const float stick = std::max(2.5f, h.x * 0.07f);
-    solid(f, d, rodAt(f, {h.x * 0.35f, -h.y * 0.95f}, {0, h.y * 0.55f}, stick),
+    solid(d, rodAt(f, {h.x * 0.35f, -h.y * 0.95f}, {0, h.y * 0.55f}, stick),
           lighten(metalOf(f), 0.3f), metalOf(f), std::max(1.0f, f.ow * 0.6f));
     f.body(d, boxAt(f, {0, h.y * 0.66f}, {h.x, h.y * 0.14f}, h.y * 0.06f));
-    solid(f, d, boxAt(f, {0, h.y * 0.88f}, {h.x * 0.96f, h.y * 0.07f}, h.y * 0.04f),
+    solid(d, boxAt(f, {0, h.y * 0.88f}, {h.x * 0.96f, h.y * 0.07f}, h.y * 0.04f),
           {0.2f, 0.2f, 0.24f, 1});
 }
 
@@ -184,7 +183,7 @@ void layoutDuster(const ShapeFrame& f, Drawing& d) {
     // A long-handled duster: a fluffy head of feathers at the top of a thin handle.
     const V2 h = f.half;
     const float stick = std::max(2.0f, h.x * 0.12f);
-    solid(f, d, rodAt(f, {0, -h.y * 0.35f}, {0, h.y * 0.97f}, stick), {0.55f, 0.36f, 0.2f, 1},
+    solid(d, rodAt(f, {0, -h.y * 0.35f}, {0, h.y * 0.97f}, stick), {0.55f, 0.36f, 0.2f, 1},
           Rgba{0.35f, 0.22f, 0.12f, 1}, std::max(1.0f, f.ow * 0.6f));
     const float r = h.x * 0.42f;
     auto fluff = [h, r](V2 p) {
@@ -214,18 +213,18 @@ void layoutShowerHead(const ShapeFrame& f, Drawing& d) {
         return p.y >= hc.y ? ring : 1e9f;
     }),
           lighten(metal, 0.4f), metal, metal, 1);
-    solid(f, d, rodAt(f, {-hr, hc.y}, {-h.x * 0.3f, -h.y * 0.1f}, h.x * 0.13f),
+    solid(d, rodAt(f, {-hr, hc.y}, {-h.x * 0.3f, -h.y * 0.1f}, h.x * 0.13f),
           lighten(f.spec.fill, 0.1f), f.outline, f.ow);
     const V2 headC{-h.x * 0.25f, -h.y * 0.52f};
     const float headR = std::min(h.x * 0.62f, h.y * 0.44f);
     f.body(d, circleAt(f, headC, headR));
-    solid(f, d, circleAt(f, headC, headR * 0.72f), lighten(metal, 0.5f), std::nullopt, 0, false);
+    solid(d, circleAt(f, headC, headR * 0.72f), lighten(metal, 0.5f), std::nullopt, 0, false);
     for (int i = 0; i < 7; ++i) {
         const float a = 2 * kPi * static_cast<float>(i) / 7;
         const V2 c = headC + V2{std::cos(a), std::sin(a)} * (headR * 0.42f);
-        solid(f, d, circleAt(f, c, headR * 0.09f), darken(metal, 0.2f), std::nullopt, 0, false);
+        solid(d, circleAt(f, c, headR * 0.09f), darken(metal, 0.2f), std::nullopt, 0, false);
     }
-    solid(f, d, circleAt(f, headC, headR * 0.09f), darken(metal, 0.2f), std::nullopt, 0, false);
+    solid(d, circleAt(f, headC, headR * 0.09f), darken(metal, 0.2f), std::nullopt, 0, false);
 }
 
 void layoutSprayBottle(const ShapeFrame& f, Drawing& d) {
@@ -236,13 +235,13 @@ void layoutSprayBottle(const ShapeFrame& f, Drawing& d) {
     f.body(d, boxAt(f, bottleC, bottleH, bottleH.x * 0.35f));
     const Rgba head = {0.96f, 0.96f, 0.98f, 1};
     const Rgba grey = {0.45f, 0.47f, 0.52f, 1};
-    solid(f, d, boxAt(f, {h.x * 0.1f, -h.y * 0.44f}, {h.x * 0.22f, h.y * 0.08f}, 2), head, grey,
+    solid(d, boxAt(f, {h.x * 0.1f, -h.y * 0.44f}, {h.x * 0.22f, h.y * 0.08f}, 2), head, grey,
           std::max(1.0f, f.ow * 0.6f));
-    solid(f, d, boxAt(f, {-h.x * 0.05f, -h.y * 0.72f}, {h.x * 0.55f, h.y * 0.17f}, h.y * 0.08f),
-          head, grey, std::max(1.0f, f.ow * 0.6f));
-    solid(f, d, boxAt(f, {-h.x * 0.78f, -h.y * 0.75f}, {h.x * 0.2f, h.y * 0.06f}, 2), grey);
-    solid(f, d, rodAt(f, {-h.x * 0.25f, -h.y * 0.55f}, {-h.x * 0.4f, -h.y * 0.3f}, h.x * 0.08f),
-          head, grey, std::max(1.0f, f.ow * 0.6f));
+    solid(d, boxAt(f, {-h.x * 0.05f, -h.y * 0.72f}, {h.x * 0.55f, h.y * 0.17f}, h.y * 0.08f), head,
+          grey, std::max(1.0f, f.ow * 0.6f));
+    solid(d, boxAt(f, {-h.x * 0.78f, -h.y * 0.75f}, {h.x * 0.2f, h.y * 0.06f}, 2), grey);
+    solid(d, rodAt(f, {-h.x * 0.25f, -h.y * 0.55f}, {-h.x * 0.4f, -h.y * 0.3f}, h.x * 0.08f), head,
+          grey, std::max(1.0f, f.ow * 0.6f));
     d.textCentre = f.c + bottleC;
     d.textRoom = {bottleH.x * 1.5f, bottleH.y * 0.6f};
 }
@@ -331,11 +330,11 @@ void layoutPuddle(const ShapeFrame& f, Drawing& d) {
         return std::min(a, b);
     };
     f.body(d, f.centred(pool));
-    solid(f, d, f.centred([h](V2 p) {
+    solid(d, f.centred([h](V2 p) {
         return sdEllipse(p - V2{h.x * 0.85f, -h.y * 0.55f}, {h.x * 0.1f, h.y * 0.3f});
     }),
           lighten(f.spec.fill, 0.1f), f.outline, f.ow * 0.7f);
-    solid(f, d, f.centred([h](V2 p) {
+    solid(d, f.centred([h](V2 p) {
         return sdEllipse(p - V2{-h.x * 0.35f, -h.y * 0.25f}, {h.x * 0.3f, h.y * 0.12f});
     }),
           withAlpha({1, 1, 1, 1}, 0.6f), std::nullopt, 0, false);
@@ -352,8 +351,8 @@ void layoutSpider(const ShapeFrame& f, Drawing& d) {
             const V2 hip{side * h.x * 0.2f, y};
             const V2 knee{side * h.x * 0.62f, y - h.y * 0.35f};
             const V2 foot{side * h.x * 0.95f, y + h.y * 0.25f};
-            solid(f, d, rodAt(f, hip, knee, leg), dark);
-            solid(f, d, rodAt(f, knee, foot, leg), dark);
+            solid(d, rodAt(f, hip, knee, leg), dark);
+            solid(d, rodAt(f, knee, foot, leg), dark);
         }
     f.body(d, f.centred([h](V2 p) {
         return sdEllipse(p - V2{0, h.y * 0.15f}, {h.x * 0.34f, h.y * 0.45f});
@@ -361,8 +360,8 @@ void layoutSpider(const ShapeFrame& f, Drawing& d) {
     f.body(d, circleAt(f, {0, -h.y * 0.45f}, h.y * 0.28f));
     for (int side : {-1, 1}) {
         const V2 eye{side * h.y * 0.12f, -h.y * 0.5f};
-        solid(f, d, circleAt(f, eye, h.y * 0.11f), {1, 1, 1, 1}, std::nullopt, 0, false);
-        solid(f, d, circleAt(f, eye + V2{0, h.y * 0.03f}, h.y * 0.05f), {0.1f, 0.1f, 0.1f, 1},
+        solid(d, circleAt(f, eye, h.y * 0.11f), {1, 1, 1, 1}, std::nullopt, 0, false);
+        solid(d, circleAt(f, eye + V2{0, h.y * 0.03f}, h.y * 0.05f), {0.1f, 0.1f, 0.1f, 1},
               std::nullopt, 0, false);
     }
 }
@@ -378,11 +377,11 @@ void layoutWeb(const ShapeFrame& f, Drawing& d) {
         const float a = 2 * kPi * static_cast<float>(i) / kSpokes + 0.2f;
         tips.push_back({std::cos(a) * h.x, std::sin(a) * h.y});
     }
-    for (const V2& t : tips) solid(f, d, rodAt(f, {0, 0}, t, thread), silk, std::nullopt, 0, false);
+    for (const V2& t : tips) solid(d, rodAt(f, {0, 0}, t, thread), silk, std::nullopt, 0, false);
     for (float k : {0.3f, 0.55f, 0.8f})
         for (int i = 0; i < kSpokes; ++i)
-            solid(f, d, rodAt(f, tips[i] * k, tips[(i + 1) % kSpokes] * k, thread), silk,
-                  std::nullopt, 0, false);
+            solid(d, rodAt(f, tips[i] * k, tips[(i + 1) % kSpokes] * k, thread), silk, std::nullopt,
+                  0, false);
 }
 
 // ---- dishes ------------------------------------------------------------------------------------
@@ -393,7 +392,7 @@ void layoutPlate(const ShapeFrame& f, Drawing& d) {
     const Rgba well = darken(f.spec.fill, 0.06f);
     d.add(circleAt(f, {0, 0}, f.hmin * 0.66f), well, lighten(well, 0.05f),
           withAlpha(darken(f.spec.fill, 0.18f), 0.8f), std::max(1.0f, f.ow * 0.6f), false);
-    solid(f, d, f.centred([r = f.hmin](V2 p) {
+    solid(d, f.centred([r = f.hmin](V2 p) {
         return std::max(std::fabs(length(p) - r * 0.84f) - r * 0.035f, p.x + p.y * 0.3f);
     }),
           withAlpha({1, 1, 1, 1}, 0.7f), std::nullopt, 0, false);
@@ -417,7 +416,7 @@ void layoutFoam(const ShapeFrame& f, Drawing& d) {
         const V2 c{b[0] * h.x, b[1] * h.y};
         const float r = b[2] * f.hmin;
         d.add(circleAt(f, c, r), f.top, f.bottom, rim, std::max(1.0f, f.ow * 0.5f));
-        solid(f, d, circleAt(f, c + V2{-r * 0.35f, -r * 0.35f}, r * 0.22f),
+        solid(d, circleAt(f, c + V2{-r * 0.35f, -r * 0.35f}, r * 0.22f),
               withAlpha({1, 1, 1, 1}, 0.9f), std::nullopt, 0, false);
     }
 }
