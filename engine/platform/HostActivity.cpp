@@ -22,10 +22,6 @@ std::string& installedClassName() {
     return name;
 }
 
-constexpr const char* kStringShape = "()Ljava/lang/String;";
-constexpr const char* kIntShape = "(I)V";
-constexpr const char* kVoidShape = "()V";
-
 bool isHexId(const std::string& s) {
     return s.size() == 16 &&
            std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c); });
@@ -50,10 +46,10 @@ HostActivity& Host::get() { return *installedHost(); }
 const std::string& Host::className() { return installedClassName(); }
 
 std::vector<HostMethod> defaultHostMethods() {
-    return {{"getUniqueID", kStringShape},
-            {"loadAd", kIntShape},
-            {"showAd", kIntShape},
-            {"hideAd", kIntShape}};
+    return {{"getUniqueID", HostActivity::kStringShape},
+            {"loadAd", HostActivity::kIntShape},
+            {"showAd", HostActivity::kIntShape},
+            {"hideAd", HostActivity::kIntShape}};
 }
 
 // ---- RecordingHost ----------------------------------------------------------------------------
@@ -77,6 +73,14 @@ void RecordingHost::removeMethod(const std::string& name) {
     std::erase_if(_methods, [&](const HostMethod& m) { return m.name == name; });
 }
 
+bool HostActivity::hasShape(const std::string& className, const std::string& method,
+                            const std::string& signature, const char* shape) {
+    if (signature == shape) return true;
+    ELOG_ERROR("host: %s.%s%s cannot be called as %s", className.c_str(), method.c_str(),
+               signature.c_str(), shape);
+    return false;
+}
+
 bool RecordingHost::getStaticMethodInfo(const std::string& className, const std::string& method,
                                         const std::string& signature) {
     return className == _className && std::find(_methods.begin(), _methods.end(),
@@ -85,11 +89,7 @@ bool RecordingHost::getStaticMethodInfo(const std::string& className, const std:
 
 bool RecordingHost::callable(const std::string& className, const std::string& method,
                              const std::string& signature, const char* shape) {
-    if (signature != shape) {
-        ELOG_ERROR("host: %s.%s%s cannot be called as %s", className.c_str(), method.c_str(),
-                   signature.c_str(), shape);
-        return false;
-    }
+    if (!hasShape(className, method, signature, shape)) return false;
     if (!getStaticMethodInfo(className, method, signature)) {
         ELOG_ERROR("host: no static method %s.%s%s", className.c_str(), method.c_str(),
                    signature.c_str());

@@ -31,6 +31,16 @@ public:
                                       const std::string& signature, int arg) = 0;
     virtual void callStaticVoidMethod(const std::string& className, const std::string& method,
                                       const std::string& signature) = 0;
+
+    // The signature each of the three calls takes.
+    static constexpr const char* kStringShape = "()Ljava/lang/String;";
+    static constexpr const char* kIntShape = "(I)V";
+    static constexpr const char* kVoidShape = "()V";
+
+protected:
+    // A call's signature is the call's shape; false, logged, when it is not.
+    static bool hasShape(const std::string& className, const std::string& method,
+                         const std::string& signature, const char* shape);
 };
 
 class Host {

@@ -3,8 +3,8 @@
 #include "engine/platform/HostActivity.h"
 
 namespace {
-constexpr const char* kIntSignature = "(I)V";
-constexpr const char* kStringSignature = "()Ljava/lang/String;";
+constexpr const char* kIntSignature = engine::HostActivity::kIntShape;
+constexpr const char* kStringSignature = engine::HostActivity::kStringShape;
 }  // namespace
 
 Root* Root::RootObject = nullptr;

@@ -16,10 +16,6 @@ constexpr jint kJniVersion = JNI_VERSION_1_6;
 // with its class and text) fits; -Xcheck:jni holds the frame to it.
 constexpr jint kFrameCapacity = 16;
 
-constexpr const char* kStringShape = "()Ljava/lang/String;";
-constexpr const char* kIntShape = "(I)V";
-constexpr const char* kVoidShape = "()V";
-
 struct Detacher {
     JavaVM* vm = nullptr;
     ~Detacher() {
@@ -275,19 +271,9 @@ bool JniHost::getStaticMethodInfo(const std::string& className, const std::strin
     return Call(*this, className, method, signature).found();
 }
 
-namespace {
-bool shaped(const std::string& className, const std::string& method, const std::string& signature,
-            const char* shape) {
-    if (signature == shape) return true;
-    ELOG_ERROR("host: %s.%s%s cannot be called as %s", className.c_str(), method.c_str(),
-               signature.c_str(), shape);
-    return false;
-}
-}  // namespace
-
 std::string JniHost::callStaticStringMethod(const std::string& className, const std::string& method,
                                             const std::string& signature) {
-    if (!shaped(className, method, signature, kStringShape)) return {};
+    if (!hasShape(className, method, signature, kStringShape)) return {};
     Call call(*this, className, method, signature);
     if (!call.callable()) return {};
     auto text = static_cast<jstring>(call.env->CallStaticObjectMethod(call.cls, call.id));
@@ -297,7 +283,7 @@ std::string JniHost::callStaticStringMethod(const std::string& className, const 
 
 void JniHost::callStaticVoidMethod(const std::string& className, const std::string& method,
                                    const std::string& signature, int arg) {
-    if (!shaped(className, method, signature, kIntShape)) return;
+    if (!hasShape(className, method, signature, kIntShape)) return;
     Call call(*this, className, method, signature);
     if (!call.callable()) return;
     call.env->CallStaticVoidMethod(call.cls, call.id, static_cast<jint>(arg));
@@ -306,7 +292,7 @@ void JniHost::callStaticVoidMethod(const std::string& className, const std::stri
 
 void JniHost::callStaticVoidMethod(const std::string& className, const std::string& method,
                                    const std::string& signature) {
-    if (!shaped(className, method, signature, kVoidShape)) return;
+    if (!hasShape(className, method, signature, kVoidShape)) return;
     Call call(*this, className, method, signature);
     if (!call.callable()) return;
     call.env->CallStaticVoidMethod(call.cls, call.id);
