@@ -14,8 +14,11 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
     return makeAutoreleased<EventListenerTouchAllAtOnce>();
 }
-EventListenerKeyboard* EventListenerKeyboard::create() { return makeAutoreleased<EventListenerKeyboard>(); }
-EventListenerAcceleration* EventListenerAcceleration::create(std::function<void(Acceleration*, Event*)> cb) {
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    return makeAutoreleased<EventListenerKeyboard>();
+}
+EventListenerAcceleration* EventListenerAcceleration::create(
+    std::function<void(Acceleration*, Event*)> cb) {
     auto* l = makeAutoreleased<EventListenerAcceleration>();
     l->onAcceleration = std::move(cb);
     return l;
@@ -117,7 +120,8 @@ void EventDispatcher::assignTreeOrder() {
         void operator()(Node* n) const {
             const auto& children = n->getChildren();
             size_t i = 0;
-            for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) (*this)(children[i]);
+            for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+                (*this)(children[i]);
             n->_eventWalk = walk;
             n->_eventOrder = (*order)++;
             for (; i < children.size(); ++i) (*this)(children[i]);
@@ -136,12 +140,15 @@ std::vector<EventListener*>& EventDispatcher::collect(EventListener::Kind kind) 
     if (anySceneGraph) assignTreeOrder();
     for (EventListener* l : _listeners)
         if (l->_kind == kind && isLive(l)) list.push_back(l);
-    auto rank = [](const EventListener* l) { return l->_fixedPriority < 0 ? 0 : (l->_fixedPriority == 0 ? 1 : 2); };
+    auto rank = [](const EventListener* l) {
+        return l->_fixedPriority < 0 ? 0 : (l->_fixedPriority == 0 ? 1 : 2);
+    };
     std::sort(list.begin(), list.end(), [&](const EventListener* a, const EventListener* b) {
         int ra = rank(a), rb = rank(b);
         if (ra != rb) return ra < rb;
         if (ra != 1) {
-            if (a->_fixedPriority != b->_fixedPriority) return a->_fixedPriority < b->_fixedPriority;
+            if (a->_fixedPriority != b->_fixedPriority)
+                return a->_fixedPriority < b->_fixedPriority;
             return a->_serial < b->_serial;
         }
         float za = a->_node->getGlobalZOrder(), zb = b->_node->getGlobalZOrder();
@@ -162,11 +169,15 @@ void EventDispatcher::release(std::vector<EventListener*>& list) {
 void EventDispatcher::dispatchTouch(EventTouch::Code code, const std::vector<Touch*>& touches) {
     if (!_enabled || touches.empty()) return;
     EventTouch event(code, touches);
-    std::vector<Touch*> unswallowed;
+    // What reaches the all-at-once listeners: the batch itself while no touch of it was
+    // swallowed (a frame's usual case, so a touch allocates nothing), else the touches left.
+    std::vector<Touch*> left;
+    bool partly = false;
     const unsigned long since = _serial;
     {
         auto& list = collect(EventListener::Kind::TouchOneByOne);
-        for (Touch* touch : touches) {
+        for (size_t k = 0; k < touches.size(); ++k) {
+            Touch* touch = touches[k];
             bool swallowed = false;
             for (EventListener* base : list) {
                 if (!callable(base, since)) continue;
@@ -189,10 +200,16 @@ void EventDispatcher::dispatchTouch(EventTouch::Code code, const std::vector<Tou
                 }
                 if (swallowed || event.isStopped() || !_enabled) break;
             }
-            if (!swallowed) unswallowed.push_back(touch);
+            if (swallowed && !partly) {
+                partly = true;
+                left.assign(touches.begin(), touches.begin() + static_cast<std::ptrdiff_t>(k));
+            } else if (!swallowed && partly) {
+                left.push_back(touch);
+            }
         }
         release(list);
     }
+    const std::vector<Touch*>& unswallowed = partly ? left : touches;
     if (unswallowed.empty() || event.isStopped() || !_enabled) return;
     auto& list = collect(EventListener::Kind::TouchAllAtOnce);
     for (EventListener* base : list) {
