@@ -3,8 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
+#include <numbers>
 
 #include "engine/platform/Director.h"
 #include "engine/platform/HostActivity.h"
@@ -18,7 +19,8 @@ using engine::Color4B;
 using engine::Rect;
 using engine::Vec2;
 
-constexpr float kPi = 3.14159265f;
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr int kMaxSegments = 256;
 
 // Design units to output pixels over the game area (exact fit, y up).
 struct ToPixels {
@@ -38,17 +40,22 @@ SDL_Vertex vertex(SDL_FPoint p, Color4B c) { return {p, {c.r, c.g, c.b, c.a}, {0
 void disc(SDL_Renderer* sdl, const ToPixels& px, Vec2 center, float radius, Color4B color) {
     SDL_FPoint c = px(center);
     float rx = radius * px.sx(), ry = radius * px.sy();
-    int segments = std::clamp(static_cast<int>(std::max(rx, ry) / 2), 24, 256);
-    std::vector<SDL_Vertex> v;
-    std::vector<int> index;
-    v.push_back(vertex(c, color));
+    int segments = std::clamp(static_cast<int>(std::max(rx, ry) / 2), 24, kMaxSegments);
+    // On the stack: the interstitial draws its discs every frame it is up.
+    std::array<SDL_Vertex, kMaxSegments + 2> v;
+    std::array<int, 3 * kMaxSegments> index;
+    int vertices = 0, indices = 0;
+    v[vertices++] = vertex(c, color);
     for (int i = 0; i <= segments; ++i) {
         float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
-        v.push_back(vertex({c.x + rx * std::cos(a), c.y + ry * std::sin(a)}, color));
-        if (i > 0) index.insert(index.end(), {0, i, i + 1});
+        v[vertices++] = vertex({c.x + rx * std::cos(a), c.y + ry * std::sin(a)}, color);
+        if (i > 0) {
+            index[indices++] = 0;
+            index[indices++] = i;
+            index[indices++] = i + 1;
+        }
     }
-    SDL_RenderGeometry(sdl, nullptr, v.data(), static_cast<int>(v.size()), index.data(),
-                       static_cast<int>(index.size()));
+    SDL_RenderGeometry(sdl, nullptr, v.data(), vertices, index.data(), indices);
 }
 
 // A bar of `length` x `thickness` design units about `center`, turned by `degrees`.
