@@ -135,12 +135,8 @@ void GameplayFrame::registerFrameListeners(engine::PhysicsWorld* world) {
 void GameplayFrame::addCornerPicture() { screens::addCornerPicture(this); }
 
 void GameplayFrame::adoptMoreAppsButton(engine::Node* sceneRoot) {
-    moreAppsButton = sceneRoot ? sceneRoot->getChildByName(frames::kMoreAppsChild) : nullptr;
-    if (!moreAppsButton) {
-        ELOG_ERROR("%s: the scene file %s has no child \"%s\"", _table.layerName, _table.sceneFile,
-                   frames::kMoreAppsChild);
-        return;
-    }
+    moreAppsButton = levelChild(sceneRoot, frames::kMoreAppsChild);
+    if (!moreAppsButton) return;
     if (_table.moreAppsZ >= 0) moreAppsButton->setLocalZOrder(_table.moreAppsZ);
     if (_table.moreAppsFirstScale >= 0) moreAppsButton->setScale(_table.moreAppsFirstScale);
     // At scale 0 its bounding box is a single point: only an animation of the scene file could

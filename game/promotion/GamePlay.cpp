@@ -33,11 +33,9 @@ const engine::AssetRegistration kAssets{{
                     .frames = {0}}},
 }};
 
-// A direct child of the overlay's root, or null (logged).
-engine::Node* directChild(engine::Node* root, const std::string& name) {
-    engine::Node* child = root->getChildByName(name);
-    if (!child) ELOG_ERROR("GamePlay: %s has no child \"%s\"", GamePlay::kSceneFile, name.c_str());
-    return child;
+// A child of the overlay's root, or null (logged).
+engine::Node* overlayChild(engine::Node* root, const std::string& name) {
+    return screens::childOf(root, name, "GamePlay", GamePlay::kSceneFile);
 }
 
 // Shows `picture` in the slot at the size the slot has on screen now, keeping the picture's
@@ -105,15 +103,12 @@ void GamePlay::initGame() {
     screens::play(promoTimeline, "showScreen", false);
     ELOG_DEBUG("8");
 
-    crossButton = directChild(promoNode, "crossbtn");
-    nextButton = directChild(promoNode, "nextbtn");
-    backButton = directChild(promoNode, "backbtn");
-    for (int k = 0; k < kSlots; ++k) {
-        engine::Node* slot = directChild(promoNode, screens::numbered("exitAd_", k));
-        slotSprites[k] = dynamic_cast<engine::Sprite*>(slot);
-        if (slot && !slotSprites[k])
-            ELOG_ERROR("GamePlay: \"exitAd_%d\" of %s is not a sprite", k, kSceneFile);
-    }
+    crossButton = overlayChild(promoNode, "crossbtn");
+    nextButton = overlayChild(promoNode, "nextbtn");
+    backButton = overlayChild(promoNode, "backbtn");
+    for (int k = 0; k < kSlots; ++k)
+        slotSprites[k] =
+            screens::spriteOf(promoNode, screens::numbered("exitAd_", k), "GamePlay", kSceneFile);
 
     moreAppsReady = keys::get(keys::downloadmoreapps);
     ELOG_DEBUG("check 99 : %d", moreAppsReady ? 1 : 0);
