@@ -24,6 +24,13 @@
 #include "game/testing/ScriptRows.h"
 
 namespace script {
+
+engine::Node* findNode(Run& r, const Target& t) {
+    Harness::FindResult found = r.h.findPath(t.path);
+    if (!found.node) r.fail("expected a node at " + t.text + ", got " + found.error);
+    return found.node;
+}
+
 namespace {
 
 using engine::Node;
@@ -33,13 +40,6 @@ constexpr ExpectRow expectation(std::string_view name) {
     using Args = decltype(parseFn(std::declval<Words&>()));
     return {name, [](Words& w) -> ExpectArgs { return parseFn(w); },
             [](Run& r, const ExpectArgs& a) { return checkFn(r, std::get<Args>(a)); }};
-}
-
-// The node at a path, or null with the failure message set.
-Node* findNode(Run& r, const Target& t) {
-    Harness::FindResult found = r.h.findPath(t.path);
-    if (!found.node) r.fail("expected a node at " + t.text + ", got " + found.error);
-    return found.node;
 }
 
 // The node at a path as a T (a Sprite, a ParticleSystem), or null with the message set.

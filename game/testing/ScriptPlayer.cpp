@@ -164,9 +164,9 @@ bool resolve(Run& r, const Target& t, Vec2& point) {
         point = {t.x, t.y};
         return true;
     }
-    Harness::FindResult found = r.h.findPath(t.path);
-    if (!found.node) return r.fail("expected a node at " + t.text + ", got " + found.error);
-    point = Harness::pointOf(found.node) + Vec2{t.x, t.y};
+    engine::Node* node = findNode(r, t);
+    if (!node) return false;
+    point = Harness::pointOf(node) + Vec2{t.x, t.y};
     return true;
 }
 
@@ -294,9 +294,9 @@ RememberArgs parseRemember(Words& w) {
 }
 
 bool runRemember(Run& r, const RememberArgs& a) {
-    Harness::FindResult found = r.h.findPath(a.at.path);
-    if (!found.node) return r.fail("expected a node at " + a.at.text + ", got " + found.error);
-    r.memory[a.name] = propertyInfo(a.property).read(found.node);
+    engine::Node* node = findNode(r, a.at);
+    if (!node) return false;
+    r.memory[a.name] = propertyInfo(a.property).read(node);
     return true;
 }
 

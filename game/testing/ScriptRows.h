@@ -129,6 +129,8 @@ struct CommandRow {
 // Tells how the script's screenshots written so far came out; with `wait`, first waits for
 // those still being written (an expectation about a file in the writable directory does).
 void tellScreenshots(Run& r, bool wait);
+// The node at a path target, or null with the failure message set.
+engine::Node* findNode(Run& r, const Target& t);
 
 // Parses "NAME ARGS..." with the expectation table; `w` must hold exactly the expectation.
 Expectation parseExpectation(Words& w);
