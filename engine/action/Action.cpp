@@ -257,6 +257,7 @@ void Blink::update(double t) {
 
 Sequence* Sequence::create(std::vector<ActionInterval*> actions) {
     auto* a = make<Sequence>();
+    a->_steps.reserve(actions.size());
     double end = 0;
     for (ActionInterval* child : actions) {
         if (!child) continue;
@@ -313,6 +314,7 @@ void Sequence::update(double t) {
 
 Spawn* Spawn::create(std::vector<ActionInterval*> actions) {
     auto* a = make<Spawn>();
+    a->_actions.reserve(actions.size());
     double longest = 0;
     for (ActionInterval* child : actions) {
         if (!child) continue;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/action/ActionPool.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
@@ -18,6 +19,11 @@ inline constexpr double kTimeEpsilon = 1e-6;
 
 class Action : public Ref {
 public:
+    // Actions come from their own pool (ActionPool.h); delete through a base pointer still
+    // hands back the whole object's size, as the destructor is virtual.
+    static void* operator new(std::size_t bytes) { return actionPool::allocate(bytes); }
+    static void operator delete(void* block, std::size_t bytes) { actionPool::release(block, bytes); }
+
     virtual void startWithTarget(Node* target);
     virtual void stop();
     // Advances by dt and returns the leftover time once done (0 while still running).
@@ -34,13 +40,17 @@ public:
     void setTag(int tag) { _tag = tag; }
 
 protected:
-    Node* _target = nullptr;
+    // Ordered to pack: the tag fills the reference count's padding, so a plain action is 32
+    // bytes and a composition's parts take fewer cache lines.
     int _tag = -1;
+    Node* _target = nullptr;
     bool _done = false;  // set by actions that end; endless ones leave it false
 
 private:
     friend class ActionManager;
-    unsigned long _addedInFrame = 0;
+    // The frame it was added in, which it sits out; compared for equality only, so the
+    // wrap after 2^32 frames does no harm.
+    unsigned _addedInFrame = 0;
 };
 
 // An action with a duration that maps progress t in [0, 1] onto its target.
@@ -263,8 +273,8 @@ private:
         double begin;          // within the sequence; a step ends where the next begins
         double inverseLength;  // 1 / duration; 0 for an instant action
     };
-    std::vector<Step> _steps;
-    size_t _current = 0;
+    actionPool::Vector<Step> _steps;
+    unsigned _current = 0;
     bool _started = false;
 };
 
@@ -280,7 +290,7 @@ public:
 protected:
     ~Spawn() override;
 private:
-    std::vector<ActionInterval*> _actions;
+    actionPool::Vector<ActionInterval*> _actions;
 };
 
 class Repeat : public ActionInterval {

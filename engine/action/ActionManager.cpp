@@ -119,8 +119,9 @@ void ActionManager::update(double dt) {
     _updating = true;
     // Index loops: call-backs may append slots and actions; those wait for the next frame.
     for (size_t i = 0; i < _slots.size(); ++i) {
-        // Targets and actions lie all over the heap: asking for the next ones' memory now
-        // hides most of the wait for it behind this slot's work.
+        // Targets lie all over the heap, and a frame's actions outgrow the nearer caches:
+        // asking for the next ones' memory now hides most of the wait for it behind this
+        // slot's work.
         if (i + kPrefetchAhead < _slots.size()) {
             const Slot* ahead = _slots[i + kPrefetchAhead];
             __builtin_prefetch(ahead->target);

@@ -6,6 +6,8 @@
 #include <deque>
 #include <vector>
 
+#include "engine/action/ActionPool.h"
+
 namespace engine {
 
 class Action;
@@ -37,7 +39,7 @@ public:
 private:
     struct Slot {
         Node* target = nullptr;
-        std::vector<Action*> actions;
+        actionPool::Vector<Action*> actions;
         bool dead = false;
     };
     void compact();
@@ -47,7 +49,7 @@ private:
     std::vector<Slot*> _spare;
     // Every slot ever made, side by side, so a frame's walk over them reads memory in order.
     std::deque<Slot> _storage;
-    unsigned long _frame = 0;
+    unsigned _frame = 0;
     bool _updating = false;
     bool _dirty = false;
 };

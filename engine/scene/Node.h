@@ -192,15 +192,16 @@ private:
     void sortChildren() const;
     void detachChild(size_t index, bool cleanup);
 
-    // First, the flags every frame reads or writes for every animated node: they share the
-    // object's first cache line with the reference count the action manager touches.
+    // First, the flags and the position every frame reads or writes for every animated node:
+    // they share the object's first cache line with the reference count the action manager
+    // touches.
     bool _running = false;
     bool _paused = false;
     mutable bool _transformDirty = true;
+    Vec2 _position;
     std::string _name;
     int _tag = -1;
     void* _userData = nullptr;
-    Vec2 _position;
     Vec2 _anchor;
     Size _contentSize;
     float _scaleX = 1, _scaleY = 1, _rotation = 0;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "engine/action/Action.h"
+#include "engine/action/ActionPool.h"
 #include "engine/scene/Node.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestSupport.h"
@@ -200,4 +204,37 @@ TEST_F(Actions, ScheduledCallbacksFollowTheClockAndTheNode) {
     n->removeFromParent();  // cleanup drops its call-backs
     frames(30);
     EXPECT_NEAR(every, 4, 1);
+}
+
+TEST(ActionPool, BlocksOfEverySizeStayApartAndComeBackForTheirOwnSize) {
+    // Blocks of mixed sizes, each filled with its own byte: a size-class slip would make two
+    // live blocks share memory and one fill show through in the other.
+    struct Block {
+        unsigned char* p;
+        size_t bytes;
+    };
+    std::vector<Block> live;
+    for (size_t round = 0; round < 3; ++round) {
+        for (size_t bytes : {1, 8, 9, 24, 40, 72, 88, 255, 256, 257, 4096})
+            for (int copy = 0; copy < 40; ++copy) {
+                auto* p = static_cast<unsigned char*>(actionPool::allocate(bytes));
+                std::memset(p, static_cast<int>(live.size() % 251), bytes);
+                live.push_back({p, bytes});
+            }
+        for (size_t i = 0; i < live.size(); ++i)
+            for (size_t b = 0; b < live[i].bytes; ++b)
+                ASSERT_EQ(live[i].p[b], i % 251) << "block " << i << " of " << live[i].bytes;
+        // Hand back every other block; the next round's blocks reuse them.
+        std::vector<Block> kept;
+        for (size_t i = 0; i < live.size(); ++i) {
+            if (i % 2) {
+                actionPool::release(live[i].p, live[i].bytes);
+            } else {
+                std::memset(live[i].p, static_cast<int>(kept.size() % 251), live[i].bytes);
+                kept.push_back(live[i]);
+            }
+        }
+        live = std::move(kept);
+    }
+    for (const Block& b : live) actionPool::release(b.p, b.bytes);
 }
