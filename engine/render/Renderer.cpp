@@ -113,6 +113,47 @@ SDL_FPoint toPixels(const AffineTransform& t, float x, float y) {
     return {p.x, p.y};
 }
 
+// Pictures up to this many pixels are checked for being one colour before they are scaled.
+constexpr int kMaxUniformCheck = 256;
+
+// Whether `area` of the picture is one colour; if so, `fill` is that colour under `tint`.
+bool uniform(SDL_Surface* s, const SDL_Rect& area, const SDL_Color& tint, SDL_Color& fill) {
+    if (s->format->BytesPerPixel != 4 || area.x < 0 || area.y < 0 || area.x + area.w > s->w ||
+        area.y + area.h > s->h || area.w <= 0 || area.h <= 0)
+        return false;
+    auto rowOf = [&](int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                               y * s->pitch) +
+               area.x;
+    };
+    const Uint32 first = rowOf(area.y)[0];
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const Uint32* row = rowOf(y);
+        for (int x = 0; x < area.w; ++x)
+            if (row[x] != first) return false;
+    }
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(first, s->format, &r, &g, &b, &a);
+    auto times = [](Uint8 p, Uint8 q) { return static_cast<Uint8>((p * q + 127) / 255); };
+    fill = {times(r, tint.r), times(g, tint.g), times(b, tint.b), times(a, tint.a)};
+    return true;
+}
+
+// A ready or scratch copy, 1:1, centred on `centre` (pixels). A solid copy drawn at full
+// opacity is a plain copy; faded, or with transparent pixels, it blends.
+void drawCopy(SDL_Renderer* target, const TransformCache::Copy& copy, Vec2 centre,
+              const SDL_Color& color) {
+    SDL_SetTextureColorMod(copy.texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(copy.texture, color.a);
+    SDL_SetTextureBlendMode(copy.texture, copy.solid && color.a == 255 ? SDL_BLENDMODE_NONE
+                                                                       : SDL_BLENDMODE_BLEND);
+    // Whole pixels, so the copy goes 1:1.
+    SDL_Rect from{0, 0, copy.w, copy.h};
+    SDL_Rect at{static_cast<int>(std::floor(centre.x - copy.w / 2.0f)),
+                static_cast<int>(std::floor(centre.y - copy.h / 2.0f)), copy.w, copy.h};
+    SDL_RenderCopy(target, copy.texture, &from, &at);
+}
+
 SDL_Color tint(const Color3B& c, unsigned opacity) {
     return {c.r, c.g, c.b, static_cast<Uint8>(std::min(255u, opacity))};
 }
@@ -202,17 +243,48 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
                     // only ever copied 1:1 here, and steady frames allocate nothing.
                     if (!copy.texture) copy = _transforms->scratch(request);
                     if (copy.texture) {
-                        drawCopy(copy.texture, copy.w, copy.h, centre, color);
+                        drawCopy(_target, copy, centre, color);
+                        return;
+                    }
+                }
+                // A smooth still keeps copies of the scaled pictures that hold still from one
+                // still to the next (a screen's backdrop, scaled up from a smaller picture):
+                // SDL's smooth scaling makes a fresh surface of the result's size for each
+                // picture it scales, then blends that, every time. A picture wholly off
+                // screen (the far parts of a scrolling strip) is not drawn at all.
+                if (resampled && !turned && _smooth && _software && source && pw > 0 && ph > 0) {
+                    int outW = 0, outH = 0;
+                    SDL_GetRendererOutputSize(_target, &outW, &outH);
+                    if (dst.x >= outW || dst.y >= outH || dst.x + dst.w <= 0 || dst.y + dst.h <= 0)
+                        return;
+                    // A small picture of one colour blown up (a dimming veil) is a filled
+                    // rectangle: no stretching, one blend a pixel.
+                    SDL_Color fill;
+                    if (src.w * src.h <= kMaxUniformCheck && uniform(source, src, color, fill)) {
+                        SDL_SetRenderDrawBlendMode(_target, fill.a == 255 ? SDL_BLENDMODE_NONE
+                                                                          : SDL_BLENDMODE_BLEND);
+                        SDL_SetRenderDrawColor(_target, fill.r, fill.g, fill.b, fill.a);
+                        SDL_RenderFillRectF(_target, &dst);
+                        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+                        return;
+                    }
+                    TransformCache::Copy copy = _transforms->find(
+                        {tex, source, src, pw, ph, 0.0, flip, /*smooth=*/true});
+                    if (!copy.texture)
+                        copy = _transforms->scratch(
+                            {tex, source, src, pw, ph, 0.0, flip, /*smooth=*/true});
+                    if (copy.texture) {
+                        drawCopy(_target, copy, centre, color);
                         return;
                     }
                 }
                 // Smooth stills turn pictures through the scratch too: SDL's smooth turning
-                // makes and blends several surfaces a picture (its smooth scaling is fine).
+                // makes and blends several surfaces a picture.
                 if (turned && _smooth && _software && source && pw > 0 && ph > 0) {
                     TransformCache::Copy copy = _transforms->scratch(
                         {tex, source, src, pw, ph, angle, flip, /*smooth=*/true});
                     if (copy.texture) {
-                        drawCopy(copy.texture, copy.w, copy.h, centre, color);
+                        drawCopy(_target, copy, centre, color);
                         return;
                     }
                 }
@@ -240,16 +312,6 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     blendAgain(tex);
     SDL_RenderGeometry(_target, tex, v, 4, indices, 6);
-}
-
-void Renderer::drawCopy(SDL_Texture* copy, int w, int h, Vec2 centre, const SDL_Color& color) {
-    SDL_SetTextureColorMod(copy, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(copy, color.a);
-    // Whole pixels, so the copy goes 1:1.
-    SDL_Rect from{0, 0, w, h};
-    SDL_Rect at{static_cast<int>(std::floor(centre.x - w / 2.0f)),
-                static_cast<int>(std::floor(centre.y - h / 2.0f)), w, h};
-    SDL_RenderCopy(_target, copy, &from, &at);
 }
 
 size_t Renderer::transformedCopyCount() const { return _transforms->size(); }

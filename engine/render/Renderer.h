@@ -111,8 +111,6 @@ private:
     void drawWebView(const Item& item);
     void quad(SDL_Texture* texture, SDL_Surface* source, const AffineTransform& toPixels, float w,
               float h, SDL_Color color, float u0, float v0, float u1, float v1);
-    // A ready or scratch copy of w x h pixels, 1:1, centred on `centre` (pixels).
-    void drawCopy(SDL_Texture* copy, int w, int h, Vec2 centre, const SDL_Color& color);
     SDL_Texture* textureFor(Texture* texture);
     TextLine* textFor(std::string_view text, int pixelSize, const std::string& fontFile);
     SDL_Texture* softDot();

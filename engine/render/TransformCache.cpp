@@ -14,13 +14,16 @@ constexpr uint64_t kIdleFrames = 300;
 constexpr size_t kPixelBudget = 16u << 20;  // 64 MB of RGBA
 constexpr size_t kMaxEntries = 4096;
 
-bool opaque(SDL_Surface* s) {
+// Whether every pixel of `area` (clipped to the surface) is opaque.
+bool opaque(SDL_Surface* s, const SDL_Rect& area) {
     Uint32 amask = s->format->Amask;
     if (amask == 0) return true;
-    for (int y = 0; y < s->h; ++y) {
+    int x0 = std::max(0, area.x), x1 = std::min(s->w, area.x + area.w);
+    int y0 = std::max(0, area.y), y1 = std::min(s->h, area.y + area.h);
+    for (int y = y0; y < y1; ++y) {
         auto* row =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
+        for (int x = x0; x < x1; ++x)
             if ((row[x] & amask) != amask) return false;
     }
     return true;
@@ -30,7 +33,7 @@ bool opaque(SDL_Surface* s) {
 
 size_t TransformCache::KeyHash::operator()(const Key& k) const {
     size_t h = std::hash<const void*>()(k.texture);
-    for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, k.angle, k.flip})
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, k.angle, k.flip, k.smooth})
         h = h * 1000003u ^ static_cast<size_t>(v);
     return h;
 }
@@ -75,6 +78,57 @@ Tap tapAt(double at, int first, int last) {
     return {std::clamp(i, first, last), std::clamp(i + 1, first, last), w};
 }
 
+// Scaled (and perhaps flipped), not turned, smoothly: bilinear in two passes. Each box row
+// first blends its two source rows over the shown columns, then every box pixel blends two
+// pixels of that blended row, at columns and weights worked out once for all rows.
+constexpr int kMaxColumns = 4096;
+void scaleSmoothly(const TransformCache::Request& r, int maxX, int maxY, void* pixels, int pitch) {
+    const double kx = static_cast<double>(r.src.w) / r.w, ky = static_cast<double>(r.src.h) / r.h;
+    const bool flipX = r.flip & SDL_FLIP_HORIZONTAL, flipY = r.flip & SDL_FLIP_VERTICAL;
+    const auto* src = static_cast<const Uint8*>(r.source->pixels);
+    struct Column {
+        uint16_t a, b, w;  // within the shown columns
+    };
+    Column columns[kMaxColumns];
+    for (int ox = 0; ox < r.w; ++ox) {
+        double u = (ox + 0.5) * kx;
+        Tap t = tapAt(r.src.x + (flipX ? r.src.w - u : u), r.src.x, maxX);
+        columns[ox] = {static_cast<uint16_t>(t.a - r.src.x), static_cast<uint16_t>(t.b - r.src.x),
+                       static_cast<uint16_t>(t.w)};
+    }
+    const int shown = maxX - r.src.x + 1;
+    Uint32 blendedRow[kMaxColumns];
+    for (int oy = 0; oy < r.h; ++oy) {
+        double v = (oy + 0.5) * ky;
+        Tap t = tapAt(r.src.y + (flipY ? r.src.h - v : v), r.src.y, maxY);
+        const auto* top = reinterpret_cast<const Uint32*>(src + t.a * r.source->pitch) + r.src.x;
+        const Uint32* from = top;
+        if (t.w > 0 && t.a != t.b) {
+            const auto* bottom =
+                reinterpret_cast<const Uint32*>(src + t.b * r.source->pitch) + r.src.x;
+            for (int c = 0; c < shown; ++c) blendedRow[c] = lerpPixel(top[c], bottom[c], t.w);
+            from = blendedRow;
+        }
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + oy * pitch);
+        for (int ox = 0; ox < r.w; ++ox) {
+            const Column& c = columns[ox];
+            row[ox] = c.w == 0 ? from[c.a] : lerpPixel(from[c.a], from[c.b], c.w);
+        }
+    }
+}
+
+// The shown part stretched over the whole box by SDL_SoftStretchLinear; false when SDL
+// refuses it (the caller then blends on its own).
+bool stretchLinear(const TransformCache::Request& r, int bw, int bh, void* pixels, int pitch) {
+    SDL_Surface* box =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, bw, bh, 32, pitch, r.source->format->format);
+    if (!box) return false;
+    SDL_Rect from = r.src;
+    bool done = SDL_SoftStretchLinear(r.source, &from, box, nullptr) == 0;
+    SDL_FreeSurface(box);
+    return done;
+}
+
 }  // namespace
 
 void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixels, int pitch) {
@@ -101,7 +155,17 @@ void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixel
         return lerpPixel(lerpPixel(top[x.a], top[x.b], x.w),
                          lerpPixel(bottom[x.a], bottom[x.b], x.w), y.w);
     };
-    constexpr int kMaxColumns = 4096;
+    if (r.angle == 0 && r.smooth && bw == r.w && bh == r.h && bw <= kMaxColumns &&
+        r.src.x >= 0 && r.src.y >= 0 && maxX >= r.src.x && maxY >= r.src.y &&
+        r.src.w <= kMaxColumns) {
+        SDL_UnlockSurface(r.source);
+        // Unflipped, SDL's own (vectorised) linear stretch writes straight into the box.
+        if (!flipX && !flipY && stretchLinear(r, bw, bh, pixels, pitch)) return;
+        SDL_LockSurface(r.source);
+        scaleSmoothly(r, maxX, maxY, pixels, pitch);
+        SDL_UnlockSurface(r.source);
+        return;
+    }
     if (r.angle == 0 && !r.smooth && bw == r.w && bh == r.h && bw <= kMaxColumns) {
         // Scaled or flipped only: every row samples the same columns.
         int columns[kMaxColumns];
@@ -180,7 +244,6 @@ TransformCache::Copy TransformCache::scratch(const Request& r) {
         SDL_Texture* grown = SDL_CreateTexture(_target, format, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (!grown) return {nullptr, 0, 0};
         if (it->texture) SDL_DestroyTexture(it->texture);
-        SDL_SetTextureBlendMode(grown, SDL_BLENDMODE_BLEND);
         *it = {format, grown, w, h};
     }
     SDL_Rect area{0, 0, bw, bh};
@@ -189,16 +252,19 @@ TransformCache::Copy TransformCache::scratch(const Request& r) {
     if (SDL_LockTexture(it->texture, &area, &pixels, &pitch) != 0) return {nullptr, 0, 0};
     transformInto(r, bw, bh, pixels, pitch);
     SDL_UnlockTexture(it->texture);
-    return {it->texture, bw, bh};
+    // A still's unturned copy of an opaque part is opaque too (checked on the smaller part);
+    // live frames' scratch copies always blend, sparing them the check.
+    bool solid = r.smooth && r.angle == 0 && opaque(r.source, r.src);
+    return {it->texture, bw, bh, solid};
 }
 
 TransformCache::Copy TransformCache::find(const Request& r) {
     int angle = static_cast<int>(std::lround(r.angle * 100)) % 36000;
     if (angle < 0) angle += 36000;
-    Key key{r.texture, r.src.x, r.src.y, r.src.w, r.src.h, r.w, r.h, angle, r.flip};
+    Key key{r.texture, r.src.x, r.src.y, r.src.w, r.src.h, r.w, r.h, angle, r.flip, r.smooth};
     if (auto it = _entries.find(key); it != _entries.end()) {
         it->second.lastUsed = _frame;
-        return {it->second.copy, it->second.w, it->second.h};
+        return {it->second.copy, it->second.w, it->second.h, it->second.solid};
     }
     // First sighting, or not seen in the frame before: likely animated, draw directly.
     if (!std::binary_search(_sightedBefore.begin(), _sightedBefore.end(), key)) {
@@ -209,17 +275,33 @@ TransformCache::Copy TransformCache::find(const Request& r) {
     Request exact = r;
     exact.angle = angle / 100.0;
     Entry e;
-    SDL_Surface* pixels = transform(exact, &e.w, &e.h);
-    if (!pixels) return {nullptr, 0, 0};
-    e.copy = SDL_CreateTextureFromSurface(_target, pixels);
-    bool solid = opaque(pixels);
-    SDL_FreeSurface(pixels);
-    if (!e.copy) return {nullptr, 0, 0};
-    SDL_SetTextureBlendMode(e.copy, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (r.smooth) {
+        // Drawn straight into the copy's own pixels; unturned, a smooth copy of an opaque
+        // part is opaque, which the (smaller) part tells.
+        if (!boxOf(exact, &e.w, &e.h)) return {nullptr, 0, 0};
+        e.copy = SDL_CreateTexture(_target, r.source->format->format,
+                                   SDL_TEXTUREACCESS_STREAMING, e.w, e.h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (!e.copy || SDL_LockTexture(e.copy, nullptr, &pixels, &pitch) != 0) {
+            if (e.copy) SDL_DestroyTexture(e.copy);
+            return {nullptr, 0, 0};
+        }
+        transformInto(exact, e.w, e.h, pixels, pitch);
+        SDL_UnlockTexture(e.copy);
+        e.solid = angle == 0 && opaque(r.source, r.src);
+    } else {
+        SDL_Surface* pixels = transform(exact, &e.w, &e.h);
+        if (!pixels) return {nullptr, 0, 0};
+        e.copy = SDL_CreateTextureFromSurface(_target, pixels);
+        e.solid = opaque(pixels, {0, 0, pixels->w, pixels->h});
+        SDL_FreeSurface(pixels);
+        if (!e.copy) return {nullptr, 0, 0};
+    }
     e.lastUsed = _frame;
     _pixels += static_cast<size_t>(e.w) * static_cast<size_t>(e.h);
     _entries.emplace(key, e);
-    return {e.copy, e.w, e.h};
+    return {e.copy, e.w, e.h, e.solid};
 }
 
 void TransformCache::forget(SDL_Texture* texture) {

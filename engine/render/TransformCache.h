@@ -6,7 +6,9 @@
 // never pay for a copy they would use once. Copies unused for ten seconds of frames go: a
 // looping animation that holds a pose for a frame or two keeps those copies from one turn of
 // the loop to the next, so a steady loop stops making (and allocating) new ones. Sightings sit
-// in two kept lists, so looking up a transform never allocates. Internal to the renderer.
+// in two kept lists, so looking up a transform never allocates. A still renderer keeps its
+// smooth (bilinear) copies the same way, each still counting as a frame. Internal to the
+// renderer.
 #include <SDL.h>
 
 #include <compare>
@@ -25,11 +27,12 @@ public:
         int w, h;              // the size it shows at, before turning
         double angle;          // degrees clockwise on screen
         int flip;              // SDL_RendererFlip bits, applied before turning
-        bool smooth = false;   // bilinear rather than nearest (stills); never cached
+        bool smooth = false;   // bilinear rather than nearest (stills)
     };
     struct Copy {
         SDL_Texture* texture;
         int w, h;  // of the turned bounding box, centred where the quad's centre is
+        bool solid = false;  // no transparent pixel: drawn at full opacity it needs no blending
     };
 
     explicit TransformCache(SDL_Renderer* target) : _target(target) {}
@@ -60,7 +63,7 @@ public:
 private:
     struct Key {
         SDL_Texture* texture;
-        int sx, sy, sw, sh, w, h, angle, flip;
+        int sx, sy, sw, sh, w, h, angle, flip, smooth;
         auto operator<=>(const Key&) const = default;
     };
     struct KeyHash {
@@ -69,6 +72,7 @@ private:
     struct Entry {
         SDL_Texture* copy = nullptr;
         int w = 0, h = 0;
+        bool solid = false;
         uint64_t lastUsed = 0;
     };
 
