@@ -1,8 +1,9 @@
 #include "engine/render/PngWriter.h"
 
 #include <SDL.h>
-#include <png.h>
-#include <zlib.h>
+#include <libdeflate.h>
+
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -11,36 +12,51 @@ namespace engine {
 
 namespace {
 
-void appendBytes(png_structp png, png_bytep data, png_size_t size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + size);
-}
-void flushNothing(png_structp) {}
+constexpr int kCompressionLevel = 1;  // libdeflate's fastest
 
-// libpng reports errors by longjmp; this carries the message out for the log line.
-void onError(png_structp png, png_const_charp message) {
-    auto* text = static_cast<std::string*>(png_get_error_ptr(png));
-    *text = message ? message : "unknown";
-    png_longjmp(png, 1);
+void putU32(uint8_t* at, uint32_t v) {
+    at[0] = static_cast<uint8_t>(v >> 24);
+    at[1] = static_cast<uint8_t>(v >> 16);
+    at[2] = static_cast<uint8_t>(v >> 8);
+    at[3] = static_cast<uint8_t>(v);
 }
-void onWarning(png_structp, png_const_charp) {}
 
-// The libpng calls on their own, holding no C++ object of their own, for libpng's longjmp.
-bool encodeRows(png_structp png, png_infop info, SDL_Surface* rgba, std::vector<uint8_t>* out) {
-    if (setjmp(png_jmpbuf(png)) != 0) return false;
-    out->reserve(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) / 8);
-    png_set_write_fn(png, out, appendBytes, flushNothing);
-    png_set_compression_level(png, Z_BEST_SPEED);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(rgba->w), static_cast<png_uint_32>(rgba->h), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                 PNG_FILTER_TYPE_BASE);
-    png_write_info(png, info);
-    png_set_filler(png, 0, PNG_FILLER_AFTER);  // drops the fourth byte of each pixel
-    for (int y = 0; y < rgba->h; ++y)
-        png_write_row(png, static_cast<png_bytep>(rgba->pixels) + y * rgba->pitch);
-    png_write_end(png, info);
-    return true;
+// Writes a chunk's length, type and CRC around `n` bytes of data already in place at
+// `start` + 8 (so the big IDAT is compressed straight into the output).
+void sealChunk(std::vector<uint8_t>& out, size_t start, const char* type, size_t n) {
+    putU32(&out[start], static_cast<uint32_t>(n));
+    std::memcpy(&out[start + 4], type, 4);
+    putU32(&out[start + 8 + n], static_cast<uint32_t>(libdeflate_crc32(0, &out[start + 4], 4 + n)));
+}
+
+// One compressor and one row buffer for each thread that encodes (a capture's own thread,
+// the writer's), kept between pictures: a still's rows are 1.8 MB, too big to allocate and
+// fault in every time.
+struct Encoder {
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(kCompressionLevel);
+    std::vector<uint8_t> rows;
+    Encoder() = default;
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+    ~Encoder() { libdeflate_free_compressor(compressor); }
+};
+
+// The rows as PNG compresses them: each a filter byte (0, none) and then R, G, B, the fourth
+// byte of every pixel dropped.
+void packRows(SDL_Surface* rgba, std::vector<uint8_t>& rows) {
+    const size_t w = static_cast<size_t>(rgba->w), stride = 1 + 3 * w;
+    rows.resize(stride * static_cast<size_t>(rgba->h));
+    const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y) {
+        const uint8_t* from = pixels + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
+        uint8_t* to = &rows[static_cast<size_t>(y) * stride];
+        *to++ = 0;
+        for (size_t x = 0; x < w; ++x, from += 4, to += 3) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    }
 }
 
 }  // namespace
@@ -61,17 +77,41 @@ bool encodePng(SDL_Surface* surface, std::vector<uint8_t>& out) {
             return false;
         }
     }
-    std::string error;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (png && info) {
+    thread_local Encoder encoder;
+    bool ok = encoder.compressor != nullptr;
+    if (!ok) {
+        ELOG_ERROR("png: no compressor");
+    } else {
         SDL_LockSurface(rgba);
-        ok = encodeRows(png, info, rgba, &out);
+        packRows(rgba, encoder.rows);
         SDL_UnlockSurface(rgba);
-        if (!ok) ELOG_ERROR("png: encoding failed: %s", error.c_str());
+        static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        const size_t bound =
+            libdeflate_zlib_compress_bound(encoder.compressor, encoder.rows.size());
+        const size_t idat = 8 + 12 + 13;  // after the signature and IHDR
+        out.resize(idat + 12 + bound + 12);
+        std::memcpy(out.data(), kSignature, 8);
+        uint8_t* header = &out[8 + 8];
+        putU32(header, static_cast<uint32_t>(rgba->w));
+        putU32(header + 4, static_cast<uint32_t>(rgba->h));
+        header[8] = 8;   // bits a channel
+        header[9] = 2;   // RGB
+        header[10] = 0;  // deflate
+        header[11] = 0;  // per-row filters
+        header[12] = 0;  // not interlaced
+        sealChunk(out, 8, "IHDR", 13);
+        const size_t packed = libdeflate_zlib_compress(encoder.compressor, encoder.rows.data(),
+                                                       encoder.rows.size(), &out[idat + 8], bound);
+        ok = packed > 0;
+        if (ok) {
+            sealChunk(out, idat, "IDAT", packed);
+            const size_t end = idat + 12 + packed;
+            sealChunk(out, end, "IEND", 0);
+            out.resize(end + 12);
+        } else {
+            ELOG_ERROR("png: compression failed");
+        }
     }
-    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
     if (rgba != surface) SDL_FreeSurface(rgba);
     if (!ok) out.clear();
     return ok;

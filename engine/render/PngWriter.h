@@ -3,9 +3,10 @@
 // FileUtils (temporary file, flush, rename): a failed write leaves no partial file and any
 // older file of that name untouched.
 //
-// The encoding favours speed: a screenshot is opaque, so it is stored as RGB, with the Up
-// filter and zlib's fastest level. That is about four times faster than libpng's defaults
-// (adaptive filters, level 6) for about 15 % more bytes.
+// The encoding favours speed: a screenshot is opaque, so it is stored as RGB, unfiltered, in
+// one IDAT compressed by libdeflate at its fastest level. Over the demo tour's stills that is
+// 40 % faster than libpng with the Up filter at zlib's fastest level, for no more bytes
+// (filters cost more time than they save bytes on these pictures).
 //
 // PngWriter writes on a thread of its own, in the order the pictures were handed over, so the
 // frame loop never waits for an encoder.

@@ -201,3 +201,38 @@ TEST_F(CaptureTest, CapturesTheFadeAsShown) {
 }
 
 }  // namespace
+
+TEST(PngEncoding, EveryPixelComesBackFromADecoder) {
+    // A picture no row or column of which repeats, in both 32-bit layouts the encoder takes:
+    // a decoder must read back each pixel's colour (the fourth byte is dropped).
+    for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888}) {
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 67, 41, 32, format);
+        ASSERT_NE(picture, nullptr);
+        auto colourAt = [](int x, int y) {
+            return Rgba{static_cast<Uint8>(x * 3 + y), static_cast<Uint8>(y * 5 ^ x),
+                        static_cast<Uint8>((x * y) % 251), 255};
+        };
+        for (int y = 0; y < picture->h; ++y)
+            for (int x = 0; x < picture->w; ++x) {
+                Rgba c = colourAt(x, y);
+                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) +
+                                                      y * picture->pitch);
+                row[x] = SDL_MapRGBA(picture->format, c.r, c.g, c.b, 7);
+            }
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(encodePng(picture, png));
+        SDL_FreeSurface(picture);
+        SDL_Surface* decoded =
+            IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
+        ASSERT_NE(decoded, nullptr) << IMG_GetError();
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(decoded);
+        ASSERT_EQ(rgba->w, 67);
+        ASSERT_EQ(rgba->h, 41);
+        int wrong = 0;
+        for (int y = 0; y < rgba->h; ++y)
+            for (int x = 0; x < rgba->w; ++x) wrong += pixelAt(rgba, x, y) != colourAt(x, y);
+        SDL_FreeSurface(rgba);
+        EXPECT_EQ(wrong, 0) << "format " << SDL_GetPixelFormatName(format);
+    }
+}
