@@ -212,6 +212,35 @@ void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixel
             }
             continue;
         }
+        if (r.smooth && within) {
+            // Smoothly, inside the picture: the same fixed point for the inside test, and the
+            // sample point (half a pixel back, pixel centres sit at halves) in the picture's
+            // own, possibly flipped, direction: its four pixels and the blend weights come
+            // from shifts and masks.
+            int64_t u16 = std::llround(u * kOne), v16 = std::llround(v * kOne);
+            int64_t su = std::llround(((flipX ? r.src.w - u : u) - 0.5) * kOne);
+            int64_t sv = std::llround(((flipY ? r.src.h - v : v) - 0.5) * kOne);
+            const int64_t dsu = flipX ? -du16 : du16, dsv = flipY ? -dv16 : dv16;
+            const int lastX = r.src.w - 1, lastY = r.src.h - 1;
+            const Uint8* shown = src + r.src.y * r.source->pitch + r.src.x * 4;
+            for (int ox = 0; ox < bw; ++ox, u16 += du16, v16 += dv16, su += dsu, sv += dsv) {
+                if (static_cast<uint64_t>(u16) >= w16 || static_cast<uint64_t>(v16) >= h16) {
+                    row[ox] = 0;
+                    continue;
+                }
+                const int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
+                const unsigned wx = static_cast<unsigned>(su >> 8) & 255u,
+                               wy = static_cast<unsigned>(sv >> 8) & 255u;
+                const int x0 = std::clamp(ix, 0, lastX), x1 = std::clamp(ix + 1, 0, lastX);
+                const int y0 = std::clamp(iy, 0, lastY), y1 = std::clamp(iy + 1, 0, lastY);
+                const auto* top = reinterpret_cast<const Uint32*>(shown + y0 * r.source->pitch);
+                const auto* bottom =
+                    reinterpret_cast<const Uint32*>(shown + y1 * r.source->pitch);
+                row[ox] = lerpPixel(lerpPixel(top[x0], top[x1], wx),
+                                    lerpPixel(bottom[x0], bottom[x1], wx), wy);
+            }
+            continue;
+        }
         for (int ox = 0; ox < bw; ++ox, u += du, v += dv) {
             bool inside = u >= 0 && v >= 0 && u < r.src.w && v < r.src.h;
             row[ox] = !inside ? 0 : r.smooth ? blended(u, v) : sourceRow(v)[column(u)];
@@ -267,7 +296,10 @@ TransformCache::Copy TransformCache::find(const Request& r) {
         return {it->second.copy, it->second.w, it->second.h, it->second.solid};
     }
     // First sighting, or not seen in the frame before: likely animated, draw directly.
-    if (!std::binary_search(_sightedBefore.begin(), _sightedBefore.end(), key)) {
+    // A smooth copy (a still's) is made at once: the still would otherwise resample the
+    // picture all the same, and copies the next still does not use go straight away.
+    _keepsSmooth |= r.smooth;
+    if (!r.smooth && !std::binary_search(_sightedBefore.begin(), _sightedBefore.end(), key)) {
         _sightedNow.push_back(key);
         return {nullptr, 0, 0};
     }
@@ -324,7 +356,8 @@ void TransformCache::forget(SDL_Texture* texture) {
 void TransformCache::evict(bool everythingIdle) {
     for (auto it = _entries.begin(); it != _entries.end();) {
         const Entry& e = it->second;
-        bool idle = everythingIdle ? e.lastUsed < _frame : e.lastUsed + kIdleFrames < _frame;
+        bool idle = everythingIdle || it->first.smooth ? e.lastUsed < _frame
+                                                       : e.lastUsed + kIdleFrames < _frame;
         if (idle) {
             if (e.copy) {
                 SDL_DestroyTexture(e.copy);
@@ -340,7 +373,7 @@ void TransformCache::evict(bool everythingIdle) {
 void TransformCache::endFrame() {
     if (_pixels > kPixelBudget || _entries.size() > kMaxEntries)
         evict(true);
-    else if (_frame % 30 == 0)
+    else if (_frame % 30 == 0 || _keepsSmooth)
         evict(false);
     _sightedBefore.swap(_sightedNow);
     _sightedNow.clear();

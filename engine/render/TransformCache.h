@@ -90,6 +90,7 @@ private:
     // Transforms drawn directly in the frame before (sorted) and in this one.
     std::vector<Key> _sightedBefore, _sightedNow;
     uint64_t _frame = 1;
+    bool _keepsSmooth = false;  // a still's cache: idle copies are looked for every frame
     size_t _pixels = 0;
 };
 

@@ -95,7 +95,8 @@ TEST_F(RendererTest, OpacityAndColourModulateThePicture) {
 TEST_F(RendererTest, RotationAndFlipsMoveTheMarkedCorner) {
     // The blue quadrant starts at the top left of a sprite centred on (480, 320); rotation is
     // clockwise, so 90 degrees brings it to the top right. Steady sprites are drawn directly
-    // at first and from a ready-made copy later: both must agree.
+    // at first and from a ready-made copy later, and a (smooth) still draws them its own way:
+    // all must agree.
     struct Case {
         float rotation;
         bool flipX, flipY;
@@ -123,6 +124,14 @@ TEST_F(RendererTest, RotationAndFlipsMoveTheMarkedCorner) {
             EXPECT_EQ(at(c.blue.x, c.blue.y), kBlue);
             // The diagonally opposite quadrant stays red.
             EXPECT_EQ(at(960 - c.blue.x, 640 - c.blue.y), kRed);
+            SDL_Surface* still = renderSceneToSurface(scene, 0, 960, 640);
+            ASSERT_NE(still, nullptr);
+            auto stillAt = [&](float x, float y) {
+                return pixelAt(still, static_cast<int>(x), static_cast<int>(640 - y));
+            };
+            EXPECT_EQ(stillAt(c.blue.x, c.blue.y), kBlue) << "in a still";
+            EXPECT_EQ(stillAt(960 - c.blue.x, 640 - c.blue.y), kRed) << "in a still";
+            SDL_FreeSurface(still);
         }
         s->removeFromParent();
     }
