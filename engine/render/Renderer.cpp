@@ -184,6 +184,47 @@ Renderer::~Renderer() {
         }
     }
     if (_dot) SDL_DestroyTexture(_dot);
+    if (_veil) SDL_DestroyTexture(_veil);
+}
+
+void Renderer::fillSeeThrough(const SDL_Rect& area, const SDL_Color& colour) {
+    SDL_Rect screen{0, 0, 0, 0}, shows;
+    SDL_GetRendererOutputSize(_target, &screen.w, &screen.h);
+    if (!SDL_IntersectRect(&area, &screen, &shows)) return;
+    if (colour.a == 0) return;
+    if (colour.a == 255) {
+        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_target, colour.r, colour.g, colour.b, 255);
+        SDL_RenderFillRect(_target, &shows);
+        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    // XBGR8888, the still's own byte order, so the blend takes SDL's fast path.
+    const uint32_t rgb = (uint32_t{colour.b} << 16) | (uint32_t{colour.g} << 8) | colour.r;
+    if (!_veil || _veilW < shows.w || _veilH < shows.h) {
+        if (_veil) SDL_DestroyTexture(_veil);
+        _veilW = std::max(shows.w, screen.w);
+        _veilH = std::max(shows.h, screen.h);
+        _veil = SDL_CreateTexture(_target, SDL_PIXELFORMAT_BGR888, SDL_TEXTUREACCESS_STREAMING,
+                                  _veilW, _veilH);
+        if (!_veil) return;
+        SDL_SetTextureBlendMode(_veil, SDL_BLENDMODE_BLEND);
+        _veilColour = ~rgb;  // not filled yet
+    }
+    if (_veilColour != rgb) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(_veil, nullptr, &pixels, &pitch) != 0) return;
+        for (int y = 0; y < _veilH; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
+            std::fill(row, row + _veilW, rgb);
+        }
+        SDL_UnlockTexture(_veil);
+        _veilColour = rgb;
+    }
+    SDL_SetTextureAlphaMod(_veil, colour.a);
+    SDL_Rect from{0, 0, shows.w, shows.h};
+    SDL_RenderCopy(_target, _veil, &from, &shows);
 }
 
 // A quad covering (0, 0, w, h) of a node whose node-to-pixel transform is t, textured with
@@ -261,11 +302,9 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
                     // rectangle: no stretching, one blend a pixel.
                     SDL_Color fill;
                     if (src.w * src.h <= kMaxUniformCheck && uniform(source, src, color, fill)) {
-                        SDL_SetRenderDrawBlendMode(_target, fill.a == 255 ? SDL_BLENDMODE_NONE
-                                                                          : SDL_BLENDMODE_BLEND);
-                        SDL_SetRenderDrawColor(_target, fill.r, fill.g, fill.b, fill.a);
-                        SDL_RenderFillRectF(_target, &dst);
-                        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+                        SDL_Rect area{static_cast<int>(std::lround(dst.x)),
+                                      static_cast<int>(std::lround(dst.y)), pw, ph};
+                        fillSeeThrough(area, fill);
                         return;
                     }
                     TransformCache::Copy copy = _transforms->find(

@@ -21,6 +21,7 @@
 // turned about their centre, which is exact for every transform without skew; steady scaled
 // or turned pictures are drawn from ready-made copies (TransformCache.h).
 // Main thread only.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 #include "engine/platform/Director.h"
 
 struct SDL_Color;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -128,6 +130,12 @@ private:
     std::unique_ptr<RendererCache> _cache;
     std::unique_ptr<TransformCache> _transforms;  // software renderers only use it
     SDL_Texture* _dot = nullptr;
+    // Software only: a sheet of one colour without an alpha channel, for see-through
+    // rectangles; SDL blends such a copy many times faster than it fills a blended rectangle.
+    SDL_Texture* _veil = nullptr;
+    int _veilW = 0, _veilH = 0;
+    uint32_t _veilColour = 0;
+    void fillSeeThrough(const SDL_Rect& area, const SDL_Color& colour);
     friend void releaseUploads(void*);
 };
 

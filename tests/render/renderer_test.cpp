@@ -313,6 +313,29 @@ TEST_F(RendererTest, StillsSampleScaledPicturesSmoothly) {
     }
 }
 
+TEST_F(RendererTest, StillsBlendAOneColourVeilOverTheScene) {
+    // A small see-through picture of one colour stretched over the screen (a dimming veil),
+    // tinted: a still blends its tinted colour over what lies below, everywhere it covers.
+    addSprite(scene, "red", 480, 320)->setScale(20);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 128));
+    TextureCache::getInstance().addSurface("veil", s);
+    auto* veil = addSprite(scene, "veil", 480, 320);
+    veil->setScale(240, 160);
+    veil->setColor({0, 0, 255});
+    for (int still = 0; still < 2; ++still) {
+        SDL_Surface* picture = renderSceneToSurface(scene, 0, 960, 640);
+        ASSERT_NE(picture, nullptr);
+        for (auto [x, y] : {std::pair{480, 320}, {2, 2}, {957, 637}}) {
+            Rgba c = pixelAt(picture, x, y);
+            EXPECT_NEAR(c.r, 127, 3) << x << "," << y;
+            EXPECT_EQ(c.g, 0) << x << "," << y;
+            EXPECT_NEAR(c.b, 128, 3) << x << "," << y;
+        }
+        SDL_FreeSurface(picture);
+    }
+}
+
 TEST_F(RendererTest, OverlayDrawsAfterTheFadeAndTextNeedsAFont) {
     addSprite(scene, "white", 480, 320)->setScale(10);
     bool textDrawn = false;
