@@ -113,6 +113,9 @@ SDL_FPoint toPixels(const AffineTransform& t, float x, float y) {
     return {p.x, p.y};
 }
 
+// The largest smooth copy (in pixels) a still keeps of a scaled picture: four screens.
+constexpr long kMaxSmoothCopy = 4L * 960 * 640;
+
 // Pictures up to this many pixels are checked for being one colour before they are scaled.
 constexpr int kMaxUniformCheck = 256;
 
@@ -292,8 +295,10 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
                 // still to the next (a screen's backdrop, scaled up from a smaller picture):
                 // SDL's smooth scaling makes a fresh surface of the result's size for each
                 // picture it scales, then blends that, every time. A picture wholly off
-                // screen (the far parts of a scrolling strip) is not drawn at all.
-                if (resampled && !turned && _smooth && _software && source && pw > 0 && ph > 0) {
+                // screen (the far parts of a scrolling strip) is not drawn at all; one blown
+                // up far past the screen stays with SDL, which only fills what shows.
+                if (resampled && !turned && _smooth && _software && source && pw > 0 && ph > 0 &&
+                    static_cast<long>(pw) * ph <= kMaxSmoothCopy) {
                     int outW = 0, outH = 0;
                     SDL_GetRendererOutputSize(_target, &outW, &outH);
                     if (dst.x >= outW || dst.y >= outH || dst.x + dst.w <= 0 || dst.y + dst.h <= 0)
