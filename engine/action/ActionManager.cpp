@@ -173,14 +173,15 @@ void ActionManager::compact() {
 }
 
 void ActionManager::removeAll() {
+    // Call-backs of the actions stopped may start new ones; those go in the next sweep.
     while (!_slots.empty()) {
-        Slot* slot = _slots.back();
-        if (!slot->dead) removeAllActionsFromTarget(slot->target);
+        const bool updating = _updating;
+        _updating = true;  // one compaction a sweep, not one a target
+        for (size_t i = 0; i < _slots.size(); ++i)
+            if (!_slots[i]->dead) removeAllActionsFromTarget(_slots[i]->target);
+        _updating = updating;
+        _dirty = true;
         compact();
-        if (!_slots.empty() && _slots.back() == slot) {
-            _slots.pop_back();
-            _spare.push_back(slot);
-        }
     }
 }
 
