@@ -4,6 +4,7 @@
 #include <libdeflate.h>
 
 #include <cstring>
+#include <new>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -41,15 +42,14 @@ struct Encoder {
     ~Encoder() { libdeflate_free_compressor(compressor); }
 };
 
-// The rows as PNG compresses them: each a filter byte (0, none) and then R, G, B, the fourth
-// byte of every pixel dropped.
-void packRows(SDL_Surface* rgba, std::vector<uint8_t>& rows) {
+// The rows as PNG compresses them, into `rows` (sized for them): each a filter byte (0, none)
+// and then R, G, B, the fourth byte of every pixel dropped.
+void packRows(SDL_Surface* rgba, uint8_t* rows) {
     const size_t w = static_cast<size_t>(rgba->w), stride = 1 + 3 * w;
-    rows.resize(stride * static_cast<size_t>(rgba->h));
     const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
     for (int y = 0; y < rgba->h; ++y) {
         const uint8_t* from = pixels + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
-        uint8_t* to = &rows[static_cast<size_t>(y) * stride];
+        uint8_t* to = rows + static_cast<size_t>(y) * stride;
         *to++ = 0;
         for (size_t x = 0; x < w; ++x, from += 4, to += 3) {
             to[0] = from[0];
@@ -79,17 +79,24 @@ bool encodePng(SDL_Surface* surface, std::vector<uint8_t>& out) {
     }
     thread_local Encoder encoder;
     bool ok = encoder.compressor != nullptr;
-    if (!ok) {
-        ELOG_ERROR("png: no compressor");
-    } else {
+    if (!ok) ELOG_ERROR("png: no compressor");
+    const size_t rowBytes = (1 + 3 * static_cast<size_t>(rgba->w)) * static_cast<size_t>(rgba->h);
+    const size_t bound = ok ? libdeflate_zlib_compress_bound(encoder.compressor, rowBytes) : 0;
+    const size_t idat = 8 + 12 + 13;  // after the signature and IHDR
+    if (ok) {
+        try {
+            encoder.rows.resize(rowBytes);
+            out.resize(idat + 12 + bound + 12);
+        } catch (const std::bad_alloc&) {
+            ELOG_ERROR("png: no memory to encode a %dx%d picture", rgba->w, rgba->h);
+            ok = false;
+        }
+    }
+    if (ok) {
         SDL_LockSurface(rgba);
-        packRows(rgba, encoder.rows);
+        packRows(rgba, encoder.rows.data());
         SDL_UnlockSurface(rgba);
         static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-        const size_t bound =
-            libdeflate_zlib_compress_bound(encoder.compressor, encoder.rows.size());
-        const size_t idat = 8 + 12 + 13;  // after the signature and IHDR
-        out.resize(idat + 12 + bound + 12);
         std::memcpy(out.data(), kSignature, 8);
         uint8_t* header = &out[8 + 8];
         putU32(header, static_cast<uint32_t>(rgba->w));
@@ -101,8 +108,8 @@ bool encodePng(SDL_Surface* surface, std::vector<uint8_t>& out) {
         header[12] = 0;  // not interlaced
         sealChunk(out, 8, "IHDR", 13);
         const size_t packed = libdeflate_zlib_compress(encoder.compressor, encoder.rows.data(),
-                                                       encoder.rows.size(), &out[idat + 8], bound);
-        ok = packed > 0;
+                                                       rowBytes, &out[idat + 8], bound);
+        ok = packed > 0 && packed <= 0x7FFFFFFF;  // a chunk's length has 31 bits
         if (ok) {
             sealChunk(out, idat, "IDAT", packed);
             const size_t end = idat + 12 + packed;
