@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -78,17 +82,67 @@ Tap tapAt(double at, int first, int last) {
     return {std::clamp(i, first, last), std::clamp(i + 1, first, last), w};
 }
 
+// out[i] = top[i] blended with bottom[i] by w / 256, for n pixels.
+void blendRows(const Uint32* top, const Uint32* bottom, unsigned w, Uint32* out, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in a 16-bit lane: a * (256 - w) + b * w never
+    // passes 65280, so the lanes neither carry nor saturate. Exactly lerpPixel's result.
+    const __m128i zero = _mm_setzero_si128(), wb = _mm_set1_epi16(static_cast<short>(w)),
+                  wa = _mm_set1_epi16(static_cast<short>(256 - w));
+    for (; i + 4 <= n; i += 4) {
+        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wa),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb));
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wa),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+    }
+#endif
+    for (; i < n; ++i) out[i] = lerpPixel(top[i], bottom[i], w);
+}
+
+// Two pixels of `from` and the second one's weight out of 256, for one box column.
+struct Column {
+    uint16_t a, b, w;
+};
+
+// row[i] = from[c.a] blended with from[c.b] by c.w / 256, for the n columns.
+void spreadRow(const Uint32* from, const Column* columns, Uint32* row, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256);
+    for (; i + 2 <= n; i += 2) {
+        const Column& c0 = columns[i];
+        const Column& c1 = columns[i + 1];
+        auto pair = [](Uint32 p, Uint32 q) {
+            return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p)),
+                                      _mm_cvtsi32_si128(static_cast<int>(q)));
+        };
+        __m128i a = _mm_unpacklo_epi8(pair(from[c0.a], from[c1.a]), zero);
+        __m128i b = _mm_unpacklo_epi8(pair(from[c0.b], from[c1.b]), zero);
+        __m128i wb = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(c0.w)),
+                                        _mm_set1_epi16(static_cast<short>(c1.w)));
+        __m128i sum =
+            _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(whole, wb)), _mm_mullo_epi16(b, wb));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + i),
+                         _mm_packus_epi16(_mm_srli_epi16(sum, 8), zero));
+    }
+#endif
+    for (; i < n; ++i) row[i] = lerpPixel(from[columns[i].a], from[columns[i].b], columns[i].w);
+}
+
 // Scaled (and perhaps flipped), not turned, smoothly: bilinear in two passes. Each box row
 // first blends its two source rows over the shown columns, then every box pixel blends two
-// pixels of that blended row, at columns and weights worked out once for all rows.
+// pixels of that blended row, at columns and weights worked out once for all rows. Several
+// times cheaper than SDL's own smooth scaling, which makes a fresh surface each time.
 constexpr int kMaxColumns = 4096;
 void scaleSmoothly(const TransformCache::Request& r, int maxX, int maxY, void* pixels, int pitch) {
     const double kx = static_cast<double>(r.src.w) / r.w, ky = static_cast<double>(r.src.h) / r.h;
     const bool flipX = r.flip & SDL_FLIP_HORIZONTAL, flipY = r.flip & SDL_FLIP_VERTICAL;
     const auto* src = static_cast<const Uint8*>(r.source->pixels);
-    struct Column {
-        uint16_t a, b, w;  // within the shown columns
-    };
     Column columns[kMaxColumns];
     for (int ox = 0; ox < r.w; ++ox) {
         double u = (ox + 0.5) * kx;
@@ -106,27 +160,12 @@ void scaleSmoothly(const TransformCache::Request& r, int maxX, int maxY, void* p
         if (t.w > 0 && t.a != t.b) {
             const auto* bottom =
                 reinterpret_cast<const Uint32*>(src + t.b * r.source->pitch) + r.src.x;
-            for (int c = 0; c < shown; ++c) blendedRow[c] = lerpPixel(top[c], bottom[c], t.w);
+            blendRows(top, bottom, t.w, blendedRow, shown);
             from = blendedRow;
         }
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + oy * pitch);
-        for (int ox = 0; ox < r.w; ++ox) {
-            const Column& c = columns[ox];
-            row[ox] = c.w == 0 ? from[c.a] : lerpPixel(from[c.a], from[c.b], c.w);
-        }
+        spreadRow(from, columns,
+                  reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + oy * pitch), r.w);
     }
-}
-
-// The shown part stretched over the whole box by SDL_SoftStretchLinear; false when SDL
-// refuses it (the caller then blends on its own).
-bool stretchLinear(const TransformCache::Request& r, int bw, int bh, void* pixels, int pitch) {
-    SDL_Surface* box =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels, bw, bh, 32, pitch, r.source->format->format);
-    if (!box) return false;
-    SDL_Rect from = r.src;
-    bool done = SDL_SoftStretchLinear(r.source, &from, box, nullptr) == 0;
-    SDL_FreeSurface(box);
-    return done;
 }
 
 }  // namespace
@@ -155,13 +194,8 @@ void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixel
         return lerpPixel(lerpPixel(top[x.a], top[x.b], x.w),
                          lerpPixel(bottom[x.a], bottom[x.b], x.w), y.w);
     };
-    if (r.angle == 0 && r.smooth && bw == r.w && bh == r.h && bw <= kMaxColumns &&
-        r.src.x >= 0 && r.src.y >= 0 && maxX >= r.src.x && maxY >= r.src.y &&
-        r.src.w <= kMaxColumns) {
-        SDL_UnlockSurface(r.source);
-        // Unflipped, SDL's own (vectorised) linear stretch writes straight into the box.
-        if (!flipX && !flipY && stretchLinear(r, bw, bh, pixels, pitch)) return;
-        SDL_LockSurface(r.source);
+    if (r.angle == 0 && r.smooth && bw == r.w && bh == r.h && bw <= kMaxColumns && r.src.x >= 0 &&
+        r.src.y >= 0 && maxX >= r.src.x && maxY >= r.src.y && r.src.w <= kMaxColumns) {
         scaleSmoothly(r, maxX, maxY, pixels, pitch);
         SDL_UnlockSurface(r.source);
         return;
@@ -234,8 +268,7 @@ void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixel
                 const int x0 = std::clamp(ix, 0, lastX), x1 = std::clamp(ix + 1, 0, lastX);
                 const int y0 = std::clamp(iy, 0, lastY), y1 = std::clamp(iy + 1, 0, lastY);
                 const auto* top = reinterpret_cast<const Uint32*>(shown + y0 * r.source->pitch);
-                const auto* bottom =
-                    reinterpret_cast<const Uint32*>(shown + y1 * r.source->pitch);
+                const auto* bottom = reinterpret_cast<const Uint32*>(shown + y1 * r.source->pitch);
                 row[ox] = lerpPixel(lerpPixel(top[x0], top[x1], wx),
                                     lerpPixel(bottom[x0], bottom[x1], wx), wy);
             }
@@ -311,8 +344,8 @@ TransformCache::Copy TransformCache::find(const Request& r) {
         // Drawn straight into the copy's own pixels; unturned, a smooth copy of an opaque
         // part is opaque, which the (smaller) part tells.
         if (!boxOf(exact, &e.w, &e.h)) return {nullptr, 0, 0};
-        e.copy = SDL_CreateTexture(_target, r.source->format->format,
-                                   SDL_TEXTUREACCESS_STREAMING, e.w, e.h);
+        e.copy = SDL_CreateTexture(_target, r.source->format->format, SDL_TEXTUREACCESS_STREAMING,
+                                   e.w, e.h);
         void* pixels = nullptr;
         int pitch = 0;
         if (!e.copy || SDL_LockTexture(e.copy, nullptr, &pixels, &pitch) != 0) {

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
 
 #include "engine/platform/Director.h"
+#include "engine/render/TransformCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ProgressBar.h"
@@ -311,6 +313,63 @@ TEST_F(RendererTest, StillsSampleScaledPicturesSmoothly) {
         EXPECT_GT(seam.r, 60) << seam;
         EXPECT_GT(seam.b, 60) << seam;
     }
+}
+
+TEST(SmoothScaling, EveryPixelIsTheBilinearBlendOfItsFourNeighbours) {
+    // Odd sizes up and down, flipped or not: each box pixel's centre maps back into the
+    // picture, and its colour is the blend of the four pixels around it (edges repeat), by
+    // weights in 256ths, channel by channel: the vectorised and the plain paths agree.
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 9, 7, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(picture, nullptr);
+    auto* px = static_cast<Uint32*>(picture->pixels);
+    for (int i = 0; i < picture->w * picture->h; ++i) px[i] = static_cast<Uint32>(i) * 2654435761u;
+    auto at = [&](int x, int y) { return px[y * (picture->pitch / 4) + x]; };
+    auto blend = [](Uint32 a, Uint32 b, unsigned w) {
+        Uint32 out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            Uint32 ca = (a >> shift) & 255, cb = (b >> shift) & 255;
+            out |= ((ca * (256 - w) + cb * w) >> 8) << shift;
+        }
+        return out;
+    };
+    auto tap = [](double at, int size, int& first, int& second) {
+        at -= 0.5;
+        int i = static_cast<int>(std::floor(at));
+        unsigned w = static_cast<unsigned>((at - i) * 256);
+        first = std::clamp(i, 0, size - 1);
+        second = std::clamp(i + 1, 0, size - 1);
+        return w;
+    };
+    struct Case {
+        int w, h, flip;
+    };
+    for (const Case& c : {Case{23, 17, SDL_FLIP_NONE}, Case{23, 17, SDL_FLIP_HORIZONTAL},
+                          Case{5, 3, SDL_FLIP_VERTICAL}, Case{40, 2, SDL_FLIP_NONE}}) {
+        TransformCache::Request request{nullptr, picture, {0, 0, 9, 7}, c.w, c.h, 0.0, c.flip,
+                                        /*smooth=*/true};
+        int bw = 0, bh = 0;
+        SDL_Surface* box = TransformCache::transform(request, &bw, &bh);
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(bw, c.w);
+        ASSERT_EQ(bh, c.h);
+        int wrong = 0;
+        for (int oy = 0; oy < bh; ++oy)
+            for (int ox = 0; ox < bw; ++ox) {
+                double u = (ox + 0.5) * 9.0 / c.w, v = (oy + 0.5) * 7.0 / c.h;
+                if (c.flip & SDL_FLIP_HORIZONTAL) u = 9 - u;
+                if (c.flip & SDL_FLIP_VERTICAL) v = 7 - v;
+                int x0, x1, y0, y1;
+                unsigned wx = tap(u, 9, x0, x1), wy = tap(v, 7, y0, y1);
+                // Rows first, then columns (each step rounds down).
+                Uint32 want = blend(blend(at(x0, y0), at(x0, y1), wy),
+                                    blend(at(x1, y0), at(x1, y1), wy), wx);
+                Uint32 got = static_cast<Uint32*>(box->pixels)[oy * (box->pitch / 4) + ox];
+                wrong += got != want;
+            }
+        SDL_FreeSurface(box);
+        EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " flip " << c.flip;
+    }
+    SDL_FreeSurface(picture);
 }
 
 TEST_F(RendererTest, StillsBlendAOneColourVeilOverTheScene) {
