@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/base/Log.h"
@@ -277,9 +278,15 @@ Action* Sequence::clone() const {
     for (const Step& s : _steps) copies.push_back(static_cast<ActionInterval*>(s.action->clone()));
     return create(copies);
 }
+void Sequence::enter(unsigned index) {
+    _current = index;
+    _now = _steps[index];
+    _nextBegin = index + 1 < _steps.size() ? _steps[index + 1].begin - kTimeEpsilon
+                                           : std::numeric_limits<double>::infinity();
+}
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _current = 0;
+    if (!_steps.empty()) enter(0);
     _started = false;
 }
 void Sequence::stop() {
@@ -292,24 +299,22 @@ void Sequence::update(double t) {
     Node* target = _target;
     if (!_started) {
         _started = true;
-        _steps[0].action->startWithTarget(target);
+        _now.action->startWithTarget(target);
     }
     double now = t * _duration;
     // Finish every action whose end we have passed, starting the next: instant actions
     // (call-backs) between them run in this same step.
-    while (_current + 1 < _steps.size() &&
-           (t >= 1 || now >= _steps[_current + 1].begin - kTimeEpsilon)) {
-        _steps[_current].action->update(1.0);
+    while ((t >= 1 || now >= _nextBegin) && _current + 1 < _steps.size()) {
+        _now.action->update(1.0);
         if (!_target) return;  // a call-back stopped us
-        _steps[_current].action->stop();
-        ++_current;
-        _steps[_current].action->startWithTarget(target);
+        _now.action->stop();
+        enter(_current + 1);
+        _now.action->startWithTarget(target);
     }
-    const Step& step = _steps[_current];
-    double local = (t >= 1 || step.inverseLength == 0)
+    double local = (t >= 1 || _now.inverseLength == 0)
                        ? 1.0
-                       : std::clamp((now - step.begin) * step.inverseLength, 0.0, 1.0);
-    step.action->update(local);
+                       : std::clamp((now - _now.begin) * _now.inverseLength, 0.0, 1.0);
+    _now.action->update(local);
 }
 
 Spawn* Spawn::create(std::vector<ActionInterval*> actions) {

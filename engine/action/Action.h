@@ -273,7 +273,12 @@ private:
         double begin;          // within the sequence; a step ends where the next begins
         double inverseLength;  // 1 / duration; 0 for an instant action
     };
+    // Makes `index` the running step and keeps a copy of it beside the other members, so a
+    // frame that stays within one step reads this object only, not the array.
+    void enter(unsigned index);
     actionPool::Vector<Step> _steps;
+    Step _now{nullptr, 0, 0};
+    double _nextBegin = 0;  // where the step after this one begins, less the tolerance
     unsigned _current = 0;
     bool _started = false;
 };
