@@ -148,8 +148,8 @@ void drawCopy(SDL_Renderer* target, const TransformCache::Copy& copy, Vec2 centr
               const SDL_Color& color) {
     SDL_SetTextureColorMod(copy.texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(copy.texture, color.a);
-    SDL_SetTextureBlendMode(copy.texture, copy.solid && color.a == 255 ? SDL_BLENDMODE_NONE
-                                                                       : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(
+        copy.texture, copy.solid && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // Whole pixels, so the copy goes 1:1.
     SDL_Rect from{0, 0, copy.w, copy.h};
     SDL_Rect at{static_cast<int>(std::floor(centre.x - copy.w / 2.0f)),
@@ -191,8 +191,8 @@ Renderer::~Renderer() {
 }
 
 void Renderer::fillSeeThrough(const SDL_Rect& area, const SDL_Color& colour) {
-    SDL_Rect screen{0, 0, 0, 0}, shows;
-    SDL_GetRendererOutputSize(_target, &screen.w, &screen.h);
+    const Size size = outputSize();
+    SDL_Rect screen{0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}, shows;
     if (!SDL_IntersectRect(&area, &screen, &shows)) return;
     if (colour.a == 0) return;
     if (colour.a == 255) {
@@ -291,42 +291,37 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
                         return;
                     }
                 }
-                // A smooth still keeps copies of the scaled pictures that hold still from one
-                // still to the next (a screen's backdrop, scaled up from a smaller picture):
-                // SDL's smooth scaling makes a fresh surface of the result's size for each
-                // picture it scales, then blends that, every time. A picture wholly off
-                // screen (the far parts of a scrolling strip) is not drawn at all; one blown
-                // up far past the screen stays with SDL, which only fills what shows.
-                if (resampled && !turned && _smooth && _software && source && pw > 0 && ph > 0 &&
-                    static_cast<long>(pw) * ph <= kMaxSmoothCopy) {
-                    int outW = 0, outH = 0;
-                    SDL_GetRendererOutputSize(_target, &outW, &outH);
-                    if (dst.x >= outW || dst.y >= outH || dst.x + dst.w <= 0 || dst.y + dst.h <= 0)
-                        return;
-                    // A small picture of one colour blown up (a dimming veil) is a filled
-                    // rectangle: no stretching, one blend a pixel.
-                    SDL_Color fill;
-                    if (src.w * src.h <= kMaxUniformCheck && uniform(source, src, color, fill)) {
-                        SDL_Rect area{static_cast<int>(std::lround(dst.x)),
-                                      static_cast<int>(std::lround(dst.y)), pw, ph};
-                        fillSeeThrough(area, fill);
-                        return;
+                // Smooth stills scale and turn pictures through our own blends, and keep
+                // copies of the scaled ones that hold still from one still to the next (a
+                // screen's backdrop, scaled up from a smaller picture): SDL's smooth scaling
+                // and turning make and blend fresh surfaces for every picture, every time. A
+                // picture wholly off screen (the far parts of a scrolling strip) is not drawn
+                // at all; one blown up far past the screen stays with SDL, which only fills
+                // what shows.
+                if (resampled && _smooth && source && pw > 0 && ph > 0 &&
+                    (turned || static_cast<long>(pw) * ph <= kMaxSmoothCopy)) {
+                    TransformCache::Request request{
+                        tex, source, src, pw, ph, turned ? angle : 0.0, flip, /*smooth=*/true};
+                    request.opaqueSource = SDL_GetTextureUserData(tex) == &kOpaque;
+                    TransformCache::Copy copy{nullptr, 0, 0};
+                    if (!turned) {
+                        Size screen = outputSize();
+                        if (dst.x >= screen.width || dst.y >= screen.height || dst.x + dst.w <= 0 ||
+                            dst.y + dst.h <= 0)
+                            return;
+                        // A small picture of one colour blown up (a dimming veil) is a filled
+                        // rectangle: no stretching, one blend a pixel.
+                        SDL_Color fill;
+                        if (src.w * src.h <= kMaxUniformCheck &&
+                            uniform(source, src, color, fill)) {
+                            SDL_Rect area{static_cast<int>(std::lround(dst.x)),
+                                          static_cast<int>(std::lround(dst.y)), pw, ph};
+                            fillSeeThrough(area, fill);
+                            return;
+                        }
+                        copy = _transforms->find(request);
                     }
-                    TransformCache::Copy copy = _transforms->find(
-                        {tex, source, src, pw, ph, 0.0, flip, /*smooth=*/true});
-                    if (!copy.texture)
-                        copy = _transforms->scratch(
-                            {tex, source, src, pw, ph, 0.0, flip, /*smooth=*/true});
-                    if (copy.texture) {
-                        drawCopy(_target, copy, centre, color);
-                        return;
-                    }
-                }
-                // Smooth stills turn pictures through the scratch too: SDL's smooth turning
-                // makes and blends several surfaces a picture.
-                if (turned && _smooth && _software && source && pw > 0 && ph > 0) {
-                    TransformCache::Copy copy = _transforms->scratch(
-                        {tex, source, src, pw, ph, angle, flip, /*smooth=*/true});
+                    if (!copy.texture) copy = _transforms->scratch(request);
                     if (copy.texture) {
                         drawCopy(_target, copy, centre, color);
                         return;

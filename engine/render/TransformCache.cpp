@@ -18,16 +18,13 @@ constexpr uint64_t kIdleFrames = 300;
 constexpr size_t kPixelBudget = 16u << 20;  // 64 MB of RGBA
 constexpr size_t kMaxEntries = 4096;
 
-// Whether every pixel of `area` (clipped to the surface) is opaque.
-bool opaque(SDL_Surface* s, const SDL_Rect& area) {
+bool opaque(SDL_Surface* s) {
     Uint32 amask = s->format->Amask;
     if (amask == 0) return true;
-    int x0 = std::max(0, area.x), x1 = std::min(s->w, area.x + area.w);
-    int y0 = std::max(0, area.y), y1 = std::min(s->h, area.y + area.h);
-    for (int y = y0; y < y1; ++y) {
+    for (int y = 0; y < s->h; ++y) {
         auto* row =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = x0; x < x1; ++x)
+        for (int x = 0; x < s->w; ++x)
             if ((row[x] & amask) != amask) return false;
     }
     return true;
@@ -314,10 +311,9 @@ TransformCache::Copy TransformCache::scratch(const Request& r) {
     if (SDL_LockTexture(it->texture, &area, &pixels, &pitch) != 0) return {nullptr, 0, 0};
     transformInto(r, bw, bh, pixels, pitch);
     SDL_UnlockTexture(it->texture);
-    // A still's unturned copy of an opaque part is opaque too (checked on the smaller part);
-    // live frames' scratch copies always blend, sparing them the check.
-    bool solid = r.smooth && r.angle == 0 && opaque(r.source, r.src);
-    return {it->texture, bw, bh, solid};
+    // A still's unturned copy of an opaque picture is opaque too; live frames' scratch
+    // copies always blend.
+    return {it->texture, bw, bh, r.smooth && r.angle == 0 && r.opaqueSource};
 }
 
 TransformCache::Copy TransformCache::find(const Request& r) {
@@ -342,7 +338,7 @@ TransformCache::Copy TransformCache::find(const Request& r) {
     Entry e;
     if (r.smooth) {
         // Drawn straight into the copy's own pixels; unturned, a smooth copy of an opaque
-        // part is opaque, which the (smaller) part tells.
+        // picture is opaque.
         if (!boxOf(exact, &e.w, &e.h)) return {nullptr, 0, 0};
         e.copy = SDL_CreateTexture(_target, r.source->format->format, SDL_TEXTUREACCESS_STREAMING,
                                    e.w, e.h);
@@ -354,12 +350,12 @@ TransformCache::Copy TransformCache::find(const Request& r) {
         }
         transformInto(exact, e.w, e.h, pixels, pitch);
         SDL_UnlockTexture(e.copy);
-        e.solid = angle == 0 && opaque(r.source, r.src);
+        e.solid = angle == 0 && r.opaqueSource;
     } else {
         SDL_Surface* pixels = transform(exact, &e.w, &e.h);
         if (!pixels) return {nullptr, 0, 0};
         e.copy = SDL_CreateTextureFromSurface(_target, pixels);
-        e.solid = opaque(pixels, {0, 0, pixels->w, pixels->h});
+        e.solid = opaque(pixels);
         SDL_FreeSurface(pixels);
         if (!e.copy) return {nullptr, 0, 0};
     }

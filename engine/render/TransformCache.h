@@ -28,6 +28,9 @@ public:
         double angle;          // degrees clockwise on screen
         int flip;              // SDL_RendererFlip bits, applied before turning
         bool smooth = false;   // bilinear rather than nearest (stills)
+        // The whole picture has no transparent pixel (known from its upload): an unturned
+        // smooth copy of it needs no blending.
+        bool opaqueSource = false;
     };
     struct Copy {
         SDL_Texture* texture;
