@@ -142,6 +142,12 @@ bool uniform(SDL_Surface* s, const SDL_Rect& area, const SDL_Color& tint, SDL_Co
     return true;
 }
 
+// The whole pixels SDL's software renderer covers for a rectangle of fractional pixels.
+SDL_Rect pixelRect(const SDL_FRect& r) {
+    return {static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+            std::max(static_cast<int>(r.h), 1)};
+}
+
 // A ready or scratch copy, 1:1, centred on `centre` (pixels). A solid copy drawn at full
 // opacity is a plain copy; faded, or with transparent pixels, it blends.
 void drawCopy(SDL_Renderer* target, const TransformCache::Copy& copy, Vec2 centre,
@@ -190,7 +196,7 @@ Renderer::~Renderer() {
     if (_veil) SDL_DestroyTexture(_veil);
 }
 
-void Renderer::fillSeeThrough(const SDL_Rect& area, const SDL_Color& colour) {
+void Renderer::fillArea(const SDL_Rect& area, const SDL_Color& colour) {
     const Size size = outputSize();
     SDL_Rect screen{0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}, shows;
     if (!SDL_IntersectRect(&area, &screen, &shows)) return;
@@ -212,18 +218,23 @@ void Renderer::fillSeeThrough(const SDL_Rect& area, const SDL_Color& colour) {
                                   _veilW, _veilH);
         if (!_veil) return;
         SDL_SetTextureBlendMode(_veil, SDL_BLENDMODE_BLEND);
-        _veilColour = ~rgb;  // not filled yet
+        _veilFilledW = _veilFilledH = 0;
     }
-    if (_veilColour != rgb) {
+    // Only as much of the sheet as is drawn is filled, so a small rectangle of a new colour
+    // costs no more than its own pixels.
+    if (_veilColour != rgb || _veilFilledW < shows.w || _veilFilledH < shows.h) {
+        SDL_Rect part{0, 0, shows.w, shows.h};
         void* pixels = nullptr;
         int pitch = 0;
-        if (SDL_LockTexture(_veil, nullptr, &pixels, &pitch) != 0) return;
-        for (int y = 0; y < _veilH; ++y) {
+        if (SDL_LockTexture(_veil, &part, &pixels, &pitch) != 0) return;
+        for (int y = 0; y < part.h; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
-            std::fill(row, row + _veilW, rgb);
+            std::fill(row, row + part.w, rgb);
         }
         SDL_UnlockTexture(_veil);
         _veilColour = rgb;
+        _veilFilledW = part.w;
+        _veilFilledH = part.h;
     }
     SDL_SetTextureAlphaMod(_veil, colour.a);
     SDL_Rect from{0, 0, shows.w, shows.h};
@@ -262,7 +273,7 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
             if (!tex) {
                 SDL_SetRenderDrawColor(_target, color.r, color.g, color.b, color.a);
                 if (!turned) {
-                    SDL_RenderFillRectF(_target, &dst);
+                    fillArea(pixelRect(dst), color);
                     return;
                 }
             } else {
@@ -314,9 +325,7 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
                         SDL_Color fill;
                         if (src.w * src.h <= kMaxUniformCheck &&
                             uniform(source, src, color, fill)) {
-                            SDL_Rect area{static_cast<int>(std::lround(dst.x)),
-                                          static_cast<int>(std::lround(dst.y)), pw, ph};
-                            fillSeeThrough(area, fill);
+                            fillArea(pixelRect(dst), fill);
                             return;
                         }
                         copy = _transforms->find(request);

@@ -130,12 +130,14 @@ private:
     std::unique_ptr<RendererCache> _cache;
     std::unique_ptr<TransformCache> _transforms;  // software renderers only use it
     SDL_Texture* _dot = nullptr;
-    // Software only: a sheet of one colour without an alpha channel, for see-through
-    // rectangles; SDL blends such a copy many times faster than it fills a blended rectangle.
+    // Software only: filled rectangles. An opaque one is a plain fill; a see-through one is a
+    // copy of a kept sheet of its colour without an alpha channel, which SDL blends many times
+    // faster than it fills a blended rectangle.
+    void fillArea(const SDL_Rect& area, const SDL_Color& colour);
     SDL_Texture* _veil = nullptr;
-    int _veilW = 0, _veilH = 0;
+    int _veilW = 0, _veilH = 0;              // the sheet's size
+    int _veilFilledW = 0, _veilFilledH = 0;  // its top left part filled with _veilColour
     uint32_t _veilColour = 0;
-    void fillSeeThrough(const SDL_Rect& area, const SDL_Color& colour);
     friend void releaseUploads(void*);
 };
 
