@@ -295,6 +295,15 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 void Sequence::update(double t) {
+    // Most frames stay within the running step: no call-backs, no bookkeeping, and the step's
+    // update is a tail call.
+    if (_started && t < 1 && t * _duration < _nextBegin) {
+        if (_now.inverseLength == 0) return _now.action->update(1.0);
+        return _now.action->update(std::clamp((t * _duration - _now.begin) * _now.inverseLength, 0.0, 1.0));
+    }
+    updateAcrossSteps(t);
+}
+void Sequence::updateAcrossSteps(double t) {
     if (_steps.empty() || !_target) return;
     Node* target = _target;
     if (!_started) {

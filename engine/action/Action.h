@@ -57,7 +57,8 @@ private:
 class ActionInterval : public Action {
 public:
     void startWithTarget(Node* target) override;
-    double advance(double dt) override;
+    // Final: a composition holding an interval action steps it by a direct call.
+    double advance(double dt) final;
     double getDuration() const override { return _duration; }
     double getElapsed() const { return _elapsed; }
     // Called with the eased or plain progress.
@@ -276,6 +277,8 @@ private:
     // Makes `index` the running step and keeps a copy of it beside the other members, so a
     // frame that stays within one step reads this object only, not the array.
     void enter(unsigned index);
+    // Starting the first step and crossing into later ones; update does the rest inline.
+    void updateAcrossSteps(double t);
     actionPool::Vector<Step> _steps;
     Step _now{nullptr, 0, 0};
     double _nextBegin = 0;  // where the step after this one begins, less the tolerance
