@@ -57,7 +57,7 @@ void ActionManager::removeAction(Action* action) {
     _dirty = true;
     action->stop();
     action->release();
-    if (!_updating) compact();
+    if (!_updating) settle(slot);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -74,7 +74,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         doomed->stop();
         doomed->release();
     }
-    if (!_updating) compact();
+    if (!_updating) settle(slot);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -150,9 +150,22 @@ void ActionManager::update(double dt) {
     compact();
 }
 
+void ActionManager::settle(Slot* slot) {
+    auto& acts = slot->actions;
+    acts.erase(std::remove(acts.begin(), acts.end(), nullptr), acts.end());
+    if (!slot->dead && acts.empty()) {
+        slot->target->_actionSlot = nullptr;
+        slot->target = nullptr;
+        slot->dead = true;
+    }
+    // Dead slots wait in the walk (which skips them) until half of it is dead.
+    if (slot->dead && ++_deadSlots * 2 > _slots.size()) compact();
+}
+
 void ActionManager::compact() {
     if (!_dirty) return;
     _dirty = false;
+    _deadSlots = 0;
     size_t out = 0;
     for (size_t i = 0; i < _slots.size(); ++i) {
         Slot* slot = _slots[i];

@@ -42,6 +42,10 @@ private:
         actionPool::Vector<Action*> actions;
         bool dead = false;
     };
+    // Outside a frame's step: tidies the one slot an action left, and the whole walk now and
+    // then. Compacting the walk at every removal made stopping a big scene's nodes one by
+    // one quadratic.
+    void settle(Slot* slot);
     void compact();
     Slot* slotOf(const Node* target) const;
 
@@ -49,6 +53,7 @@ private:
     std::vector<Slot*> _spare;
     // Every slot ever made, side by side, so a frame's walk over them reads memory in order.
     std::deque<Slot> _storage;
+    size_t _deadSlots = 0;  // dead slots still in the walk, since the last compaction
     unsigned _frame = 0;
     bool _updating = false;
     bool _dirty = false;

@@ -124,6 +124,35 @@ TEST_F(Actions, StoppingAndRemovingWhileSteppingIsSafe) {
     EXPECT_EQ(director->getActionManager()->getTargetCount(), 0u);
 }
 
+// Between frames, stopped nodes leave the walk in batches: the others keep their own actions
+// and a node that runs again gets a slot no one else shares.
+TEST_F(Actions, StoppingNodesBetweenFramesLeavesTheRestRunning) {
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 10; ++i) {
+        nodes.push_back(addNode());
+        nodes.back()->runAction(RepeatForever::create(MoveBy::create(1, {60, 0})));
+    }
+    frames(1);
+    ActionManager* manager = director->getActionManager();
+    for (int i = 0; i < 10; i += 2) nodes[i]->stopAllActions();  // half of the walk dead
+    nodes[1]->stopAction(nodes[1]->getRunningActions().front());  // past half: compacted
+    EXPECT_EQ(manager->getTargetCount(), 4u);
+    nodes[0]->runAction(MoveBy::create(1, {0, 60}));  // may take a freed slot
+    nodes[2]->runAction(MoveBy::create(1, {0, 60}));
+    std::vector<Vec2> before;
+    for (Node* n : nodes) before.push_back(n->getPosition());
+    frames(1);
+    for (int i = 0; i < 10; ++i) {
+        Vec2 moved = nodes[i]->getPosition() - before[i];
+        bool runs = i % 2 == 1 && i != 1;
+        EXPECT_NEAR(moved.x, runs ? 2 : 0, 1e-3) << "node " << i;  // a frame is 1/30 s
+        EXPECT_NEAR(moved.y, i == 0 || i == 2 ? 2 : 0, 1e-3) << "node " << i;
+        EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(nodes[i]), runs || i == 0 || i == 2 ? 1u : 0u)
+            << "node " << i;
+    }
+    EXPECT_EQ(manager->getTargetCount(), 6u);
+}
+
 // A removed action leaves the list at once, even while the step that removes it runs.
 TEST_F(Actions, RunningActionsListsWhatStillRuns) {
     Node* n = addNode();
