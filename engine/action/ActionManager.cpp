@@ -56,7 +56,7 @@ void ActionManager::removeAction(Action* action) {
     *it = nullptr;
     _dirty = true;
     action->stop();
-    action->release();
+    drop(action);
     if (!_updating) settle(slot);
 }
 
@@ -72,7 +72,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         Action* doomed = a;
         a = nullptr;
         doomed->stop();
-        doomed->release();
+        drop(doomed);
     }
     if (!_updating) settle(slot);
 }
@@ -131,23 +131,41 @@ void ActionManager::update(double dt) {
         if (slot->dead || !slot->target->isActive()) continue;
         Node* target = slot->target;
         target->retain();
-        for (size_t j = 0; j < slot->actions.size() && !slot->dead; ++j) {
+        for (size_t j = 0; j < slot->actions.size(); ++j) {
             Action* a = slot->actions[j];
             if (!a || a->_addedInFrame == _frame) continue;
-            a->retain();
+            // No retain around the step: an action removed during it stays alive in
+            // _dropped until the sweep is over.
             a->advance(dt);
-            if (!slot->dead && slot->actions[j] == a && a->isDone()) {
+            if (slot->dead) break;
+            if (slot->actions[j] == a && a->isDone()) {
                 slot->actions[j] = nullptr;
                 _dirty = true;
                 a->stop();
                 a->release();
             }
-            a->release();
         }
         target->release();
     }
     _updating = false;
+    releaseDropped();
     compact();
+}
+
+void ActionManager::drop(Action* action) {
+    if (_updating)
+        _dropped.push_back(action);
+    else
+        action->release();
+}
+
+void ActionManager::releaseDropped() {
+    // Releasing may destroy nodes whose actions stop in turn; those are released at once.
+    while (!_dropped.empty()) {
+        _releasing.swap(_dropped);
+        for (Action* a : _releasing) a->release();
+        _releasing.clear();
+    }
 }
 
 void ActionManager::settle(Slot* slot) {
@@ -193,6 +211,7 @@ void ActionManager::removeAll() {
         for (size_t i = 0; i < _slots.size(); ++i)
             if (!_slots[i]->dead) removeAllActionsFromTarget(_slots[i]->target);
         _updating = updating;
+        if (!_updating) releaseDropped();
         _dirty = true;
         compact();
     }

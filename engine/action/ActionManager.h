@@ -1,7 +1,8 @@
 #pragma once
 // Steps every running action, per target, once a frame. Targets are not retained between
-// frames (a node removes its actions when it dies); during its step a target and the action
-// being stepped are retained, so call-backs may stop, remove or destroy anything safely.
+// frames (a node removes its actions when it dies); during its step a target is retained and
+// actions removed are released only once the sweep is over, so call-backs may stop, remove or
+// destroy anything safely.
 #include <cstddef>
 #include <deque>
 #include <vector>
@@ -46,6 +47,10 @@ private:
     // then. Compacting the walk at every removal made stopping a big scene's nodes one by
     // one quadratic.
     void settle(Slot* slot);
+    // Gives up the manager's reference to a removed action: at once between frames, after the
+    // sweep during one.
+    void drop(Action* action);
+    void releaseDropped();
     void compact();
     Slot* slotOf(const Node* target) const;
 
@@ -53,6 +58,7 @@ private:
     std::vector<Slot*> _spare;
     // Every slot ever made, side by side, so a frame's walk over them reads memory in order.
     std::deque<Slot> _storage;
+    std::vector<Action*> _dropped, _releasing;
     size_t _deadSlots = 0;  // dead slots still in the walk, since the last compaction
     unsigned _frame = 0;
     bool _updating = false;

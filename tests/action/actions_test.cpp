@@ -107,6 +107,7 @@ TEST_F(Actions, FirstStepComesOnTheNextFrame) {
 }
 
 TEST_F(Actions, StoppingAndRemovingWhileSteppingIsSafe) {
+    const long live = Ref::liveObjects();
     Node* a = addNode();
     Node* b = addNode();
     int after = 0;
@@ -122,6 +123,7 @@ TEST_F(Actions, StoppingAndRemovingWhileSteppingIsSafe) {
     EXPECT_EQ(after, 0);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     EXPECT_EQ(director->getActionManager()->getTargetCount(), 0u);
+    EXPECT_EQ(Ref::liveObjects(), live) << "the nodes and their actions are all gone";
 }
 
 // Between frames, stopped nodes leave the walk in batches: the others keep their own actions
