@@ -59,6 +59,7 @@ public:
     Texture* addSurface(const std::string& name, SDL_Surface* surface);
 
     void setBudget(size_t bytes);
+    size_t getBudget() const { return _budget; }
     // Decoded bytes the cache holds now, pictures in use included.
     size_t getHeldBytes() const { return _held; }
 

@@ -49,6 +49,7 @@ bool prepareAppEnvironment(const AppEnvironment& env) {
         [](const std::string& file) { return engine::FileUtils::getInstance().isFileExist(file); });
     Deployment::setCurrent(env.deployment);
     engine::net::setLimits(env.deployment.network);
+    engine::TextureCache::getInstance().setBudget(env.deployment.pictureBudgetBytes);
     env.deployment.logDisabled();
     return ok;
 }

@@ -93,6 +93,19 @@ void readLimits(const nlohmann::json& doc, const std::string& origin, engine::ne
     }
 }
 
+// Reads the decoded-picture budget; anything but a positive whole number keeps the default.
+void readPictureBudget(const nlohmann::json& doc, const std::string& origin, size_t& out) {
+    auto it = doc.find("pictureBudgetBytes");
+    if (it == doc.end() || it->is_null()) return;
+    if (!it->is_number_integer() || !(it->get<double>() > 0)) {
+        ELOG_ERROR(
+            "%s: \"pictureBudgetBytes\" must be a positive whole number; the default applies",
+            origin.c_str());
+        return;
+    }
+    out = it->get<size_t>();
+}
+
 }  // namespace
 
 Deployment Deployment::defaults() {
@@ -124,7 +137,7 @@ Deployment Deployment::fromText(const std::string& text, const std::string& orig
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& k = it.key();
         if (k != "format" && k != "feedBase" && k != "privacyUrl" && k != "storeBase" &&
-            k != "hostClass" && k != "network" && k != "comment")
+            k != "hostClass" && k != "network" && k != "pictureBudgetBytes" && k != "comment")
             ELOG_WARN("%s: unknown key \"%s\" ignored", origin.c_str(), k.c_str());
     }
     Deployment d;
@@ -133,6 +146,7 @@ Deployment Deployment::fromText(const std::string& text, const std::string& orig
     readAddress(doc, "storeBase", origin, d.storeBase);
     readClassName(doc, "hostClass", origin, d.hostClass);
     readLimits(doc, origin, d.network);
+    readPictureBudget(doc, origin, d.pictureBudgetBytes);
     if (error) error->clear();
     return d;
 }

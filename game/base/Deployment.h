@@ -9,7 +9,8 @@
 //       "hostClass": "com/studio/game/MainActivity",     // null or absent: Host::kDefaultClass
 //       "network": { "totalTimeoutSeconds": 30, "lowSpeedBytesPerSecond": 256,
 //                    "lowSpeedSeconds": 10, "maxFeedBytes": 262144,
-//                    "maxPictureBytes": 4194304 } }
+//                    "maxPictureBytes": 4194304 },
+//       "pictureBudgetBytes": 67108864 }
 //
 // and the runner's --feed-base, --privacy-url and --store-base flags override them. Every
 // address must be http(s); anything else is dropped with a log line naming the file and key.
@@ -18,6 +19,8 @@
 // class name is dropped with a log line and the default is used.
 // The network limits bound every transfer (see engine/net/Net.h); a missing one keeps its
 // safe default, and one that is not a positive number is ignored with a log line.
+// `pictureBudgetBytes` is what decoded pictures may hold across screens (see TextureCache);
+// missing, or not a positive whole number (logged), it is TextureCache::kDefaultBudgetBytes.
 // A file that is missing or does not parse logs its name (and the parser's position) and the
 // built-in defaults are used. An absent address disables what needs it, each with a log line.
 #include <optional>
@@ -25,6 +28,7 @@
 
 #include "engine/net/Net.h"
 #include "engine/platform/HostActivity.h"
+#include "engine/scene/Texture.h"
 
 struct Deployment {
     static constexpr const char* kFileName = "deployment.json";
@@ -38,6 +42,7 @@ struct Deployment {
     std::string hostClass = engine::Host::kDefaultClass;
     // maxResponseBytes is the feed cap, maxDownloadBytes the picture cap.
     engine::net::Limits network;
+    size_t pictureBudgetBytes = engine::TextureCache::kDefaultBudgetBytes;
 
     static Deployment defaults();
     // Reads `path`; on any error the defaults (and the error in `error`, also logged).

@@ -7,6 +7,7 @@
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Texture.h"
 #include "engine/timeline/Timeline.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/Splash.h"
@@ -207,6 +208,23 @@ TEST(Launch, BrokenDeploymentFileIsNamedAndNothingElseIsLost) {
     h.advance(4.1);
     EXPECT_FALSE(h.settings().getBoolForKey("soundState", true));
     EXPECT_EQ(h.settings().getIntegerForKey("useCase", 0), 1);
+}
+
+TEST(Launch, TheDeploymentSetsThePictureBudget) {
+    testing_support::TempDir assets;
+    testing_support::writeFile(assets.file("deployment.json"),
+                               R"({ "pictureBudgetBytes": 1048576 })");
+    Harness::Options o = options();
+    o.assetsDir = assets.path();
+    {
+        Harness h(o);
+        h.launch();
+        EXPECT_EQ(engine::TextureCache::getInstance().getBudget(), 1048576u);
+    }
+    Harness shipped(options());
+    shipped.launch();
+    EXPECT_EQ(engine::TextureCache::getInstance().getBudget(),
+              engine::TextureCache::kDefaultBudgetBytes);
 }
 
 }  // namespace

@@ -148,4 +148,26 @@ TEST(Deployment, NetworkLimitsWithSafeDefaults) {
     EXPECT_TRUE(log.contains("\"network\" must be an object"));
 }
 
+TEST(Deployment, PictureBudgetIsAPositiveWholeNumberOfBytes) {
+    constexpr size_t kDefault = engine::TextureCache::kDefaultBudgetBytes;
+    EXPECT_EQ(
+        Deployment::fromFile(std::string(TEST_ASSET_DIR) + "/deployment.json").pictureBudgetBytes,
+        kDefault);
+    const struct {
+        const char* value;
+        size_t budget;
+    } cases[] = {{"33554432", 33554432}, {"0", kDefault},        {"-1", kDefault},
+                 {"1.5e7", kDefault},    {"\"64MB\"", kDefault}, {"null", kDefault}};
+    for (const auto& c : cases) {
+        testing_support::LogCapture log;
+        Deployment d = Deployment::fromText(
+            std::string(R"({"pictureBudgetBytes": )") + c.value + "}", "b.json");
+        EXPECT_EQ(d.pictureBudgetBytes, c.budget) << c.value;
+        bool rejected = c.budget == kDefault && std::string(c.value) != "null";
+        EXPECT_EQ(log.contains("\"pictureBudgetBytes\" must be a positive whole number"), rejected)
+            << c.value;
+        EXPECT_FALSE(log.contains("unknown key")) << c.value;
+    }
+}
+
 }  // namespace
