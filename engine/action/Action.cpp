@@ -294,13 +294,15 @@ void Sequence::stop() {
     _started = false;
     ActionInterval::stop();
 }
+inline double Sequence::progressInStep(double now) const {
+    return _now.inverseLength == 0 ? 1.0
+                                   : std::clamp((now - _now.begin) * _now.inverseLength, 0.0, 1.0);
+}
 void Sequence::update(double t) {
     // Most frames stay within the running step: no call-backs, no bookkeeping, and the step's
     // update is a tail call.
-    if (_started && t < 1 && t * _duration < _nextBegin) {
-        if (_now.inverseLength == 0) return _now.action->update(1.0);
-        return _now.action->update(std::clamp((t * _duration - _now.begin) * _now.inverseLength, 0.0, 1.0));
-    }
+    if (_started && t < 1 && t * _duration < _nextBegin)
+        return _now.action->update(progressInStep(t * _duration));
     updateAcrossSteps(t);
 }
 void Sequence::updateAcrossSteps(double t) {
@@ -320,10 +322,7 @@ void Sequence::updateAcrossSteps(double t) {
         enter(_current + 1);
         _now.action->startWithTarget(target);
     }
-    double local = (t >= 1 || _now.inverseLength == 0)
-                       ? 1.0
-                       : std::clamp((now - _now.begin) * _now.inverseLength, 0.0, 1.0);
-    _now.action->update(local);
+    _now.action->update(t >= 1 ? 1.0 : progressInStep(now));
 }
 
 Spawn* Spawn::create(std::vector<ActionInterval*> actions) {

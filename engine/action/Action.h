@@ -279,6 +279,8 @@ private:
     void enter(unsigned index);
     // Starting the first step and crossing into later ones; update does the rest inline.
     void updateAcrossSteps(double t);
+    // The running step's own progress at `now` seconds into the sequence (1 for an instant).
+    double progressInStep(double now) const;
     actionPool::Vector<Step> _steps;
     Step _now{nullptr, 0, 0};
     double _nextBegin = 0;  // where the step after this one begins, less the tolerance

@@ -168,7 +168,7 @@ void ActionManager::releaseDropped() {
     }
 }
 
-void ActionManager::settle(Slot* slot) {
+bool ActionManager::tidy(Slot* slot) {
     auto& acts = slot->actions;
     acts.erase(std::remove(acts.begin(), acts.end(), nullptr), acts.end());
     if (!slot->dead && acts.empty()) {
@@ -176,8 +176,12 @@ void ActionManager::settle(Slot* slot) {
         slot->target = nullptr;
         slot->dead = true;
     }
+    return slot->dead;
+}
+
+void ActionManager::settle(Slot* slot) {
     // Dead slots wait in the walk (which skips them) until half of it is dead.
-    if (slot->dead && ++_deadSlots * 2 > _slots.size()) compact();
+    if (tidy(slot) && ++_deadSlots * 2 > _slots.size()) compact();
 }
 
 void ActionManager::compact() {
@@ -187,18 +191,10 @@ void ActionManager::compact() {
     size_t out = 0;
     for (size_t i = 0; i < _slots.size(); ++i) {
         Slot* slot = _slots[i];
-        auto& acts = slot->actions;
-        acts.erase(std::remove(acts.begin(), acts.end(), nullptr), acts.end());
-        if (!slot->dead && acts.empty()) {
-            slot->target->_actionSlot = nullptr;
-            slot->dead = true;
-        }
-        if (slot->dead) {
-            slot->target = nullptr;
+        if (tidy(slot))
             _spare.push_back(slot);
-        } else {
+        else
             _slots[out++] = slot;
-        }
     }
     _slots.resize(out);
 }

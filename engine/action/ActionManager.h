@@ -43,6 +43,8 @@ private:
         actionPool::Vector<Action*> actions;
         bool dead = false;
     };
+    // Drops the slot's removed actions; a slot left with none dies. Returns whether it is dead.
+    bool tidy(Slot* slot);
     // Outside a frame's step: tidies the one slot an action left, and the whole walk now and
     // then. Compacting the walk at every removal made stopping a big scene's nodes one by
     // one quadratic.
