@@ -58,6 +58,17 @@ void readClassName(const nlohmann::json& doc, const char* key, const std::string
     out = name;
 }
 
+// Takes a positive number into `field`, a whole one unless `field` is floating point; anything
+// else leaves `field` as it is and returns false.
+template <class T>
+bool takePositive(const nlohmann::json& v, T& field) {
+    if (!v.is_number() || !(v.get<double>() > 0) ||
+        (!std::is_floating_point_v<T> && !v.is_number_integer()))
+        return false;
+    field = v.get<T>();
+    return true;
+}
+
 // Reads the "network" object; a value that is not a positive number keeps its default.
 void readLimits(const nlohmann::json& doc, const std::string& origin, engine::net::Limits& out) {
     auto it = doc.find("network");
@@ -67,17 +78,11 @@ void readLimits(const nlohmann::json& doc, const std::string& origin, engine::ne
         return;
     }
     auto number = [&](const char* key, auto& field) {
-        auto v = it->find(key);
-        if (v == it->end()) return;
         // Whole numbers of bytes and seconds; the total time-out may be fractional.
-        bool fractional = std::is_floating_point_v<std::decay_t<decltype(field)>>;
-        if (!v->is_number() || !(v->template get<double>() > 0) ||
-            (!fractional && !v->is_number_integer())) {
+        auto v = it->find(key);
+        if (v != it->end() && !takePositive(*v, field))
             ELOG_ERROR("%s: network \"%s\" must be a positive number; the default applies",
                        origin.c_str(), key);
-            return;
-        }
-        field = v->template get<std::decay_t<decltype(field)>>();
     };
     number("totalTimeoutSeconds", out.totalTimeoutSeconds);
     number("lowSpeedBytesPerSecond", out.lowSpeedBytesPerSecond);
@@ -97,13 +102,10 @@ void readLimits(const nlohmann::json& doc, const std::string& origin, engine::ne
 void readPictureBudget(const nlohmann::json& doc, const std::string& origin, size_t& out) {
     auto it = doc.find("pictureBudgetBytes");
     if (it == doc.end() || it->is_null()) return;
-    if (!it->is_number_integer() || !(it->get<double>() > 0)) {
+    if (!takePositive(*it, out))
         ELOG_ERROR(
             "%s: \"pictureBudgetBytes\" must be a positive whole number; the default applies",
             origin.c_str());
-        return;
-    }
-    out = it->get<size_t>();
 }
 
 }  // namespace
