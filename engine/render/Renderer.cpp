@@ -271,7 +271,6 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
             if (u0 > u1) flip |= SDL_FLIP_HORIZONTAL;
             if ((v0 > v1) != mirrored) flip |= SDL_FLIP_VERTICAL;
             if (!tex) {
-                SDL_SetRenderDrawColor(_target, color.r, color.g, color.b, color.a);
                 if (!turned) {
                     fillArea(pixelRect(dst), color);
                     return;

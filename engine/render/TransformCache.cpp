@@ -165,6 +165,12 @@ void scaleSmoothly(const TransformCache::Request& r, int maxX, int maxY, void* p
     }
 }
 
+// A still's unturned copy of an opaque picture is opaque too (turning leaves transparent
+// corners).
+bool smoothAndSolid(const TransformCache::Request& r) {
+    return r.smooth && r.angle == 0 && r.opaqueSource;
+}
+
 }  // namespace
 
 void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixels, int pitch) {
@@ -311,9 +317,8 @@ TransformCache::Copy TransformCache::scratch(const Request& r) {
     if (SDL_LockTexture(it->texture, &area, &pixels, &pitch) != 0) return {nullptr, 0, 0};
     transformInto(r, bw, bh, pixels, pitch);
     SDL_UnlockTexture(it->texture);
-    // A still's unturned copy of an opaque picture is opaque too; live frames' scratch
-    // copies always blend.
-    return {it->texture, bw, bh, r.smooth && r.angle == 0 && r.opaqueSource};
+    // Live frames' scratch copies always blend.
+    return {it->texture, bw, bh, smoothAndSolid(r)};
 }
 
 TransformCache::Copy TransformCache::find(const Request& r) {
@@ -337,8 +342,7 @@ TransformCache::Copy TransformCache::find(const Request& r) {
     exact.angle = angle / 100.0;
     Entry e;
     if (r.smooth) {
-        // Drawn straight into the copy's own pixels; unturned, a smooth copy of an opaque
-        // picture is opaque.
+        // Drawn straight into the copy's own pixels.
         if (!boxOf(exact, &e.w, &e.h)) return {nullptr, 0, 0};
         e.copy = SDL_CreateTexture(_target, r.source->format->format, SDL_TEXTUREACCESS_STREAMING,
                                    e.w, e.h);
@@ -350,7 +354,7 @@ TransformCache::Copy TransformCache::find(const Request& r) {
         }
         transformInto(exact, e.w, e.h, pixels, pitch);
         SDL_UnlockTexture(e.copy);
-        e.solid = angle == 0 && r.opaqueSource;
+        e.solid = smoothAndSolid(exact);
     } else {
         SDL_Surface* pixels = transform(exact, &e.w, &e.h);
         if (!pixels) return {nullptr, 0, 0};
