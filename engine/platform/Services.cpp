@@ -7,6 +7,7 @@
 #include "engine/platform/ProcessExit.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/platform/WebViewHost.h"
 
 namespace engine {
 
@@ -15,6 +16,7 @@ void Services::resetAll() {
     AudioEngine::reset();
     Host::set(nullptr);
     Url::set(nullptr);
+    WebViews::set(nullptr);
     ProcessExit::reset();
     Device::reset();
     Capture::set(nullptr);

@@ -105,3 +105,130 @@ TEST_F(WebViewTest, TapOnThePanelOpensThePageAndGoesNoFurther) {
     EXPECT_EQ(urls.opened().size(), 1u);
     Services::resetAll();
 }
+
+namespace {
+
+// A phone's web views, as the calls arrive.
+class RecordingWebViews : public WebViewHost {
+public:
+    explicit RecordingWebViews(std::vector<std::string>& calls) : _calls(calls) {}
+    void show(int id, const ViewFrame& f) override {
+        note(id, "show " + std::to_string(f.left) + " " + std::to_string(f.top) + " " +
+                     std::to_string(f.width) + " " + std::to_string(f.height));
+    }
+    void load(int id, const std::string& url) override { note(id, "load " + url); }
+    void hide(int id) override { note(id, "hide"); }
+    void remove(int id) override { note(id, "remove"); }
+
+private:
+    void note(int id, const std::string& call) {
+        _calls.push_back(std::to_string(id) + " " + call);
+    }
+    std::vector<std::string>& _calls;
+};
+
+}  // namespace
+
+class PlatformWebViewTest : public WebViewTest {
+protected:
+    void SetUp() override {
+        WebViewTest::SetUp();
+        Services::resetAll();
+        director->setFrameSize(1920, 1080);
+        WebViews::set(std::make_unique<RecordingWebViews>(calls));
+    }
+    void TearDown() override {
+        WebViewTest::TearDown();
+        director->setFrameSize(960, 640);
+        Services::resetAll();
+    }
+    // The calls so far, each without its view's id, which must be `id`.
+    std::vector<std::string> take(int id) {
+        std::vector<std::string> out;
+        for (const std::string& c : calls) {
+            const std::string prefix = std::to_string(id) + " ";
+            EXPECT_EQ(c.rfind(prefix, 0), 0u) << c;
+            out.push_back(c.substr(prefix.size()));
+        }
+        calls.clear();
+        return out;
+    }
+    using Calls = std::vector<std::string>;
+    Calls calls;
+};
+
+// The privacy popup's steps: the page is set before the view is on the stage, then the popup
+// moves, is hidden and shown, reloads, and removes the view.
+TEST_F(PlatformWebViewTest, ThePlatformIsToldWhereWhatAndWhenInOrder) {
+    auto* popup = Node::create();
+    scene->addChild(popup);
+    WebView* view = WebView::create();
+    const int id = view->getPlatformId();
+    ASSERT_TRUE(view->loadURL("https://example.com/privacy"));
+    EXPECT_FALSE(view->loadURL("javascript:alert(1)"));
+    view->setPosition(475.26f, 304.47f);
+    view->setContentSize({800, 400});
+    EXPECT_EQ(take(id), Calls{});  // not on the stage yet
+    popup->addChild(view);
+    // 75.26..875.26 x 104.47..504.47 in design units, times 2 across and 1.6875 down.
+    EXPECT_EQ(take(id), (Calls{"show 151 229 1600 675", "load https://example.com/privacy"}));
+    frames(2);
+    EXPECT_EQ(take(id), Calls{});  // nothing changed, nothing said
+
+    popup->setPosition(10, 0);
+    frames(1);
+    EXPECT_EQ(take(id), Calls{"show 171 229 1600 675"});
+    popup->setVisible(false);
+    frames(1);
+    view->reload();  // waits for the view to be shown
+    EXPECT_EQ(take(id), Calls{"hide"});
+    popup->setVisible(true);
+    frames(1);
+    EXPECT_EQ(take(id), (Calls{"show 171 229 1600 675", "load https://example.com/privacy"}));
+    ASSERT_TRUE(view->loadURL("https://example.com/other"));
+    EXPECT_EQ(take(id), Calls{"load https://example.com/other"});
+
+    view->removeFromParent();
+    EXPECT_EQ(take(id), (Calls{"hide", "remove"}));
+    frames(1);
+    EXPECT_EQ(take(id), Calls{});
+}
+
+TEST_F(PlatformWebViewTest, AViewWithoutASizeCoversTheScreenAndTapsAreThePlatforms) {
+    WebView* view = WebView::create();
+    const int id = view->getPlatformId();
+    ASSERT_TRUE(view->loadURL("https://example.com/privacy"));
+    scene->addChild(view);
+    EXPECT_EQ(take(id), (Calls{"show 0 0 1920 1080", "load https://example.com/privacy"}));
+    Vec2 v = director->convertToUI({480, 320});
+    director->handleTouch(EventTouch::Code::Began, 0, v);
+    director->handleTouch(EventTouch::Code::Ended, 0, v);
+    EXPECT_TRUE(static_cast<RecordingUrlOpener&>(Url::get()).opened().empty());
+}
+
+// A view whose scene goes is hidden and removed; one that was never shown is never mentioned,
+// and a view shown on a host that has been replaced since says nothing to the new one.
+TEST_F(PlatformWebViewTest, OnlyAViewThePlatformKnowsIsRemoved) {
+    WebView* hidden = WebView::create();
+    hidden->setVisible(false);
+    scene->addChild(hidden);
+    hidden->removeFromParent();
+
+    WebView* view = WebView::create();
+    const int id = view->getPlatformId();
+    scene->addChild(view);
+    EXPECT_EQ(take(id), Calls{"show 0 0 1920 1080"});
+    director->reset();  // the scene goes
+    EXPECT_EQ(take(id), (Calls{"hide", "remove"}));
+
+    scene = Scene::create();
+    director->runWithScene(scene);
+    WebView* old = WebView::create();
+    scene->addChild(old);
+    calls.clear();
+    Calls second;
+    WebViews::set(std::make_unique<RecordingWebViews>(second));
+    old->removeFromParent();
+    EXPECT_EQ(second, Calls{});
+    EXPECT_EQ(calls, Calls{});
+}
