@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/platform/jni/JniHost.h"
+#include "engine/platform/jni/JniPlatform.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -301,6 +302,52 @@ TEST_F(JniHostTest, TheAppsClassLoaderFindsWhatFindClassCannot) {
     host.callStaticVoidMethod(kIsolated, "loadAd", kInt, 3);
     std::thread([&] { host.callStaticVoidMethod(kIsolated, "loadAd", kInt, 4); }).join();
     EXPECT_EQ(host.callStaticStringMethod(kIsolated, "total", kString), "7");
+}
+
+// Links and web views go to the app's class with their text whole; what is not http(s) stays
+// on this side, and a class without the method is logged with nothing pending.
+TEST_F(JniHostTest, LinksAndWebViewsReachJavaAndOnlyHttpLeaves) {
+    engine::JniUrlOpener urls(g_vm, nullptr, kRecording);
+    const std::string page = "https://example.com/apps/\xc3\xa9t\xc3\xa9?id=1&x=%20";
+    EXPECT_TRUE(urls.open(page));
+    EXPECT_TRUE(urls.open("HTTP://example.com"));
+    {
+        testing_support::LogCapture log;
+        for (const char* refused : {"", "javascript:alert(1)", "file:///etc/passwd",
+                                    "intent://scan/#Intent;end", "https://", "https://a\nb"})
+            EXPECT_FALSE(urls.open(refused)) << refused;
+        EXPECT_TRUE(log.contains("refused to open"));
+    }
+    EXPECT_EQ(takeCalls(),
+              "openUrl(https://example.com/apps/\u00e9t\u00e9?id=1&x=%20) "
+              "openUrl(HTTP://example.com)");
+
+    engine::JniWebViews views(g_vm, nullptr, kRecording);
+    views.show(3, {151, 229, 1600, 675});
+    views.load(3, "https://example.com/privacy");
+    {
+        testing_support::LogCapture log;
+        views.load(3, "javascript:alert(1)");
+        EXPECT_TRUE(log.contains("refused to load"));
+    }
+    views.hide(3);
+    views.show(3, {-5, 0, 0, 2147483647});
+    views.remove(3);
+    EXPECT_EQ(takeCalls(),
+              "showWebView(3,151,229,1600,675) loadWebViewUrl(3,https://example.com/privacy) "
+              "hideWebView(3) showWebView(3,-5,0,0,2147483647) removeWebView(3)");
+
+    testing_support::LogCapture log;
+    engine::JniUrlOpener lacking(g_vm, nullptr, kPartial);
+    EXPECT_FALSE(lacking.open("https://example.com"));
+    engine::JniWebViews none(g_vm, nullptr, kPartial);
+    none.hide(1);
+    EXPECT_FALSE(env->ExceptionCheck());
+    EXPECT_TRUE(
+        log.contains("no static method org/thisgame/test/PartialHost.openUrl"
+                     "(Ljava/lang/String;)V"));
+    EXPECT_TRUE(log.contains("PartialHost.hideWebView(I)V"));
+    EXPECT_EQ(callInt(kPartial, "strayCallCount"), 0);
 }
 
 }  // namespace

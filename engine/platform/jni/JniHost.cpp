@@ -15,6 +15,8 @@ constexpr jint kJniVersion = JNI_VERSION_1_6;
 // Every local reference one call makes (class, loader argument, result, a thrown exception
 // with its class and text) fits; -Xcheck:jni holds the frame to it.
 constexpr jint kFrameCapacity = 16;
+// Each text argument is one more local reference in that frame.
+constexpr std::size_t kMaxArgs = 8;
 
 struct Detacher {
     JavaVM* vm = nullptr;
@@ -283,20 +285,43 @@ std::string JniHost::callStaticStringMethod(const std::string& className, const 
 
 void JniHost::callStaticVoidMethod(const std::string& className, const std::string& method,
                                    const std::string& signature, int arg) {
-    if (!hasShape(className, method, signature, kIntShape)) return;
-    Call call(*this, className, method, signature);
-    if (!call.callable()) return;
-    call.env->CallStaticVoidMethod(call.cls, call.id, static_cast<jint>(arg));
-    call.threw();
+    if (hasShape(className, method, signature, kIntShape)) callStatic(className, method, {arg});
 }
 
 void JniHost::callStaticVoidMethod(const std::string& className, const std::string& method,
                                    const std::string& signature) {
-    if (!hasShape(className, method, signature, kVoidShape)) return;
+    if (hasShape(className, method, signature, kVoidShape)) callStatic(className, method, {});
+}
+
+std::string voidSignatureFor(const std::vector<JavaArg>& args) {
+    std::string signature = "(";
+    for (const JavaArg& arg : args)
+        signature += std::holds_alternative<int>(arg) ? "I" : "Ljava/lang/String;";
+    return signature + ")V";
+}
+
+bool JniHost::callStatic(const std::string& className, const std::string& method,
+                         const std::vector<JavaArg>& args) {
+    if (args.size() > kMaxArgs) {
+        ELOG_ERROR("host: %s.%s: %zu arguments are more than a call takes", className.c_str(),
+                   method.c_str(), args.size());
+        return false;
+    }
+    const std::string signature = voidSignatureFor(args);
     Call call(*this, className, method, signature);
-    if (!call.callable()) return;
-    call.env->CallStaticVoidMethod(call.cls, call.id);
-    call.threw();
+    if (!call.callable()) return false;
+    std::vector<jvalue> values(args.size());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (const int* n = std::get_if<int>(&args[i])) {
+            values[i].i = static_cast<jint>(*n);
+        } else if (!(values[i].l = toJavaString(call.env, std::get<std::string>(args[i])))) {
+            ELOG_ERROR("host: %s.%s not called: a text did not become a Java string",
+                       className.c_str(), method.c_str());
+            return false;
+        }
+    }
+    call.env->CallStaticVoidMethodA(call.cls, call.id, values.data());
+    return !call.threw();
 }
 
 }  // namespace engine

@@ -17,10 +17,17 @@
 #include <jni.h>
 
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "engine/platform/HostActivity.h"
 
 namespace engine {
+
+// An argument of a static call: an int, or a text passed as a Java String.
+using JavaArg = std::variant<int, std::string>;
+// The signature of a static void method taking these arguments: "(ILjava/lang/String;)V".
+std::string voidSignatureFor(const std::vector<JavaArg>& args);
 
 class JniHost : public HostActivity {
 public:
@@ -38,6 +45,11 @@ public:
                               const std::string& signature, int arg) override;
     void callStaticVoidMethod(const std::string& className, const std::string& method,
                               const std::string& signature) override;
+
+    // A static void method taking `args`, by the signature they make. False (logged) when the
+    // class or method is not there, a text cannot become a Java string, or the method threw.
+    bool callStatic(const std::string& className, const std::string& method,
+                    const std::vector<JavaArg>& args);
 
 private:
     class Call;

@@ -3,7 +3,10 @@ package org.thisgame.test;
 import java.util.ArrayList;
 import java.util.List;
 
-/** A host activity whose static methods write down each call, with the calling thread. */
+/**
+ * A host activity whose static methods write down each call, with the calling thread; it also
+ * has the methods the game calls on the library's class for links and web views.
+ */
 public final class RecordingHost {
     private static final List<String> calls = new ArrayList<>();
     private static String uniqueId = "";
@@ -31,6 +34,26 @@ public final class RecordingHost {
     /** A "()V" method, the third call shape the host offers. */
     public static synchronized void ping() {
         note("ping()");
+    }
+
+    static synchronized void openUrl(String url) {
+        note("openUrl(" + url + ")");
+    }
+
+    static synchronized void showWebView(int id, int left, int top, int width, int height) {
+        note("showWebView(" + id + "," + left + "," + top + "," + width + "," + height + ")");
+    }
+
+    static synchronized void loadWebViewUrl(int id, String url) {
+        note("loadWebViewUrl(" + id + "," + url + ")");
+    }
+
+    static synchronized void hideWebView(int id) {
+        note("hideWebView(" + id + ")");
+    }
+
+    static synchronized void removeWebView(int id) {
+        note("removeWebView(" + id + ")");
     }
 
     // ---- for the test
