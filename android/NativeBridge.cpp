@@ -1,20 +1,27 @@
 // libthisgame.so: the native side an Android activity drives. JNI_OnLoad registers the
-// entry points on org.thisgame.app.ThisGameLib (android/java). Each one holds the bridge's
-// lock while it runs, so a call from the UI thread waits for a frame in progress on the GL
-// thread instead of racing it; the activity should still post input and lifecycle to the GL
-// thread, which keeps the game's main thread one thread.
+// entry points on org.thisgame.app.ThisGameLib (android/java).
 //
-// A run: nativeStartup (the environment, the JNI host, the start-up hook and the context
-// attributes), then nativeViewSize (the first one launches: the launch sequence wants the
-// view's size), then a nativeFrame per drawn frame, input, background and foreground, and
-// nativeEnd. A second nativeStartup in one process ends the running app and starts afresh,
-// as a recreated activity does. Calls that come before a launch (or after the end) do nothing.
+// Threads. The frame thread (the GL thread on a phone) makes the frame calls: nativeStartup,
+// nativeViewSize, nativeFrame, nativeDeviceId and nativeEnd. All of the game runs there, and
+// every call the game makes to the Java side (ads, links, web views) comes from there. Input
+// and lifecycle (touches, keys, background, foreground) may come from any thread, the UI
+// thread above all: they are queued and taken, in order, at the start of the next
+// nativeFrame, so the UI thread never waits for a frame. The frame calls hold the bridge's
+// lock; one that comes from inside another on the same thread (a host method calling back
+// into the game in the middle of a frame) is refused with a log line.
+//
+// A run: nativeStartup (the environment, the Java side's host, URL opener and web views, the
+// start-up hook and the context attributes), then nativeViewSize (the first one launches: the
+// launch sequence wants the view's size), then a nativeFrame per drawn frame, and nativeEnd.
+// A second nativeStartup in one process ends the running app and starts afresh, as a
+// recreated activity does. Input queued before a launch (or after the end) is dropped.
 //
 // This layer sits above game/ (like desktop/): it calls the game's start-up hook.
 #include <jni.h>
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,7 +36,10 @@
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/ProcessExit.h"
 #include "engine/platform/Services.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/platform/WebViewHost.h"
 #include "engine/platform/jni/JniHost.h"
+#include "engine/platform/jni/JniPlatform.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/AppEnvironment.h"
 #include "game/base/Deployment.h"
@@ -50,7 +60,7 @@ struct Run {
     bool launched = false;  // the launch sequence ran
 };
 
-// Held by the entry point that runs. A call that comes from inside another one on the same
+// Held by the frame call that runs. A call that comes from inside another one on the same
 // thread (a host method calling back into the game in the middle of a frame) is refused with
 // a log line: the game is not in a state to take it, and waiting would never end.
 class Entry {
@@ -89,6 +99,45 @@ Run& run() {
     return r;
 }
 
+// Input and lifecycle on their way to the frame thread. Posting holds the lock only for the
+// push; taking swaps the queue out, so what the work posts in turn waits for the next frame.
+class Inbox {
+public:
+    void post(std::function<void()> work) {
+        std::lock_guard lock(_mutex);
+        _queue.push_back(std::move(work));
+    }
+    void runAll() {
+        {
+            std::lock_guard lock(_mutex);
+            _taking.swap(_queue);
+        }
+        for (auto& work : _taking) work();
+        _taking.clear();
+    }
+    void clear() {
+        std::lock_guard lock(_mutex);
+        _queue.clear();
+    }
+
+private:
+    std::mutex _mutex;
+    std::vector<std::function<void()>> _queue;
+    std::vector<std::function<void()>> _taking;  // frame thread only
+};
+
+Inbox& inbox() {
+    static Inbox i;
+    return i;
+}
+
+// The number of the launched run taking input, 0 when none is: read from any thread without
+// waiting; queued work of an earlier run finds another number and is dropped.
+std::atomic<unsigned>& inputRun() {
+    static std::atomic<unsigned> number{0};
+    return number;
+}
+
 engine::Application* app() { return run().launched ? engine::Application::getInstance() : nullptr; }
 
 bool endAsked() {
@@ -96,6 +145,8 @@ bool endAsked() {
 }
 
 void endRun() {
+    inputRun() = 0;
+    inbox().clear();
     if (!run().started) return;
     endApp();
     run() = Run{};
@@ -134,6 +185,8 @@ void JNICALL nativeStartup(JNIEnv* env, jclass lib, jstring assets, jstring data
     jobject loader = classLoaderOf(env, lib);
     engine::Host::set(std::make_unique<engine::JniHost>(vm, loader),
                       environment.deployment.hostClass);
+    engine::Url::set(std::make_unique<engine::JniUrlOpener>(vm, loader, kLibClass));
+    engine::WebViews::set(std::make_unique<engine::JniWebViews>(vm, loader, kLibClass));
     if (loader) env->DeleteLocalRef(loader);
 
     startApp(env);
@@ -150,35 +203,53 @@ void JNICALL nativeViewSize(JNIEnv*, jclass, jint width, jint height) {
     Director::getInstance()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
     if (run().started && !run().launched) {
         run().launched = true;
+        static unsigned launches = 0;
+        inputRun() = ++launches;
         engine::Application::getInstance()->applicationDidFinishLaunching();
     }
 }
 
-// One frame when the frame loop runs; false once the game asked to end (finish the activity).
+// The queued input and lifecycle, then one frame when the frame loop runs; false once the
+// game asked to end (finish the activity).
 jboolean JNICALL nativeFrame(JNIEnv*, jclass) {
     Entry entry("nativeFrame");
     if (!entry) return JNI_TRUE;
+    inbox().runAll();
     if (!app()) return JNI_TRUE;
     Director* director = Director::getInstance();
     if (!endAsked() && director->isAnimating()) director->tick();
     return endAsked() ? JNI_FALSE : JNI_TRUE;
 }
 
+// Queued for the frame thread, for the run launched now.
+void toFrame(std::function<void(engine::Application&)> work) {
+    const unsigned number = inputRun();
+    if (number == 0) return;
+    inbox().post([number, work = std::move(work)] {
+        engine::Application* a = app();
+        if (a && inputRun() == number) work(*a);
+    });
+}
+
 void JNICALL nativeBackground(JNIEnv*, jclass) {
-    Entry entry("nativeBackground");
-    if (!entry) return;
-    if (engine::Application* a = app()) a->applicationDidEnterBackground();
+    toFrame([](engine::Application& a) { a.applicationDidEnterBackground(); });
 }
 
 void JNICALL nativeForeground(JNIEnv*, jclass) {
-    Entry entry("nativeForeground");
-    if (!entry) return;
-    if (engine::Application* a = app()) a->applicationWillEnterForeground();
+    toFrame([](engine::Application& a) { a.applicationWillEnterForeground(); });
 }
 
-void touch(EventTouch::Code code, jint id, jfloat x, jfloat y) {
-    if (!app() || !std::isfinite(x) || !std::isfinite(y)) return;
-    Director::getInstance()->handleTouch(code, id, {x, y});
+struct Pointer {
+    jint id;
+    jfloat x, y;
+};
+
+void touches(EventTouch::Code code, std::vector<Pointer> pointers) {
+    toFrame([code, pointers = std::move(pointers)](engine::Application&) {
+        for (const Pointer& p : pointers)
+            if (std::isfinite(p.x) && std::isfinite(p.y))
+                Director::getInstance()->handleTouch(code, p.id, {p.x, p.y});
+    });
 }
 
 // The pointers of one motion event; arrays of unequal length are read up to the shortest.
@@ -191,44 +262,38 @@ void touches(JNIEnv* env, EventTouch::Code code, jintArray ids, jfloatArray xs, 
     env->GetIntArrayRegion(ids, 0, n, id.data());
     env->GetFloatArrayRegion(xs, 0, n, x.data());
     env->GetFloatArrayRegion(ys, 0, n, y.data());
-    for (std::size_t i = 0; i < id.size(); ++i) touch(code, id[i], x[i], y[i]);
+    std::vector<Pointer> pointers;
+    for (std::size_t i = 0; i < id.size(); ++i) pointers.push_back({id[i], x[i], y[i]});
+    touches(code, std::move(pointers));
 }
 
 void JNICALL nativeTouchBegan(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
-    Entry entry("nativeTouchBegan");
-    if (!entry) return;
-    touch(EventTouch::Code::Began, id, x, y);
+    touches(EventTouch::Code::Began, {{id, x, y}});
 }
 
 void JNICALL nativeTouchesMoved(JNIEnv* env, jclass, jintArray ids, jfloatArray xs,
                                 jfloatArray ys) {
-    Entry entry("nativeTouchesMoved");
-    if (!entry) return;
     touches(env, EventTouch::Code::Moved, ids, xs, ys);
 }
 
 void JNICALL nativeTouchEnded(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
-    Entry entry("nativeTouchEnded");
-    if (!entry) return;
-    touch(EventTouch::Code::Ended, id, x, y);
+    touches(EventTouch::Code::Ended, {{id, x, y}});
 }
 
 void JNICALL nativeTouchesCancelled(JNIEnv* env, jclass, jintArray ids, jfloatArray xs,
                                     jfloatArray ys) {
-    Entry entry("nativeTouchesCancelled");
-    if (!entry) return;
     touches(env, EventTouch::Code::Cancelled, ids, xs, ys);
 }
 
 // True when the game takes the key (back and delete); the activity handles the others.
 jboolean JNICALL nativeKey(JNIEnv*, jclass, jint androidKeyCode, jboolean pressed) {
-    Entry entry("nativeKey");
-    if (!entry) return JNI_FALSE;
     engine::KeyCode code = androidKeyCode == kAndroidKeyBack  ? engine::KeyCode::Back
                            : androidKeyCode == kAndroidKeyDel ? engine::KeyCode::Backspace
                                                               : engine::KeyCode::None;
-    if (code == engine::KeyCode::None || !app()) return JNI_FALSE;
-    Director::getInstance()->handleKey(static_cast<int>(code), pressed == JNI_TRUE);
+    if (code == engine::KeyCode::None || inputRun() == 0) return JNI_FALSE;
+    toFrame([code, down = pressed == JNI_TRUE](engine::Application&) {
+        Director::getInstance()->handleKey(static_cast<int>(code), down);
+    });
     return JNI_TRUE;
 }
 
