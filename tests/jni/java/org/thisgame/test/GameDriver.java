@@ -1,19 +1,28 @@
 package org.thisgame.test;
 
+import java.io.BufferedReader;
 import java.io.IOException;
+import java.io.InputStreamReader;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.Comparator;
+import java.util.List;
+import java.util.concurrent.TimeUnit;
+import java.util.function.BooleanSupplier;
 import java.util.function.Supplier;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 import java.util.stream.Stream;
 import org.thisgame.app.ThisGameLib;
 
 /**
  * Plays the game through libthisgame.so as an Android activity would (start-up, view size,
- * frames, touches in view pixels, keys, background and foreground, a second start) and checks
- * what the host activity is asked. Usage: GameDriver ASSETS_DIR. Exit status 0 when every
- * check held, 1 otherwise.
+ * frames, touches in view pixels, keys, background and foreground, a second start) against the
+ * demo feed on a loopback feed server, and checks what the app's side is asked: the host
+ * activity's ads, the links opened and the web view's calls. Usage: GameDriver ASSETS_DIR
+ * FEEDSERVER FEED_DIR. Exit status 0 when every check held, 1 otherwise.
  */
 public final class GameDriver {
     static final int VIEW_WIDTH = 1920;
@@ -24,29 +33,44 @@ public final class GameDriver {
     static final int KEYCODE_A = 29;
     // Beyond ASCII and beyond the BMP, to see the text cross the bridge whole.
     static final String DEVICE_ID = "driver-device-\u00e9\u2713\ud83d\ude00";
+    static final String PRIVACY_PAGE = "https://example.org/privacy";
+    static final String STORE_PAGE =
+            "https://play.google.com/store/apps/details?id=com.tallowby.marbletopdiner";
+    // Slot 2 of the more-apps overlay shows the feed's third app.
+    static final String SLOT_2_LINK = "https://example.com/apps/star-painter";
 
     /** Frames run so far; the host stamps each call with it. */
     static int frame;
+    /** True while a native call runs: nothing should reach the platform then. */
+    static boolean inNativeCall;
 
     private static boolean running = true;
     private static int failures;
 
     private GameDriver() {}
 
-    public static void main(String[] args) throws IOException {
-        if (args.length != 1) {
-            System.err.println("usage: GameDriver ASSETS_DIR");
+    public static void main(String[] args) throws IOException, InterruptedException {
+        if (args.length != 3) {
+            System.err.println("usage: GameDriver ASSETS_DIR FEEDSERVER FEED_DIR");
             System.exit(2);
         }
         Path work = Files.createTempDirectory("thisgame-driver-");
+        Process feed = new ProcessBuilder(args[1], "--port", "0", args[2])
+                .redirectErrorStream(true).start();
         try {
+            String feedBase = feedBaseOf(feed);
             Path assets = assetsNamingTheHost(Paths.get(args[0]).toAbsolutePath(),
-                    work.resolve("assets"));
+                    work.resolve("assets"), feedBase);
             Path data = Files.createDirectory(work.resolve("data"));
             DriverHost.setUniqueId(DEVICE_ID);
+            ThisGameLib.setPlatform(DriverHost.UI_THREAD, DriverHost.PLATFORM);
             firstRun(assets, data);
             secondRun(assets, data);
+            check(DriverHost.platformCallsInsideAFrame() == 0,
+                    "links and web views reach the platform through the UI executor only");
         } finally {
+            feed.destroy();
+            feed.waitFor(10, TimeUnit.SECONDS);
             deleteTree(work);
         }
         if (failures > 0) {
@@ -56,7 +80,7 @@ public final class GameDriver {
         System.out.println("driver: every check held");
     }
 
-    static void firstRun(Path assets, Path data) {
+    static void firstRun(Path assets, Path data) throws InterruptedException {
         ThisGameLib.nativeStartup(assets.toString(), data.toString());
         check(ThisGameLib.nativeFrame(), "a frame before the view has a size does nothing");
         check(DriverHost.calls().isEmpty(), "nothing reaches the host before the launch");
@@ -69,8 +93,11 @@ public final class GameDriver {
         String held = ThisGameLib.nativeDeviceId();
         check(DEVICE_ID.equals(held), "the game holds the host's device id (holds " + held + ")");
 
+        mainMenu(data);
+
         // Play: the selection opens under a loading screen that asks for an interstitial. The
-        // host calls back into the game from that loadAd; the game refuses and plays on.
+        // host calls back into the game from that loadAd: the game refuses the frame calls,
+        // takes the touch at the next frame, and plays on.
         int beforePlay = DriverHost.calls().size();
         DriverHost.callBackOnNextLoad();
         tap(0, 480, 250);
@@ -131,6 +158,60 @@ public final class GameDriver {
         check(!ThisGameLib.nativeFrame(), "... and keeps asking");
     }
 
+    // The main menu's ways out: the more-apps overlay with the feed's pictures and a slot's
+    // link, the privacy popup's web view, and the rate-us "yes" with the store page.
+    static void mainMenu(Path data) throws InterruptedException {
+        check(runUntilInRealTime(() -> feedPicturesIn(data), 10),
+                "the feed's eleven pictures arrive in the writable folder");
+        // Their completions reach the game on its next frames.
+        runInRealTime(0.5);
+
+        int before = DriverHost.calls().size();
+        tap(0, 90, 560);  // more fun
+        check(DriverHost.first("hideAd", 1, before) != null,
+                "the more-apps overlay hides the banner (hideAd 1)");
+        run(seconds(1));
+        before = DriverHost.calls().size();
+        tap(0, 690, 430);  // slot 2
+        check(DriverHost.since(before).equals(List.of("openUrl " + SLOT_2_LINK)),
+                "a slot of the overlay opens its app's link: " + DriverHost.since(before));
+        before = DriverHost.calls().size();
+        tap(0, 872, 566);  // the cross
+        check(DriverHost.since(before).equals(List.of("loadAd 1", "showAd 1")),
+                "closing the overlay asks for the banner again: " + DriverHost.since(before));
+        run(seconds(2.1));  // the menu's poll sees it closed
+
+        before = DriverHost.calls().size();
+        tap(0, 870, 40);  // privacy
+        run(seconds(1));
+        tap(0, 926.2f, 45.63f);  // its close button
+        run(2);
+        List<String> webView = DriverHost.since(before);
+        String id = webView.isEmpty() ? "?" : webView.get(0).split(" ")[1];
+        // (475.26, 304.47), 800 x 400, anchored at its middle: 75.26..875.26 across and
+        // 104.47..504.47 up, in a 1920 x 1080 view.
+        check(webView.equals(List.of("showWebView " + id + " 151 229 1600 675",
+                        "loadWebViewUrl " + id + " " + PRIVACY_PAGE, "hideWebView " + id,
+                        "removeWebView " + id)),
+                "the privacy popup's web view is shown at its frame, loads the page, is hidden"
+                        + " and removed: " + webView);
+        run(seconds(2.1));
+
+        before = DriverHost.calls().size();
+        tap(0, 885, 565);  // rate us
+        run(seconds(0.6));
+        tap(0, 380, 250);  // yes
+        check(DriverHost.since(before).equals(List.of("openUrl " + STORE_PAGE)),
+                "rate-us \"yes\" opens the store page: " + DriverHost.since(before));
+        run(seconds(0.6));
+    }
+
+    static boolean feedPicturesIn(Path data) {
+        for (int k = 0; k < 11; ++k)
+            if (!Files.isRegularFile(data.resolve("moregameName" + k + ".jpg"))) return false;
+        return true;
+    }
+
     // A recreated activity starts the game again in the same process, without ending it.
     static void secondRun(Path assets, Path data) {
         int before = DriverHost.calls().size();
@@ -155,9 +236,14 @@ public final class GameDriver {
         return (int) Math.ceil(s * FPS - 1e-9);
     }
 
+    /** One frame on the GL thread, then what it handed to the UI thread. */
     static void frame() {
         ++frame;
-        if (!ThisGameLib.nativeFrame()) running = false;
+        inNativeCall = true;
+        boolean goOn = ThisGameLib.nativeFrame();
+        inNativeCall = false;
+        if (!goOn) running = false;
+        DriverHost.runUiThread();
     }
 
     static void run(int frames) {
@@ -172,6 +258,22 @@ public final class GameDriver {
             frame();
         }
         return found.get();
+    }
+
+    /** Frames, each after a short sleep, until done holds or maxSeconds of real time went by. */
+    static boolean runUntilInRealTime(BooleanSupplier done, double maxSeconds)
+            throws InterruptedException {
+        long end = System.nanoTime() + (long) (maxSeconds * 1e9);
+        while (!done.getAsBoolean()) {
+            if (System.nanoTime() > end || !running) return false;
+            Thread.sleep(5);
+            frame();
+        }
+        return true;
+    }
+
+    static void runInRealTime(double seconds) throws InterruptedException {
+        runUntilInRealTime(() -> false, seconds);
     }
 
     /** Design coordinates (960 x 640, origin bottom left) in view pixels (origin top left). */
@@ -194,8 +296,23 @@ public final class GameDriver {
 
     // ---- files
 
-    /** The built assets, linked entry by entry, with a deployment naming DriverHost. */
-    static Path assetsNamingTheHost(Path built, Path into) throws IOException {
+    /** The feed server's address, from the line it starts with. */
+    static String feedBaseOf(Process server) throws IOException {
+        BufferedReader out = new BufferedReader(
+                new InputStreamReader(server.getInputStream(), StandardCharsets.UTF_8));
+        Pattern at = Pattern.compile(" at (http://127\\.0\\.0\\.1:[0-9]+)/$");
+        for (String line; (line = out.readLine()) != null; ) {
+            Matcher m = at.matcher(line);
+            if (m.find()) return m.group(1);
+        }
+        throw new IOException("the feed server did not start");
+    }
+
+    /**
+     * The built assets, linked entry by entry, with a deployment naming DriverHost, the feed
+     * server, the privacy page and the store.
+     */
+    static Path assetsNamingTheHost(Path built, Path into, String feedBase) throws IOException {
         Files.createDirectory(into);
         try (Stream<Path> entries = Files.list(built)) {
             for (Path entry : (Iterable<Path>) entries::iterator) {
@@ -205,6 +322,8 @@ public final class GameDriver {
         }
         Files.writeString(into.resolve("deployment.json"),
                 "{\"format\": 1, \"storeBase\": \"https://play.google.com\",\n"
+                        + " \"feedBase\": \"" + feedBase + "/\",\n"
+                        + " \"privacyUrl\": \"" + PRIVACY_PAGE + "\",\n"
                         + " \"hostClass\": \"org.thisgame.test.DriverHost\"}\n");
         return into;
     }
