@@ -289,9 +289,10 @@ public final class GameDriver {
         frame();
     }
 
-    static void check(boolean ok, String what) {
+    static boolean check(boolean ok, String what) {
         System.out.println((ok ? "ok    " : "FAIL  ") + what);
         if (!ok) ++failures;
+        return ok;
     }
 
     // ---- files
