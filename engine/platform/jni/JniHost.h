@@ -1,7 +1,9 @@
 #pragma once
-// The host activity on a real JVM: each call finds the class, looks the static method up by
-// name and signature, calls it and lets go of every local reference before it returns, so
-// the game may call as often as it likes from a thread that never returns to Java.
+// The host activity on a real JVM, and any other static method of the app's Java classes
+// (callStatic; the phone's URL opener and web views use it): each call finds the class, looks
+// the static method up by name and signature, calls it and lets go of every local reference
+// before it returns, so the game may call as often as it likes from a thread that never
+// returns to Java.
 //
 // Nothing is cached between calls but the class loader: a host that gains or loses a method
 // (another build of the app) is seen at the next call. A class or method that is not there,
