@@ -150,7 +150,9 @@ set(staged_prefix /opt/thisgame)
 add_test(NAME Install.IntoAFolder
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSTAGE=${staged}
                  -DPREFIX=${staged_prefix} -P ${CMAKE_SOURCE_DIR}/cmake/InstallStage.cmake)
-set_tests_properties(Install.IntoAFolder PROPERTIES FIXTURES_SETUP installed)
+# Every install writes the build's install_manifest.txt.
+set_tests_properties(Install.IntoAFolder PROPERTIES FIXTURES_SETUP installed
+                     RESOURCE_LOCK install_manifest)
 set(check_install ${CMAKE_SOURCE_DIR}/tests/install/check_install.py)
 add_test(NAME Install.PlaysTheTourFromAnotherFolder
          COMMAND Python3::Interpreter -B ${check_install} tour ${staged}${staged_prefix}
@@ -171,4 +173,5 @@ if(NOT SANITIZE)
            COMMAND Python3::Interpreter -B ${check_install} package ${CMAKE_CPACK_COMMAND}
                    ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_BINDIR}
                    ${PROJECT_VERSION} ${THISGAME_APP_ID})
+  set_tests_properties(Package.HoldsExactlyTheGame PROPERTIES RESOURCE_LOCK install_manifest)
 endif()

@@ -3,8 +3,9 @@
 
     help.py SOURCE --include OUT.inc --man OUT.6 --version X.Y.Z
 
-help.txt says how it is laid out. A file whose text would not change is left alone, so an
-unchanged source rebuilds nothing.
+help.txt says how it is laid out. A file whose text is unchanged is not rewritten, so a change
+that only touches the manual page recompiles nothing. Every line of --help must fit an
+80-column terminal.
 """
 import argparse
 import re
@@ -21,7 +22,7 @@ class HelpError(Exception):
 
 def parse(text):
     """The source as (name, summary, usage lines, blocks); a block is (kind, heading, lines),
-    an options block's lines being (flags, [description lines])."""
+    an options block's lines being (flags, [description lines], the first line as written)."""
     lines = [l.rstrip() for l in text.splitlines() if not l.startswith("#")]
     while lines and not lines[0]:
         lines.pop(0)
@@ -86,7 +87,7 @@ def option_lines(body):
     """The options as the source lays them out: the first line as written, the carried-on
     ones under the description column."""
     lines = []
-    for flags, description, first in body:
+    for _, description, first in body:
         lines.append(first)
         column = len(first) - len(description[0])
         lines += [" " * column + d for d in description[1:]]
@@ -188,6 +189,9 @@ def main():
         text = f.read()
     try:
         parsed = parse(text)
+        for line in help_text(*parsed):
+            if len(line.replace(DATA_FOLDER, "")) > 79:
+                raise HelpError(f"wider than 79 columns in --help: {line.strip()}")
     except HelpError as e:
         sys.exit(f"{args.source}: {e}")
     write_if_changed(args.include, include_text(*parsed))
