@@ -162,9 +162,9 @@ find_program(APPSTREAMCLI appstreamcli REQUIRED)
 add_test(NAME Install.MenuEntryIsValid
          COMMAND ${DESKTOP_FILE_VALIDATE}
                  ${staged}${staged_prefix}/${CMAKE_INSTALL_DATADIR}/applications/${THISGAME_APP_ID}.desktop)
+# The AppStream file, with the menu entry it launches beside it in the tree.
 add_test(NAME Install.AppStreamFileIsValid
-         COMMAND ${APPSTREAMCLI} validate --no-net --explain
-                 ${staged}${staged_prefix}/${CMAKE_INSTALL_DATADIR}/metainfo/${THISGAME_APP_ID}.metainfo.xml)
+         COMMAND ${APPSTREAMCLI} validate-tree --no-net --explain ${staged}${staged_prefix})
 set_tests_properties(Install.PlaysTheTourFromAnotherFolder Install.MenuEntryIsValid
                      Install.AppStreamFileIsValid PROPERTIES FIXTURES_REQUIRED installed)
 # The package itself (not in the sanitizer build: it checks packaging, which that build shares).

@@ -9,7 +9,7 @@
         CPACK makes the package from BUILD_DIR; it holds exactly the program, the built
         assets (fonts linked to the system's), the tour, the menu entry, the icons, the
         AppStream file, the manual page and the Debian documents, and its control fields
-        carry the version and the libraries' packages.
+        carry the version and the libraries' packages; the menu entry's icon is there.
 
 Exits 1 with one line per problem.
 """
@@ -112,6 +112,12 @@ def package(cpack, build, bindir, version, app_id):
             problem(f"the package holds {path}, which is no part of the game")
         for path in sorted(expected - set(entries)):
             problem(f"the package lacks {path}")
+        # The menu entry's icon at the theme's fallback size and at those AppStream takes.
+        with open(os.path.join(build, "package", app_id + ".desktop"), encoding="utf-8") as f:
+            icon = re.search(r"^Icon=(.*)$", f.read(), re.M).group(1)
+        for size in (48, 64, 128):
+            if f"usr/share/icons/hicolor/{size}x{size}/apps/{icon}.png" not in entries:
+                problem(f"no {size}x{size} icon named {icon}, as the menu entry says")
         for path, target in entries.items():
             font = re.fullmatch(r"usr/share/thisgame/assets/fonts/(.+)", path)
             if font:
