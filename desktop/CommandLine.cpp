@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "desktop/Help.inc"     // generated from desktop/help.txt: kUsageText, kHelpText
 #include "desktop/Version.inc"  // generated at build time: THISGAME_VERSION, THISGAME_COMMIT
 #include "game/app/AppEnvironment.h"
 
@@ -90,59 +91,14 @@ bool parseCommandLine(int argc, char** argv, RunnerOptions& o, Request& request)
     return true;
 }
 
-void printUsage(FILE* to) {
-    std::fprintf(to,
-                 "usage: thisgame [--fullscreen] [--mute] [--show-ads] [--record FILE] [options]\n"
-                 "       thisgame --headless [--script FILE] [options]\n"
-                 "       thisgame --check-assets DIR\n"
-                 "       thisgame --help | --version\n");
-}
+void printUsage(FILE* to) { std::fputs(kUsageText, to); }
 
 void printHelp(FILE* to) {
-    std::fprintf(to, "thisgame: a cooking game for young children, in a window or headless.\n\n");
-    printUsage(to);
-    std::fprintf(
-        to,
-        "\n"
-        "The window:\n"
-        "  --fullscreen        start on the whole screen (F11 switches back and forth)\n"
-        "  --mute              no sound\n"
-        "  --show-ads          draw the ads the game asks the phone app for: the banner in a\n"
-        "                      strip below the game, the full-screen ad as a picture with a close\n"
-        "                      cross; without it the ad requests are only logged\n"
-        "  --record FILE       write the session to FILE as a script; play it back with\n"
-        "                      thisgame --headless --script FILE\n"
-        "  --log-input         print each touch, key, trip to the background and screen change\n"
-        "                      on stdout as it happens\n"
-        "\n"
-        "Headless (no window, no sound, as fast as the machine goes):\n"
-        "  --headless          run without a window\n"
-        "  --script FILE       play a script; exit status 0 when every expectation held, 1 at\n"
-        "                      the first that did not, 2 for a script that does not parse\n"
-        "\n"
-        "Both:\n"
-        "  --data-dir DIR      the writable folder: settings.sqlite and screenshots\n"
-        "  --assets DIR        the asset folder (default: assets/ beside the program)\n"
-        "  --feed-base URL     promotion feed address    } override the asset folder's\n"
-        "  --privacy-url URL   privacy policy page       } deployment.json\n"
-        "  --store-base URL    app store page base       }\n"
-        "  --verbose           log the game's debug lines too\n"
-        "  --check-assets DIR  check an asset folder against what every screen needs, then exit\n"
-        "  --help, --version   this text / the version, then exit\n"
-        "\n"
-        "Keys in the window: the mouse is a finger (click to touch, hold and move to drag);\n"
-        "  Esc or Backspace is the phone's back button: it asks whether to leave the game, and\n"
-        "  closes that question again; F11 switches fullscreen on and off.\n"
-        "\n"
-        "Data folder: %s\n"
-        "  ($XDG_DATA_HOME/thisgame, else ~/.local/share/thisgame). A headless run without\n"
-        "  --data-dir plays in a fresh temporary folder that goes when it ends.\n"
-        "Logs go to stderr: information, warnings and errors (--verbose adds debug lines).\n"
-        "\n"
-        "The window needs a display (X11 or Wayland); without one thisgame says so and exits\n"
-        "with status 2. SDL's offscreen and dummy video drivers are used only when asked for\n"
-        "with SDL_VIDEODRIVER.\n",
-        defaultDataDir().c_str());
+    std::string text = kHelpText;
+    const std::string folder = "{data-folder}";
+    if (const size_t at = text.find(folder); at != std::string::npos)
+        text.replace(at, folder.size(), defaultDataDir());
+    std::fputs(text.c_str(), to);
 }
 
 std::string versionText() {

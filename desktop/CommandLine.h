@@ -15,7 +15,8 @@ bool parseCommandLine(int argc, char** argv, RunnerOptions& options, Request& re
 
 // The short form, after a usage error.
 void printUsage(FILE* to);
-// Every flag, the window's keys, the default data folder and where the logs go.
+// Every flag, the window's keys, the default data folder and where the logs go: the text of
+// desktop/help.txt, which the manual page is made from too.
 void printHelp(FILE* to);
 // "thisgame 1.2.3", with " (commit abcdef123456)" when the build knew its commit.
 std::string versionText();

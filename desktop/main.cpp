@@ -137,9 +137,14 @@ int main(int argc, char** argv) {
         return status;
     }
 
-    if (options.assetsDir.empty()) options.assetsDir = findAssetsBeside(currentExecutablePath());
+    // THISGAME_INSTALLED_ASSETS: where the install rules put the assets, from the bin folder.
     if (options.assetsDir.empty())
-        std::fprintf(stderr, "thisgame: no assets folder beside the program; pass --assets DIR\n");
+        options.assetsDir = findInstalledAssets(currentExecutablePath(), THISGAME_INSTALLED_ASSETS);
+    if (options.assetsDir.empty())
+        std::fprintf(stderr,
+                     "thisgame: no assets folder, neither installed (%s from the program's folder) "
+                     "nor beside the program; pass --assets DIR\n",
+                     THISGAME_INSTALLED_ASSETS);
     // The window plays in the player's own directory; a headless run (a script, a test, a
     // tour) starts from a fresh store unless it names one, so no earlier run leaks into it.
     if (options.dataDir.empty() && !options.headless) options.dataDir = defaultDataDir();

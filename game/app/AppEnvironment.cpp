@@ -88,6 +88,14 @@ std::string findAssetsBeside(const std::string& exePath) {
     return {};
 }
 
+std::string findInstalledAssets(const std::string& exePath, const std::string& installed) {
+    if (exePath.empty()) return {};
+    std::error_code ec;
+    const fs::path candidate = (fs::path(exePath).parent_path() / installed).lexically_normal();
+    if (!installed.empty() && fs::is_directory(candidate, ec)) return candidate.string();
+    return findAssetsBeside(exePath);
+}
+
 std::string currentExecutablePath() {
     char buffer[4096];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);

@@ -35,6 +35,9 @@ void endApp();
 // The `assets` folder for a program at `exePath`: beside it, or one level up (the
 // benchmark and test binaries live below the build folder); "" when none is found.
 std::string findAssetsBeside(const std::string& exePath);
+// The asset folder of an installed program: `installed`, a path relative to the program's
+// folder (so a moved install prefix still works), when it is a folder; else findAssetsBeside.
+std::string findInstalledAssets(const std::string& exePath, const std::string& installed);
 // The running program's own path, from /proc/self/exe ("" when unreadable).
 std::string currentExecutablePath();
 // $XDG_DATA_HOME/thisgame, else ~/.local/share/thisgame.

@@ -353,6 +353,44 @@ TEST_F(AssetgenTest, SeriesAndFramesExpandToNumberedFiles) {
     EXPECT_LE(colourDistance(centres[0], {0xff, 0xb3, 0xc7, 255}), 40);  // the first keeps the fill
 }
 
+TEST_F(AssetgenTest, AnIconIsThePictureItNamesScaledIntoItsSquareWithoutTheLabel) {
+    // The icon's manifest is read before the picture's: the name is looked up once all are in.
+    source("a/pictures.manifest.json",
+           R"({"defaults": {"fill": "#ff0000"}, "pictures": [
+               {"icon": "art/candy.png", "path": "icons/%dx%d/apps/game.png", "sizes": [16, 64]}]})");
+    // The same look drawn directly at the icon's 64-pixel scale (120 x 60 to 64 x 32, the sizes
+    // the entry gives in pixels scaled alike), without the label.
+    source("b/pictures.manifest.json", R"({"pictures": [
+        {"path": "art/candy.png", "size": [120, 60], "shape": "roundrect", "fill": "#3a8ee6",
+         "radius": 15, "outlineWidth": 7.5, "motif": "dots", "label": "Candy"},
+        {"path": "ref.png", "size": [64, 32], "shape": "roundrect", "fill": "#3a8ee6",
+         "radius": 8, "outlineWidth": 4, "motif": "dots"}]})");
+    const RunResult r = run();
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const Picture icon = loadPicture(output("icons/64x64/apps/game.png"));
+    const Picture ref = loadPicture(output("ref.png"));
+    ASSERT_EQ(icon.w, 64);
+    ASSERT_EQ(icon.h, 64);
+    ASSERT_EQ(ref.w, 64);
+    int differing = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            if (y < 16 || y >= 48) {
+                EXPECT_EQ(icon.at(x, y).a, 0) << "at " << x << "," << y;
+                continue;
+            }
+            const Rgba8 a = icon.at(x, y), b = ref.at(x, y - 16);
+            // Rounding apart (15 x 64/120 is not quite 8), the same pixels.
+            differing +=
+                std::abs(a.a - b.a) > 3 || (std::min(a.a, b.a) > 32 && colourDistance(a, b) > 3);
+        }
+    EXPECT_EQ(differing, 0);
+    const Picture small = loadPicture(output("icons/16x16/apps/game.png"));
+    EXPECT_EQ(small.w, 16);
+    EXPECT_EQ(small.h, 16);
+    EXPECT_EQ(index().at("files").value("icons/16x16/apps/game.png", ""), "picture");
+}
+
 TEST_F(AssetgenTest, MalformedManifestFailsNamingFileAndEntryAndWritesNothing) {
     struct Case {
         const char* name;
@@ -402,6 +440,14 @@ TEST_F(AssetgenTest, MalformedManifestFailsNamingFileAndEntryAndWritesNothing) {
          "pictures.manifest.json",
          R"({"pictures": [{"path": "n.png", "size": [4, 4], "shape": "star", "motifs": ["dots"]}]})",
          {"\"n.png\"", "\"motifs\" belongs to series"}},
+        {"icon of a picture no entry draws",
+         "pictures.manifest.json",
+         R"({"pictures": [{"icon": "nope.png", "path": "icon_%d.png", "sizes": [16]}]})",
+         {"\"icon_%d.png\"", "no picture entry draws \"nope.png\""}},
+        {"icon path without the size",
+         "pictures.manifest.json",
+         R"({"pictures": [{"icon": "a.png", "path": "icon.png", "sizes": [16]}]})",
+         {"\"icon.png\"", "needs one %d per side"}},
         {"sound kind",
          "sounds.manifest.json",
          R"({"sounds": [{"path": "s.mp3", "kind": "boom", "tone": 440}]})",

@@ -1,5 +1,7 @@
 #include "tools/assetgen/Pictures.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "tools/assetgen/Motifs.h"
@@ -94,7 +96,39 @@ void finalise(PictureSpec& s) {
                 {"points", s.points},
                 {"direction", static_cast<int>(s.direction)}};
     if (!s.motif.empty()) key["motif"] = s.motif;
+    if (s.canvasW) key["canvas"] = {s.canvasW, s.canvasH};
     s.hash = hexHash(key.dump());
+}
+
+const std::set<std::string> kIconKeys = {"icon", "path", "sizes", "comment"};
+
+void checkPngPath(const std::string& path) {
+    checkOutputPath(path);
+    if (path.size() < 5 || path.compare(path.size() - 4, 4, ".png") != 0)
+        fail("picture path \"" + path + "\" must end in .png");
+}
+
+// One spec per size, holding only its path, square and origin until resolveIcons().
+void expandIconEntry(const json& e, std::vector<PictureSpec>& out, const std::string& origin) {
+    checkKeys(e, kIconKeys, "icon entry");
+    const std::string of = requireString(e, "icon");
+    const std::string path = requireString(e, "path");
+    const json& sizes = require(e, "sizes");
+    if (!sizes.is_array() || sizes.empty()) fail("\"sizes\" must be a list of square sizes");
+    const int placeholders = countPlaceholders(path);
+    if (placeholders < 1 || placeholders > 2)
+        fail("an icon \"path\" needs one %d per side (\"%dx%d\") or one for the size");
+    for (const auto& n : sizes) {
+        if (!n.is_number_integer() || n.get<long long>() < 1 || n.get<long long>() > kMaxSide)
+            fail("\"sizes\" must hold integers from 1 to " + std::to_string(kMaxSide));
+        PictureSpec s;
+        s.w = s.h = n.get<int>();
+        s.path = formatPattern(path, {s.w, s.h});
+        checkPngPath(s.path);
+        s.iconOf = of;
+        s.origin = origin;
+        out.push_back(std::move(s));
+    }
 }
 
 // A soft pastel chosen from the name, so unstyled entries still differ from each other.
@@ -106,6 +140,8 @@ Rgba pastelFor(const std::string& name) {
 
 void expandPictureEntry(const json& raw, const json& defaults, std::vector<PictureSpec>& out,
                         const std::string& origin) {
+    // An icon takes its whole look from the picture it names: the defaults do not apply.
+    if (raw.is_object() && raw.contains("icon")) return expandIconEntry(raw, out, origin);
     const json e = mergeEntry(raw, defaults, kPictureKeys);
     const bool isSeries = e.contains("pattern");
     PictureSpec base = parseStyle(e);
@@ -113,9 +149,7 @@ void expandPictureEntry(const json& raw, const json& defaults, std::vector<Pictu
     const bool fillGiven = e.contains("fill");
 
     auto emit = [&](PictureSpec s) {
-        checkOutputPath(s.path);
-        if (s.path.size() < 5 || s.path.compare(s.path.size() - 4, 4, ".png") != 0)
-            fail("picture path \"" + s.path + "\" must end in .png");
+        checkPngPath(s.path);
         finalise(s);
         out.push_back(std::move(s));
     };
@@ -187,6 +221,41 @@ void expandPictureEntry(const json& raw, const json& defaults, std::vector<Pictu
         if (s.gradient) s.gradient = shiftHue(*s.gradient, turn);
         s.label = formatPattern(base.label, {first + i});
         emit(std::move(s));
+    }
+}
+
+void resolveIcons(std::vector<PictureSpec>& pictures, std::vector<std::string>& errors) {
+    std::map<std::string, size_t> drawn;
+    for (size_t i = 0; i < pictures.size(); ++i)
+        if (pictures[i].iconOf.empty()) drawn.emplace(pictures[i].path, i);
+    for (PictureSpec& icon : pictures) {
+        if (icon.iconOf.empty()) continue;
+        const auto it = drawn.find(icon.iconOf);
+        if (it == drawn.end()) {
+            errors.push_back(icon.origin + ": \"icon\": no picture entry draws \"" + icon.iconOf +
+                             "\"");
+            continue;
+        }
+        const PictureSpec& of = pictures[it->second];
+        const int side = icon.w;
+        const float k = std::min(static_cast<float>(side) / static_cast<float>(of.w),
+                                 static_cast<float>(side) / static_cast<float>(of.h));
+        PictureSpec s = of;
+        s.path = icon.path;
+        s.origin = icon.origin;
+        s.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(of.w) * k)));
+        s.h = std::max(1, static_cast<int>(std::lround(static_cast<float>(of.h) * k)));
+        s.canvasW = s.canvasH = side;
+        // Sizes the entry gave in pixels shrink or grow with the picture; the shape's own
+        // defaults already follow its size.
+        if (s.radius >= 0) s.radius *= k;
+        if (s.outlineWidth >= 0) s.outlineWidth *= k;
+        // Words are unreadable at icon sizes, and an icon needs none.
+        s.label.clear();
+        s.labelPlate.reset();
+        s.fontSize = 0;
+        finalise(s);
+        icon = std::move(s);
     }
 }
 

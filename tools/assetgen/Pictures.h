@@ -36,6 +36,10 @@ struct PictureSpec {
     int points = 5;
     Direction direction = Direction::Up;
     std::string motif;  // a pattern over the body (Motifs.h); empty: none
+    // Larger than the picture: it sits centred on a transparent canvas of this size (icons).
+    int canvasW = 0, canvasH = 0;
+    // An icon entry's picture until resolveIcons() fills the rest in from it.
+    std::string iconOf;
     std::string hash;
     std::string origin;  // manifest and entry, for messages
 };
@@ -43,6 +47,11 @@ struct PictureSpec {
 // Expands one raw manifest entry (with the file's defaults) into `out`.
 void expandPictureEntry(const json& raw, const json& defaults, std::vector<PictureSpec>& out,
                         const std::string& origin);
+
+// Gives each icon (an entry with "icon") the look of the picture it names, scaled to fit its
+// square and centred there, without the label; once every manifest is expanded, since the
+// named picture may come from any of them. Problems are appended to `errors`.
+void resolveIcons(std::vector<PictureSpec>& pictures, std::vector<std::string>& errors);
 
 // Draws the picture and writes it as PNG. Returns an error message, empty on success; the font
 // size the label was drawn at (0 without a label) goes to `textSize`.

@@ -147,11 +147,15 @@ std::string drawPicture(const PictureSpec& s, const fs::path& file, int& textSiz
     if (d.shadow) paintShadow(d, w, h, acc, nearest);
     textSize = s.label.empty() ? 0 : paintLabel(s, d, acc);
 
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // A canvas larger than the picture holds it centred, transparent around.
+    const int cw = std::max(w, s.canvasW), ch = std::max(h, s.canvasH);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, cw, ch, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return std::string("cannot create surface: ") + SDL_GetError();
+    SDL_memset(surface->pixels, 0, static_cast<size_t>(surface->pitch) * ch);
+    const int left = (cw - w) / 2, top = (ch - h) / 2;
     for (int y = 0; y < h; ++y) {
-        uint8_t* row =
-            static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+        uint8_t* row = static_cast<uint8_t*>(surface->pixels) +
+                       static_cast<ptrdiff_t>(y + top) * surface->pitch + left * 4;
         for (int x = 0; x < w; ++x) {
             const float* a = &acc[(static_cast<size_t>(y) * w + x) * 4];
             const float alpha = std::clamp(a[3], 0.0f, 1.0f);

@@ -183,6 +183,7 @@ int run(const Options& opt) {
                       [&](const json& e, const json& d, const std::string& o) {
                           expandPictureEntry(e, d, pictures, o);
                       });
+    resolveIcons(pictures, errors);
     for (const auto& m : sources.soundManifests)
         parseManifest(m, "sounds", kSoundStyleKeys, errors,
                       [&](const json& e, const json& d, const std::string& o) {
