@@ -200,8 +200,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, FrameHome,
 
 TEST_F(FrameTest, AMoreAppsOverlayBlocksTouchesUntilThePollSeesItClosed) {
     TestFrame* frame = enter(frames::kShopping);
-    // Placed by the row, at scale 0: a touch on its very point still hits it.
+    // Placed by the row, at scale 0; shown as an animation of its scene file could show it.
     EXPECT_EQ(frame->getMoreAppsButton()->getPosition(), (engine::Vec2{80, 40}));
+    frame->getMoreAppsButton()->setScale(1);
+    frame->getMoreAppsButton()->setVisible(true);
     tapAt({80, 40});
     EXPECT_TRUE(frame->isOverlayUp());
     EXPECT_TRUE(clicked());
@@ -276,10 +278,10 @@ TEST_P(FrameCamera, CameraCapturesWithTheButtonsHiddenAndRestoresThem) {
 INSTANTIATE_TEST_SUITE_P(Rows, FrameCamera,
                          ::testing::Values(CameraCase{&frames::kDressUp, false, true},
                                            CameraCase{&frames::kDressUp, true, false},
-                                           // scale 0: only the button's very point hits it
-                                           CameraCase{&frames::kShopping, false, true},
-                                           // cleaning does not look at the visibility
-                                           CameraCase{&frames::kCleaning, true, true}),
+                                           // scale 0: not even the button's very point
+                                           CameraCase{&frames::kShopping, false, false},
+                                           // hidden, in the row that once did not look
+                                           CameraCase{&frames::kCleaning, true, false}),
                          [](const auto& info) {
                              return std::string(info.param.row->layerName) +
                                     (info.param.cameraHidden ? "Hidden" : "Shown");

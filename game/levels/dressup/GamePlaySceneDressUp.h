@@ -86,8 +86,6 @@ private:
     void roomDone();
     void finale();
     void levelEnd();
-    // A done button takes a touch only while it has an area: at scale 0 it offers nothing.
-    static bool pressable(const engine::Node* button, const engine::Vec2& point);
 
     // ---- the level's members (nodes are owned by the tree)
     engine::Node* levelNode = nullptr;

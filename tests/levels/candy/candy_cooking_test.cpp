@@ -354,6 +354,8 @@ TEST_F(CandyTest, TheScreenshotLeavesTheDecorationPanelClosed) {
     engine::Node* grid = node(path("grid"));
     engine::Node* buttons = node(path("buttonGrid"));
     ASSERT_TRUE(grid->isVisible());
+    // The level keeps its camera at scale 0, where it takes no touch; shown, it captures.
+    level->getCameraButton()->setScale(1);
     h.tap(frames::kCandyMaking.camera.position);
     h.frames(2);
     ASSERT_EQ(h.recordingCapture()->requests().size(), 1u);

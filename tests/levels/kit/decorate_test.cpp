@@ -268,7 +268,9 @@ TEST_P(DecorateTest, PagesWrapBothWays) {
     tap(inGrid(kDownAt));
     EXPECT_EQ(deco().currentPage(), last);
     EXPECT_EQ(shown(0), page(last));
-    EXPECT_EQ(audio->wasPlayed(kit::kPickSound), row().pageSound != nullptr);
+    // Page buttons at scale 0 take no touch: no turn, no click.
+    EXPECT_EQ(audio->wasPlayed(kit::kPickSound),
+              row().pageButtonsShown && row().pageSound != nullptr);
     tap(inGrid(kUpAt));
     EXPECT_EQ(deco().currentPage(), 0);
     EXPECT_EQ(shown(0), page(0));
