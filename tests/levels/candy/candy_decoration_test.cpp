@@ -109,6 +109,40 @@ TEST_F(CandyDecorationTest,
     EXPECT_TRUE(level->getExplosion()->isActive());
 }
 
+// Before any category button every thumbnail shows, the last category's on top: a touch on one
+// takes the topping it shows.
+TEST_F(CandyDecorationTest, TheFirstPickBeforeAnyCategoryButtonTakesTheThumbnailOnTop) {
+    const int top = kCategories - 1;
+    ASSERT_TRUE(Harness::isShown(level->catalogue().thumbnail(top, 0, 1)));
+    const double dropped = dragUntil(thumbnail(top, 1), point("rect"),
+                                     [&] { return !level->catalogue().isDragging(); });
+    ASSERT_GE(dropped, 0);
+    h.advance(kDecorateRow.settleSeconds + kFrame);
+    EXPECT_EQ(candyPicture(), decoration(top, 1));
+}
+
+// Once done is pressed the catalogue takes no more touches: a category button still on its way
+// out, a pick and a drop in the second after, and a tap on the done button's point bring neither
+// the done button nor a second popup.
+TEST_F(CandyDecorationTest, DoneThenADropAndATapOnItsPointShowOnePopup) {
+    for (int c = 0; c < kCategories; ++c) ASSERT_TRUE(decorate(c, 0));
+    h.advance(1);
+    ASSERT_TRUE(level->isDoneReady());
+    const Vec2 doneAt = Harness::pointOf(done());
+    h.tap(doneAt);
+    h.tap(categoryButton(1));
+    EXPECT_FALSE(Harness::isShown(node(path("grid"))));
+    drag(thumbnail(1, 2), point("rect"));
+    EXPECT_FALSE(level->isDoneReady());
+    EXPECT_EQ(done()->getScale(), 0);
+    h.tap(doneAt);
+    h.advance(kFinishWait + kPopupWait + 1);
+    int popups = 0;
+    for (engine::Node* child : level->getChildren()) popups += child->getName() == "LevelUp";
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(effectsNamed(kLevelDoneSound), 1);
+}
+
 TEST_F(CandyDecorationTest, DoneSendsTheButtonsAwayRewardsAndShowsThePopupLeadingToDressUp) {
     for (int c = 0; c < kCategories; ++c) ASSERT_TRUE(decorate(c, 0));
     h.advance(1);
