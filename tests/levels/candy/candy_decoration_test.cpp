@@ -3,6 +3,7 @@
 // category was used, and the finish with the level-complete popup. The panel and the buttons are
 // brought on by the level's own "btnsCome", as the oven's step ends; the cooking before it is in
 // candy_cooking_test.cpp.
+#include "engine/event/Event.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/frame/LevelServices.h"
 #include "tests/levels/candy/CandyFixture.h"
@@ -141,6 +142,24 @@ TEST_F(CandyDecorationTest, DoneThenADropAndATapOnItsPointShowOnePopup) {
     for (engine::Node* child : level->getChildren()) popups += child->getName() == "LevelUp";
     EXPECT_EQ(popups, 1);
     EXPECT_EQ(effectsNamed(kLevelDoneSound), 1);
+}
+
+// The popup is part of the level below the exit dialog: while the dialog is open its buttons
+// lead nowhere and click nothing.
+TEST_F(CandyDecorationTest, UnderTheOpenExitDialogThePopupLeadsNowhere) {
+    for (int c = 0; c < kCategories; ++c) ASSERT_TRUE(decorate(c, 0));
+    h.advance(1);
+    h.tap(Harness::pointOf(done()));
+    h.advance(kFinishWait + kPopupWait + 1.6);
+    ASSERT_NE(h.find("LevelUp"), nullptr);
+    h.key(static_cast<int>(engine::KeyCode::Back));
+    h.frames(1);
+    h.mark();
+    for (const char* button : {"LevelUp/next", "LevelUp/replay", "LevelUp/home"}) h.tap(at(button));
+    h.advance(1);
+    EXPECT_EQ(h.screenName(), "GamePlaySceneCandyMaking");
+    EXPECT_FALSE(h.inTransition());
+    EXPECT_FALSE(h.audio().wasPlayed(kSelectionSound));
 }
 
 TEST_F(CandyDecorationTest, DoneSendsTheButtonsAwayRewardsAndShowsThePopupLeadingToDressUp) {
