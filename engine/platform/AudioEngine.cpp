@@ -88,7 +88,7 @@ unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float pi
     // Stopped one-shots leave the map with their stop; finished ones when the next starts.
     std::erase_if(_activeEffects, [t = e.time](const auto& entry) {
         const ActiveEffect& a = entry.second;
-        return !a.loop && a.endsAt >= 0 && t >= a.endsAt;
+        return !a.loop && !a.paused && a.endsAt >= 0 && t >= a.endsAt;
     });
     double length = loop ? -1 : lengthOf(file);
     _activeEffects[e.id] = {file, loop, length < 0 ? -1 : e.time + length};
@@ -122,13 +122,25 @@ void RecordingAudio::setEffectsVolume(float volume) {
 }
 
 void RecordingAudio::pauseAll() {
-    record(AudioEvent::Kind::PauseAll);
+    const double t = record(AudioEvent::Kind::PauseAll).time;
     if (_music) _music->paused = true;
+    for (auto& [id, effect] : _activeEffects) {
+        // One that had already finished stays finished.
+        if (effect.paused || (effect.endsAt >= 0 && t >= effect.endsAt)) continue;
+        effect.paused = true;
+        effect.pausedAt = t;
+    }
 }
 
 void RecordingAudio::resumeAll() {
-    record(AudioEvent::Kind::ResumeAll);
+    const double t = record(AudioEvent::Kind::ResumeAll).time;
     if (_music) _music->paused = false;
+    for (auto& [id, effect] : _activeEffects) {
+        if (!effect.paused) continue;
+        effect.paused = false;
+        // A one-shot ends as late as it was held.
+        if (effect.endsAt >= 0) effect.endsAt += t - effect.pausedAt;
+    }
 }
 
 std::vector<AudioEvent> RecordingAudio::effectsPlayed(std::size_t since) const {
@@ -163,8 +175,13 @@ std::vector<unsigned> RecordingAudio::loopingEffects() const {
 bool RecordingAudio::isEffectPlaying(const std::string& file) const {
     const double now = timeNow(_now);
     for (const auto& [id, effect] : _activeEffects)
-        if (effect.file == file && (effect.endsAt < 0 || now < effect.endsAt)) return true;
+        if (effect.file == file && !effect.paused && (effect.endsAt < 0 || now < effect.endsAt))
+            return true;
     return false;
+}
+
+bool RecordingAudio::isPlaying(const std::string& file) const {
+    return isEffectPlaying(file) || (_music && !_music->paused && _music->file == file);
 }
 
 // ---- AudioEngine facade -----------------------------------------------------------------------

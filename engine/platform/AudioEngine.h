@@ -147,15 +147,19 @@ public:
     float volume() const { return _musicVolume; }
     // Looped effects started and not stopped yet.
     std::vector<unsigned> loopingEffects() const;
-    // An effect with exactly this file name is going now: started, not stopped, and looped or
-    // still within its length (see setSoundLength).
+    // An effect with exactly this file name is going now: started, not stopped, not paused, and
+    // looped or still within its length (see setSoundLength; a pause adds its length).
     bool isEffectPlaying(const std::string& file) const;
+    // The same, or the background music is this file and not paused.
+    bool isPlaying(const std::string& file) const;
 
 private:
     struct ActiveEffect {
         std::string file;
         bool loop = false;
-        double endsAt = -1;  // virtual time a one-shot ends; negative: not known
+        double endsAt = -1;   // virtual time a one-shot ends; negative: not known
+        bool paused = false;  // by pauseAll, until resumeAll
+        double pausedAt = 0;
     };
 
     AudioEvent& record(AudioEvent::Kind kind);

@@ -1,6 +1,7 @@
 #include "game/app/AppDelegate.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/timeline/AssetDeclaration.h"
@@ -66,8 +67,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
     engine::Director::getInstance()->stopAnimation();
+    engine::AudioEngine::pauseAll();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
+    engine::AudioEngine::resumeAll();
     engine::Director::getInstance()->startAnimation();
 }

@@ -30,7 +30,8 @@ public:
     void initGLContextAttrs() override;
     // The launch sequence; always true.
     bool applicationDidFinishLaunching() override;
-    // Only the frame loop stops and starts: no audio pause, no store write.
+    // The frame loop stops and starts, and every playing effect and the music pause and resume
+    // with it (a looped spray would otherwise go on while the app is away); no store write.
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 

@@ -31,10 +31,20 @@ void Music::playbackGroundMusic(const char* file) {
 }
 
 unsigned Music::playEffect(const char* file, bool loop) {
-    return engine::AudioEngine::playEffect(file, loop, 1.0f, 0.0f, 1.0f);
+    const unsigned id = engine::AudioEngine::playEffect(file, loop, 1.0f, 0.0f, 1.0f);
+    if (loop && id != 0) _loopedEffects.push_back(id);
+    return id;
 }
 
-void Music::stopAllEffect() { engine::AudioEngine::stopAllEffects(); }
+void Music::stopAllEffect() {
+    engine::AudioEngine::stopAllEffects();
+    _loopedEffects.clear();
+}
+
+void Music::stopLoopedEffects() {
+    for (unsigned id : _loopedEffects) engine::AudioEngine::stopEffect(id);
+    _loopedEffects.clear();
+}
 
 void Music::addSoundButton(const engine::Vec2& pos, engine::Node* layer) {
     const char* picture = _soundFlag ? kSoundOnPicture : kSoundOffPicture;

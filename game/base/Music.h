@@ -6,6 +6,8 @@
 // sound flag is cached at construction and only updated by this object's own toggle.
 //
 // Music is a plain mixin, not a node: the button nodes belong to the layer they are added to.
+#include <vector>
+
 #include "engine/base/Geometry.h"
 
 namespace engine {
@@ -38,6 +40,9 @@ public:
     // Plays an effect at pitch 1, pan 0, gain 1, whatever the sound flag says.
     unsigned playEffect(const char* file, bool loop = false);
     void stopAllEffect();
+    // Stops the looped effects this object started (a one-shot, such as the click of the button
+    // that leaves the screen, plays on).
+    void stopLoopedEffects();
 
     // ---- sound button
     // Adds a one-item menu at (0, 0), z-order 1, to `layer`, with the item at `pos`.
@@ -73,4 +78,7 @@ protected:
     bool _soundFlag = true;
     engine::MenuItemSprite* _soundItem = nullptr;  // owned by the tree
     engine::Menu* _soundMenu = nullptr;            // owned by the tree
+
+private:
+    std::vector<unsigned> _loopedEffects;  // started here and not stopped by stopAllEffect since
 };

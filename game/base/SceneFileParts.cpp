@@ -91,6 +91,21 @@ bool hitsFrom(const engine::Node* layer, const engine::Node* node, const engine:
     return hits(node, node->getParent()->convertToNodeSpace(layer->convertToWorldSpace(point)));
 }
 
+bool takesTouch(const engine::Node* node) {
+    if (!node || !node->isVisibleToRoot()) return false;
+    // On the screen: a node inside a parent at scale 0 is a single point too.
+    const engine::Rect box = node->getWorldBoundingBox();
+    return box.size.width > 0 && box.size.height > 0;
+}
+
+bool touched(const engine::Node* node, const engine::Vec2& point) {
+    return takesTouch(node) && hits(node, point);
+}
+
+bool touchedFrom(const engine::Node* layer, const engine::Node* node, const engine::Vec2& point) {
+    return takesTouch(node) && hitsFrom(layer, node, point);
+}
+
 void setShown(engine::Node* node, bool shown) {
     if (node) node->setVisible(shown);
 }

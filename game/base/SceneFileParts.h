@@ -42,11 +42,20 @@ engine::ParticleSystem* stoppedParticleOf(engine::Node* root, std::string_view p
 engine::Timeline* runTimeline(engine::Node* node, const char* file);
 // The same, then shows `frame` and stays there.
 engine::Timeline* runTimelinePaused(engine::Node* node, const char* file, int frame = 0);
-// The node's bounding box (in its parent's space) holds the point; false for null.
+// The node's bounding box (in its parent's space) holds the point; false for null. What a drop
+// zone is tested with: a zone is never touched and may be an invisible node.
 bool hits(const engine::Node* node, const engine::Vec2& point);
 // The same for a point in `layer`'s space and a node deeper in the tree: the point is taken into
 // the node's parent's space first (null layer: as hits()).
 bool hitsFrom(const engine::Node* layer, const engine::Node* node, const engine::Vec2& point);
+
+// The rule for every button and thing a child touches: it takes a touch only when its box on the
+// screen has an area and it and every ancestor are shown. A box of no area (a node at scale 0 is a
+// single point) would still contain its own point, one pixel a mouse finds easily.
+bool takesTouch(const engine::Node* node);
+// hits() / hitsFrom() for a node that takes touches.
+bool touched(const engine::Node* node, const engine::Vec2& point);
+bool touchedFrom(const engine::Node* layer, const engine::Node* node, const engine::Vec2& point);
 // Shows or hides the node when it exists.
 void setShown(engine::Node* node, bool shown);
 // Plays the named animation when the timeline exists.

@@ -43,6 +43,12 @@ int levelOf(SceneTarget target) {
     }
 }
 
+// Actions of the whole tree: a level runs its sequences on its nodes as well as on its layer.
+void stopActionsOfTree(engine::Node* node) {
+    node->stopAllActions();
+    for (engine::Node* child : node->getChildren()) stopActionsOfTree(child);
+}
+
 engine::Sprite* makeButton(const char* picture, const char* name, const ButtonPlacement& place,
                            engine::Node* layer) {
     engine::Sprite* button = engine::Sprite::create(picture);
@@ -202,7 +208,15 @@ void GameplayFrame::startHandShake() {
         shakeNode(handPointer, hand.shake.x, hand.shake.y, hand.seconds);
 }
 
-void GameplayFrame::addExitDialog() { exitDialog = exitMenu::addTo(this, _table.layerName); }
+void GameplayFrame::addExitDialog() {
+    exitDialog = exitMenu::addTo(this, _table.layerName);
+    // What a finger carries when the dialog opens goes home; its lift later finds nothing.
+    if (exitDialog)
+        exitDialog->setOnOpen([this] {
+            if (touchParticle) touchParticle->stopSystem();
+            onSceneTouchEnded(nullptr, {});
+        });
+}
 
 void GameplayFrame::setPhyWorld(engine::PhysicsWorld* world) {
     physicsWorld = world;
@@ -239,8 +253,15 @@ engine::Vec2 GameplayFrame::touchPointOf(engine::Touch* touch) const {
     return convertToNodeSpace(touch->getLocation());
 }
 
+bool GameplayFrame::isExitDialogOpen() const { return exitDialog && exitDialog->isDialogOpen(); }
+
+void GameplayFrame::reopenSceneTouch() {
+    if (exitDialog && exitDialog->holdsGate()) return;
+    enableSceneTouch();
+}
+
 GameplayFrame::Prologue GameplayFrame::touchPrologue(engine::Touch* touch, engine::Vec2& point) {
-    if (!isSceneTouchEnable()) return Prologue::Refused;
+    if (!isSceneTouchEnable() || isExitDialogOpen()) return Prologue::Refused;
     point = touchPointOf(touch);
     if (overlayFlag) return Prologue::Refused;
     if (touchParticle) {
@@ -250,24 +271,22 @@ GameplayFrame::Prologue GameplayFrame::touchPrologue(engine::Touch* touch, engin
     for (int i = 0; i < _table.testCount; ++i) {
         switch (_table.tests[i]) {
             case FrameButton::MoreApps:
-                if (screens::hits(moreAppsButton, point)) openMoreApps();
+                if (screens::touched(moreAppsButton, point)) openMoreApps();
                 break;
             case FrameButton::Home:
-                if (screens::hits(homeButton, point)) {
+                if (screens::touched(homeButton, point)) {
                     goHome();
                     if (!_table.homeContinues) return Prologue::Left;
                 }
                 break;
             case FrameButton::Next:
-                if (_table.nextTarget != SceneTarget::None && screens::hits(nextButton, point)) {
+                if (_table.nextTarget != SceneTarget::None && screens::touched(nextButton, point)) {
                     goNext();
                     return Prologue::Left;
                 }
                 break;
             case FrameButton::Camera:
-                if (cameraButton && (!_table.cameraNeedsVisible || cameraButton->isVisible()) &&
-                    screens::hits(cameraButton, point))
-                    takeScreenshot();
+                if (screens::touched(cameraButton, point)) takeScreenshot();
                 break;
         }
     }
@@ -281,6 +300,8 @@ bool GameplayFrame::onTouchBegan(engine::Touch* touch, engine::Event*) {
 }
 
 void GameplayFrame::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    // A finger that went down before the dialog opened moves nothing under it.
+    if (isExitDialogOpen()) return;
     const engine::Vec2 point = touchPointOf(touch);
     if (touchParticle) touchParticle->setPosition(point);
     onSceneTouchMoved(touch, point);
@@ -288,6 +309,7 @@ void GameplayFrame::onTouchMoved(engine::Touch* touch, engine::Event*) {
 
 void GameplayFrame::onTouchEnded(engine::Touch* touch, engine::Event*) {
     if (touchParticle) touchParticle->stopSystem();
+    if (isExitDialogOpen()) return;
     onSceneTouchEnded(touch, touchPointOf(touch));
 }
 
@@ -328,9 +350,21 @@ void GameplayFrame::moreappCheck() {
     });
 }
 
+void GameplayFrame::leaveScene() {
+    stopActionsOfTree(this);
+    stopLoopedEffects();
+}
+
+void GameplayFrame::onExitTransitionDidStart() {
+    // Whichever way the scene was left; home, next and the popup's buttons did it already, so
+    // the frame between their tap and the change ran nothing of the scene either.
+    leaveScene();
+    engine::Layer::onExitTransitionDidStart();
+}
+
 void GameplayFrame::goHome() {
     if (_table.homeSwitchesGateOff) disableSceneTouch();
-    stopAllActions();
+    leaveScene();
     stopAllEffect();
     playEffect(frames::kSelectionSound);
     if (_table.handPointerPosition >= 0)
@@ -345,7 +379,7 @@ void GameplayFrame::goHome() {
 
 void GameplayFrame::goNext() {
     engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
-    stopAllActions();
+    leaveScene();
     stopAllEffect();
     playEffect(frames::kSelectionSound);
     runScene(createTargetScene(_table.nextTarget));
@@ -377,7 +411,7 @@ void GameplayFrame::takeScreenshot() {
 }
 
 void GameplayFrame::onScreenShot(bool, const std::string&) {
-    enableSceneTouch();
+    reopenSceneTouch();
     setFrameButtonsVisible(true);
     showSoundBtn();
     setScreenshotHidden(false);

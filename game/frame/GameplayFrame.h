@@ -39,6 +39,17 @@
 // A level shows and hides the frame's hint hand with showHandAt() / hideHand(), and leaves
 // nodes out of the screenshot by overriding setScreenshotHidden().
 //
+// The touch rules every scene on the frame and every kit mechanism share:
+//   - a button or thing takes a touch only when its box on the screen has an area and it and
+//     its ancestors are shown (screens::touched); a drop zone is not touched (screens::hits);
+//   - while the exit dialog is open the scene neither picks, moves, drops nor presses: the
+//     prologue refuses, moves and ends are not passed on, a thing carried when it opened is let
+//     go of (onSceneTouchEnded with a null touch) and goes home, and the touch gate a return
+//     closed opens again only by the dialog's rule (reopenSceneTouch);
+//   - leaving the scene (home, next, the level-complete popup, any other change) stops every
+//     action of its tree and its looped sounds (leaveScene), so nothing of it plays on over the
+//     next screen.
+//
 // Touch began runs touchPrologue(): the touch gate, the touch point in the layer's space, the
 // overlay flag, the touch particle, then the common buttons in the row's test order. When the
 // prologue lets the touch through, onSceneTouchBegan(touch, point) gets it and its result is
@@ -120,7 +131,6 @@ struct FrameTable {
     bool homeContinues;        // the handler goes on after the home hit
     SceneTarget nextTarget;
     int handPointerPosition;  // written under "HandPointerPosition" by home; < 0: not written
-    bool cameraNeedsVisible;
     HandPointerSpec hand;
 };
 
@@ -171,7 +181,6 @@ inline constexpr FrameTable kSelection{
     .homeContinues = true,
     .nextTarget = SceneTarget::None,
     .handPointerPosition = -1,
-    .cameraNeedsVisible = true,
     .hand = {},
 };
 
@@ -198,7 +207,6 @@ inline constexpr FrameTable kShopping{
     .homeContinues = true,
     .nextTarget = SceneTarget::Level2,
     .handPointerPosition = 4,
-    .cameraNeedsVisible = true,
     .hand = {true, false, {}, 7, true, {0, -5}, 0.5f},
 };
 
@@ -225,7 +233,6 @@ inline constexpr FrameTable kCleaning{
     .homeContinues = true,
     .nextTarget = SceneTarget::Level3,
     .handPointerPosition = 1,
-    .cameraNeedsVisible = false,
     .hand = {true, false, {}, 7, true, {0, -5}, 0.5f},
 };
 
@@ -252,7 +259,6 @@ inline constexpr FrameTable kCandyMaking{
     .homeContinues = false,
     .nextTarget = SceneTarget::Level4,
     .handPointerPosition = 1,
-    .cameraNeedsVisible = true,
     .hand = {},  // the level uses hand nodes of its scene file
 };
 
@@ -279,7 +285,6 @@ inline constexpr FrameTable kDressUp{
     .homeContinues = false,
     .nextTarget = SceneTarget::Level4,  // replays the last level
     .handPointerPosition = 2,
-    .cameraNeedsVisible = true,
     .hand = {true, true, {455, 200}, 1, false, {2, -5}, 0.2f},
 };
 
@@ -330,6 +335,16 @@ public:
     engine::Sprite* getHandPointer() const { return handPointer; }
     exitMenu* getExitDialog() const { return exitDialog; }
 
+    // ---- the shared touch rules (see the top of this file)
+    // The exit dialog is open: nothing of this scene reacts.
+    bool isExitDialogOpen() const;
+    // Opens the touch gate a return (or the screenshot) closed for a moment, unless the exit
+    // dialog holds it: then only the dialog opens it, 1.5 s after it closes.
+    void reopenSceneTouch();
+    // Every action of the scene's tree stopped, and the looped sounds it started.
+    void leaveScene();
+    void onExitTransitionDidStart() override;
+
     // ---- the hint hand, as the level kit drives it
     // The hand pointer at a point, visible (its bobbing goes on around the point); hidden.
     // No-ops when the row has no hand; a level whose hint hand is a node of its own scene file
@@ -376,6 +391,8 @@ protected:
     bool initEntryLevel(int handOnScene, const char* emptyName, LevelFile& level);
 
     // ---- the prologue and the scene's share of each touch
+    // onSceneTouchEnded also lets go of what is carried when the exit dialog opens; its touch is
+    // null then.
     Prologue touchPrologue(engine::Touch* touch, engine::Vec2& point);
     virtual bool onSceneTouchBegan(engine::Touch* touch, const engine::Vec2& point);
     virtual void onSceneTouchMoved(engine::Touch* touch, const engine::Vec2& point);

@@ -124,22 +124,31 @@ void LevelUp::runSceneNumber(unsigned int n) {
     runScene(createLevelScene(static_cast<int>(n)));
 }
 
+GameplayFrame* LevelUp::hostFrame() const { return dynamic_cast<GameplayFrame*>(hostLayer); }
+
+void LevelUp::leaveHost() {
+    engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    // The level's sequences and loops end with it, not over the next screen.
+    if (GameplayFrame* frame = hostFrame()) frame->leaveScene();
+}
+
 bool LevelUp::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (!ready) return false;
+    // Under the open exit dialog nothing of the level reacts, the popup included.
+    if (GameplayFrame* frame = hostFrame(); frame && frame->isExitDialogOpen()) return false;
     const engine::Vec2 point = convertToNodeSpace(touch->getLocation());
     playEffect(kSelectionSound);
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     if (screens::hits(home, point)) {
-        dispatcher->removeAllEventListeners();
+        leaveHost();
         runScene(createMainMenuScene());
     } else if (screens::hits(replay, point)) {
         if (canRun(static_cast<unsigned>(level))) {
-            dispatcher->removeAllEventListeners();
+            leaveHost();
             runSceneNumber(static_cast<unsigned>(level));
         }
     } else if (next && next->isVisible() && screens::hits(next, point)) {
         if (canRun(static_cast<unsigned>(level + 1))) {
-            dispatcher->removeAllEventListeners();
+            leaveHost();
             runSceneNumber(static_cast<unsigned>(level + 1));
         }
     }

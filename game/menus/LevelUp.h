@@ -61,6 +61,10 @@ protected:
 private:
     // True when level n exists (1..4) and so may be left for; the last level's next has none.
     bool canRun(unsigned int n) const;
+    // The level below, when it is one on the gameplay frame.
+    GameplayFrame* hostFrame() const;
+    // Before a button changes the scene: every listener removed, the level's tree stopped.
+    void leaveHost();
 
     engine::EventListenerTouchOneByOne* touchListener = nullptr;
     engine::Node* hostLayer = nullptr;

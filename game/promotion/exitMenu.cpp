@@ -173,19 +173,29 @@ void exitMenu::setMenuEnabled(bool enabled) {
 
 void exitMenu::openDialog() {
     dialogOpen = true;
+    // An earlier close's gate would otherwise open under the dialog.
+    stopActionByTag(kGateBackTag);
+    gateBackPending = false;
     if (hostLayer) hostLayer->setScaleY(1);
     keys::set(keys::touchState, false);
     playTimeline("exitIn");
     backgroundNode->setVisible(true);
     keys::set(keys::exitVisible, true);
     setMenuEnabled(false);
+    if (onOpen) onOpen();
 }
 
 void exitMenu::closeDialog(bool clearVisibleAtOnce) {
     dialogOpen = false;
-    runAction(engine::Sequence::create(
-        engine::DelayTime::create(kGateBackSeconds),
-        engine::CallFunc::create([] { keys::set(keys::touchState, true); })));
+    // The newest close decides when the gate opens.
+    stopActionByTag(kGateBackTag);
+    gateBackPending = true;
+    engine::Action* gateBack = runAction(engine::Sequence::create(
+        engine::DelayTime::create(kGateBackSeconds), engine::CallFunc::create([this] {
+            gateBackPending = false;
+            keys::set(keys::touchState, true);
+        })));
+    if (gateBack) gateBack->setTag(kGateBackTag);
     playTimeline("exitOut");
     backgroundNode->setVisible(false);
     if (clearVisibleAtOnce) keys::set(keys::exitVisible, false);

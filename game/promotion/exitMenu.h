@@ -7,9 +7,16 @@
 // the returned layer's global z-order to 10 and adds it at local z-order 30. Building it switches
 // the touch gate on (unless the host says "isOnMain").
 //
+// While it is open nothing of the scene below reacts, and the gate opens again only by the
+// dialog's own rule: 1.5 s after the last close (holdsGate() says so until then; a reopening
+// within those 1.5 s cancels that close's gate). The scene hears of an opening through
+// setOnOpen(), to let go of whatever a finger was carrying.
+//
 // The keyboard listener has a fixed priority (it is not tied to the scene graph), so the
 // dialog removes it itself when it leaves the tree: a back press only ever reaches the
 // dialog of the scene on stage.
+#include <functional>
+
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -29,6 +36,7 @@ public:
     static constexpr double kGateBackSeconds = 1.5;
     // A close writes false under "exitVisible" again this long after it.
     static constexpr double kVisibleClearSeconds = 0.1;
+    static constexpr int kGateBackTag = 0x6578;  // the close's gate-back delay on this layer
 
     static constexpr float kGlobalZ = 10;
     static constexpr int kLocalZ = 30;
@@ -48,6 +56,10 @@ public:
     void onExit() override;
 
     bool isDialogOpen() const { return dialogOpen; }
+    // Open, or closed less than 1.5 s ago: the touch gate is the dialog's until it opens it.
+    bool holdsGate() const { return dialogOpen || gateBackPending; }
+    // Called each time the dialog opens, after the gate has closed.
+    void setOnOpen(std::function<void()> onOpen) { this->onOpen = std::move(onOpen); }
     engine::Node* getDialogNode() const { return dialogNode; }
     engine::Node* getBackgroundNode() const { return backgroundNode; }
 
@@ -69,6 +81,8 @@ private:
     engine::Node* hostLayer = nullptr;
     bool onMain = false;
     bool dialogOpen = false;
+    bool gateBackPending = false;  // a close's gate-back delay is running
+    std::function<void()> onOpen;
     engine::EventListenerTouchOneByOne* touchListener = nullptr;
     engine::EventListenerKeyboard* keyListener = nullptr;  // retained while registered
     engine::Node* backgroundNode = nullptr;

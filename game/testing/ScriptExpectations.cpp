@@ -374,8 +374,9 @@ bool checkNoSound(Run& r, const TextArgs& a) {
     return true;
 }
 
+// An effect, or the background music, by its file name: paused ones are not playing.
 bool checkPlaying(Run& r, const TextArgs& a) {
-    if (!r.h.audio().isEffectPlaying(a.text))
+    if (!r.h.audio().isPlaying(a.text))
         return r.fail("expected effect " + a.text +
                       " playing now, got none playing (since the mark: " + effectsSinceMark(r) +
                       ")");
@@ -383,7 +384,7 @@ bool checkPlaying(Run& r, const TextArgs& a) {
 }
 
 bool checkStopped(Run& r, const TextArgs& a) {
-    if (r.h.audio().isEffectPlaying(a.text))
+    if (r.h.audio().isPlaying(a.text))
         return r.fail("expected no effect " + a.text + " playing now, got one playing");
     return true;
 }

@@ -121,7 +121,7 @@ TEST(Launch, PerRunFlagsResetOnEveryLaunchAndRelaunch) {
     EXPECT_EQ(h.time(), 0.0);
 }
 
-TEST(Launch, BackgroundAndForegroundOnlyTouchTheFrameLoop) {
+TEST(Launch, BackgroundAndForegroundTouchOnlyTheFrameLoopAndTheSound) {
     Harness h(options());
     h.launch();
     h.advance(1.0);
@@ -134,7 +134,11 @@ TEST(Launch, BackgroundAndForegroundOnlyTouchTheFrameLoop) {
     EXPECT_EQ(h.time(), t);
     h.foreground();
     EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
-    EXPECT_EQ(h.audio().events().size(), audioEvents);
+    // The sound paused with the app and resumed with it, and nothing else was asked of it.
+    const auto& events = h.audio().events();
+    ASSERT_EQ(events.size(), audioEvents + 2);
+    EXPECT_EQ(events[audioEvents].kind, engine::AudioEvent::Kind::PauseAll);
+    EXPECT_EQ(events[audioEvents + 1].kind, engine::AudioEvent::Kind::ResumeAll);
     auto after = h.settings().snapshot();
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i) {

@@ -1,6 +1,7 @@
 // The gameplay frame, driven through a minimal scene per table row: the touch gate, home (its
 // host key, and whether the handler goes on), next, the more-apps poll and the screenshot.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/platform/ScreenCapture.h"
@@ -198,10 +199,102 @@ INSTANTIATE_TEST_SUITE_P(Levels, FrameHome,
                                            HomeCase{&frames::kDressUp, 2, false, false}),
                          [](const auto& info) { return std::string(info.param.row->layerName); });
 
+// Every button each row's prologue tests, at scale 0 (a box that is a single point), hidden, and
+// shown: only the last takes a touch.
+struct ButtonCase {
+    const FrameTable* row;
+    FrameButton button;
+};
+
+std::vector<ButtonCase> everyRowsButtons() {
+    std::vector<ButtonCase> cases;
+    for (const FrameTable* row : {&frames::kSelection, &frames::kShopping, &frames::kCleaning,
+                                  &frames::kCandyMaking, &frames::kDressUp})
+        for (int i = 0; i < row->testCount; ++i)
+            if (row->tests[i] != FrameButton::Camera || row->camera.present)
+                cases.push_back({row, row->tests[i]});
+    return cases;
+}
+
+const char* nameOf(FrameButton button) {
+    switch (button) {
+        case FrameButton::MoreApps:
+            return "MoreApps";
+        case FrameButton::Home:
+            return "Home";
+        case FrameButton::Next:
+            return "Next";
+        case FrameButton::Camera:
+            return "Camera";
+    }
+    return "?";
+}
+
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << c.row->layerName << " " << nameOf(c.button);
+}
+
+class FrameButtonRule : public FrameTest, public ::testing::WithParamInterface<ButtonCase> {
+protected:
+    engine::Node* buttonOf(TestFrame* frame, FrameButton button) {
+        switch (button) {
+            case FrameButton::MoreApps:
+                return frame->getMoreAppsButton();
+            case FrameButton::Home:
+                return frame->getHomeButton();
+            case FrameButton::Next:
+                return frame->getNextButton();
+            case FrameButton::Camera:
+                return frame->getCameraButton();
+        }
+        return nullptr;
+    }
+    // What any of the buttons does: an overlay, a scene change, a photo, a click.
+    std::string reaction(TestFrame* frame) {
+        std::string what;
+        if (frame->isOverlayUp()) what += "overlay ";
+        if (director->isInTransition()) what += "scene change ";
+        if (audio->wasPlayed("sounds/camera.mp3")) what += "photo ";
+        if (clicked()) what += "click ";
+        return what;
+    }
+};
+
+TEST_P(FrameButtonRule, AButtonTakesATouchOnlyWhileItHasAnAreaAndShows) {
+    const ButtonCase c = GetParam();
+    TestFrame* frame = enter(*c.row);
+    engine::Node* button = buttonOf(frame, c.button);
+    ASSERT_NE(button, nullptr);
+    button->setVisible(true);
+    button->setScale(0);
+    audio->mark();
+    const engine::Vec2 p = pointOf(button);
+    for (engine::Vec2 q : {p, p + engine::Vec2{1, 0}, p + engine::Vec2{0, 1}}) {
+        tapAt(q);
+        EXPECT_EQ(reaction(frame), "") << "scale 0, at " << q.x << ", " << q.y;
+    }
+    button->setScale(1);
+    button->setVisible(false);
+    tapAt(p);
+    EXPECT_EQ(reaction(frame), "") << "hidden";
+
+    button->setVisible(true);
+    tapAt(p);
+    EXPECT_NE(reaction(frame), "") << "shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRow, FrameButtonRule, ::testing::ValuesIn(everyRowsButtons()),
+                         [](const auto& info) {
+                             return std::string(info.param.row->layerName) +
+                                    nameOf(info.param.button);
+                         });
+
 TEST_F(FrameTest, AMoreAppsOverlayBlocksTouchesUntilThePollSeesItClosed) {
     TestFrame* frame = enter(frames::kShopping);
-    // Placed by the row, at scale 0: a touch on its very point still hits it.
+    // Placed by the row, at scale 0; shown as an animation of its scene file could show it.
     EXPECT_EQ(frame->getMoreAppsButton()->getPosition(), (engine::Vec2{80, 40}));
+    frame->getMoreAppsButton()->setScale(1);
+    frame->getMoreAppsButton()->setVisible(true);
     tapAt({80, 40});
     EXPECT_TRUE(frame->isOverlayUp());
     EXPECT_TRUE(clicked());
@@ -276,10 +369,10 @@ TEST_P(FrameCamera, CameraCapturesWithTheButtonsHiddenAndRestoresThem) {
 INSTANTIATE_TEST_SUITE_P(Rows, FrameCamera,
                          ::testing::Values(CameraCase{&frames::kDressUp, false, true},
                                            CameraCase{&frames::kDressUp, true, false},
-                                           // scale 0: only the button's very point hits it
-                                           CameraCase{&frames::kShopping, false, true},
-                                           // cleaning does not look at the visibility
-                                           CameraCase{&frames::kCleaning, true, true}),
+                                           // scale 0: not even the button's very point
+                                           CameraCase{&frames::kShopping, false, false},
+                                           // hidden, in the row that once did not look
+                                           CameraCase{&frames::kCleaning, true, false}),
                          [](const auto& info) {
                              return std::string(info.param.row->layerName) +
                                     (info.param.cameraHidden ? "Hidden" : "Shown");

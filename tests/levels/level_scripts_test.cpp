@@ -2,7 +2,8 @@
 // full_level plays from the level selection to the level-complete popup with touches only
 // (rubbing by move events, the dress-up one checking the camera's picture); shopping's
 // first_scan watches the level's state (timeline, pictures, effects, reward) up to the first
-// scan. A failed expectation shows the script's own "FILE:LINE: expected ..., got ..." message.
+// scan; candy's background sends the app away mid-step and back. A failed expectation shows the
+// script's own "FILE:LINE: expected ..., got ..." message.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LevelScript,
                                            "shopping/scripts/first_scan",
                                            "cleaning/scripts/full_level",
                                            "candy/scripts/full_level",
+                                           "candy/scripts/background",
                                            "dressup/scripts/full_level"),
                          [](const auto& info) {
                              std::string name = info.param;

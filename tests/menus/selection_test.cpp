@@ -119,7 +119,14 @@ TEST_F(SelectionTest, TheFourthButtonStaysWhereTheSceneFilePutsIt) {
 
 TEST_F(SelectionTest, AMoreAppsOverlayBlocksTouchesUntilThePollSeesItClosed) {
     toReady();
-    // The button is at scale 0: only a touch on its very point hits it.
+    // At scale 0 the button takes no touch, not even on its very point; shown (as an animation
+    // of the scene file could show it) it opens the overlay.
+    engine::Node* more = selection()->getMoreAppsButton();
+    ASSERT_NE(more, nullptr);
+    tap("moreGames");
+    EXPECT_FALSE(selection()->isOverlayUp());
+    more->setScale(1);
+    more->setVisible(true);
     tap("moreGames");
     EXPECT_TRUE(selection()->isOverlayUp());
     keys::set(keys::MoreAppClick, false);  // still open

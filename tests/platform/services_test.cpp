@@ -258,6 +258,33 @@ TEST_F(Audio_, EffectPlaysUntilItEndsOrIsStopped) {
     EXPECT_FALSE(audio->isEffectPlaying("unknown.mp3"));
 }
 
+// The app away: everything going is held, the music too; back, it goes on, and a one-shot
+// ends as much later as it was held. One that had ended before stays ended.
+TEST_F(Audio_, PauseAllHoldsEveryEffectAndTheMusicUntilResumeAll) {
+    audio->setSoundLength([](const std::string& f) { return f == "short.mp3" ? 0.5 : 0.1; });
+    clock = 1;
+    AudioEngine::playBackgroundMusic("bg.mp3", true);
+    AudioEngine::playEffect("spray.mp3", true);
+    AudioEngine::playEffect("short.mp3");
+    AudioEngine::playEffect("blip.mp3");
+    clock = 1.2;  // the blip is over
+    AudioEngine::pauseAll();
+    for (const char* file : {"spray.mp3", "short.mp3", "bg.mp3"})
+        EXPECT_FALSE(audio->isPlaying(file)) << file;
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    clock = 11.2;
+    AudioEngine::resumeAll();
+    for (const char* file : {"spray.mp3", "short.mp3", "bg.mp3"})
+        EXPECT_TRUE(audio->isPlaying(file)) << file;
+    EXPECT_FALSE(audio->isPlaying("blip.mp3"));
+    EXPECT_FALSE(audio->isEffectPlaying("bg.mp3")) << "the music is not an effect";
+    clock = 11.49;
+    EXPECT_TRUE(audio->isEffectPlaying("short.mp3"));
+    clock = 11.5;
+    EXPECT_FALSE(audio->isEffectPlaying("short.mp3"));
+    EXPECT_TRUE(audio->isEffectPlaying("spray.mp3"));
+}
+
 TEST_F(Audio_, FacadeKeepsVolumesAndGainInRange) {
     AudioEngine::setBackgroundMusicVolume(1.5f);
     EXPECT_FLOAT_EQ(AudioEngine::getBackgroundMusicVolume(), 1.0f);

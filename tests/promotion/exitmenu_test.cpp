@@ -97,6 +97,30 @@ TEST_F(ExitMenuTest, TwoBackPressesOpenAndCloseAndTheGateReturnsAfterOneAndAHalf
     EXPECT_TRUE(gate());
 }
 
+// Opened again within the 1.5 s of a close, the dialog keeps the gate: that close's delay no
+// longer opens it under the dialog, and it holds the gate until 1.5 s after the next close.
+TEST_F(ExitMenuTest, AReopeningWithinTheGateDelayKeepsTheGateShutAndHeld) {
+    exitMenu* d = enterScreen();
+    std::vector<double> opened;
+    d->setOnOpen([&] { opened.push_back(director->getTime()); });
+    frames(1);
+    EXPECT_FALSE(d->holdsGate());
+    key(6);
+    key(6);
+    EXPECT_TRUE(d->holdsGate()) << "closed, its gate not back yet";
+    frames(15);
+    key(6);
+    EXPECT_EQ(opened.size(), 2u);
+    until(director->getTime() + 2);
+    EXPECT_FALSE(gate());
+    EXPECT_TRUE(d->holdsGate());
+    key(6);
+    const double closedAt = director->getTime();
+    until(closedAt + 1.5 + 1.0 / 30);
+    EXPECT_TRUE(gate());
+    EXPECT_FALSE(d->holdsGate());
+}
+
 TEST_F(ExitMenuTest, OnlyBackAndBackspaceCount) {
     exitMenu* d = enterScreen();
     for (int code : {0, 5, 8, 35, 59, -6, 106}) {

@@ -189,6 +189,11 @@ TEST_F(OverlayTest, EveryCallerUnlocksAfterTheCross) {
             ASSERT_TRUE(reach(c.screen, 2));
         }
         h.advance(4);
+        // A frame's more-apps button takes touches only once shown, as its scene file could.
+        if (auto* frame = dynamic_cast<GameplayFrame*>(h.screenLayer())) {
+            frame->getMoreAppsButton()->setScale(1);
+            frame->getMoreAppsButton()->setVisible(true);
+        }
         tap(c.level >= 0 ? "moreGames" : "moreFun");
         GamePlay* open = overlay();
         ASSERT_NE(open, nullptr);

@@ -64,6 +64,7 @@ CHAR2 = (790, 62)
 DONE = (690, 52)
 DONE2_START = (244, -130)
 CHOSEN_REST = (150, 300)
+STAGE = 1  # the local z of every part of the stage (see level4)
 
 # The candy's parts, in the stick's own coordinates (0..40 across, 0..200 up): the candy and
 # its sprinkles over the top of the stick, the frosting on them, the fruit on top.
@@ -72,9 +73,9 @@ CANDY_PARTS = {"candy": ((20, 205), 1), "sprinkle_0": ((20, 205), 2), "sprinkle"
 CANDY_COPY = {"item1": ((0, 100), 0), "item3": ((0, 205), 1), "extraItem": ((0, 205), 2),
               "ietm2": ((0, 212), 3), "item4": ((0, 292), 4)}
 COPY_SCALE = 0.42
-# The candy bone in the hand, and where it goes for a bite: the candy's middle at her mouth
-# with the arm turned 12 degrees up.
-COPY_REST, COPY_AT_MOUTH = (0, -8), (-52, -34)
+# The candy bone in the hand, and where it goes for a bite (the arm turned 12 degrees up): the
+# candy at her cheek, beside the mouth, so her face stays in sight.
+COPY_REST, COPY_AT_MOUTH = (0, -8), (10, -44)
 
 # Where each category's hand points and its decoration settles, and its drop zone (centre, size).
 HANDS = [(560, 95), (320, 450), (830, 480), (670, 420), (570, 160), (570, 300), (615, 345), (570, 400)]
@@ -112,7 +113,7 @@ def grid():
     # A plain node the size of the panel, so the thumbnails sit in its coordinates; the panel's
     # picture is drawn at half size behind them.
     w, h = GRID_SIZE
-    return node("grid", GRID_AT, 6, size=list(GRID_SIZE), visible=False, children=[
+    return node("grid", GRID_AT, STAGE, size=list(GRID_SIZE), visible=False, children=[
         sprite("panel", "level4/grid.png", (w / 2, h / 2), 0, scale=2),
         sprite("up", "level4/up.png", (50, 440), 4),
         sprite("down", "level4/down.png", (50, 36), 4),
@@ -126,34 +127,40 @@ def stick():
         sprite("sprinkle", NONE, *CANDY_PARTS["sprinkle"], visible=False),
         sprite("fruit", NONE, *CANDY_PARTS["fruit"], visible=False),
     ]
-    return sprite("stick", PLAIN["stick"][0], STICK, 8, scale=0, children=parts)
+    return sprite("stick", PLAIN["stick"][0], STICK, STAGE, scale=0, children=parts)
 
 
 def level4():
+    # The room's back, then the stage, bottom to top, every part at local z STAGE: the level gives
+    # the carried decoration "selecItem1" local z 1 too, so coming last it is drawn over all it
+    # passes (the characters, the stand, the candy, the toolbar, the hands).
     children = [
         sprite("wall", "level4/wall.png", (480, 320), -5, scale=8),
         sprite("bunting", "level4/bunting.png", (480, 596), -4, scale=4),
         sprite("skirting", "level4/skirting.png", (480, 203), -3, scale=[4, 1]),
         sprite("floor", PLAIN["floor"][0], FLOOR, -2, scale=FLOOR_SCALE),
-        instance("curtains", "level4_curtains.csb", WINDOW, 1),
-        sprite("lamp", PLAIN["lamp"][0], LAMP, 2, anchor=[0.5, 1]),
-        instance("char1", "level4_char1.csb", CHAR1, 4),
-        instance("char2", "level4_char2.csb", CHAR2, 4),
-        sprite("stand", "level4/stand.png", STAND, 7, scale=0),
-        stick(),
-        node("buttonGrid", TOOLBAR_OUT, 10, buttons()),
-        grid(),
-        sprite("doneBtn", "level4/done.png", DONE, 12, visible=False),
-        sprite("doneBtn2", "level4/done2.png", DONE2_START, 12),
-        sprite("bar", NONE, (480, 610), 1, visible=False, children=[sprite("bar1", NONE, (1, 1), 1)]),
-        sprite("moreGames", "level4/moreGames.png", (900, 40), 5),
-        sprite("selecItem1", folder(0) + "small/1.png", CHOSEN_REST, 14, visible=False),
     ]
     for c in range(8):
-        children.append(sprite("handP%d" % (c + 1), "level4/handP.png", HANDS[c], 15, anchor=[0.5, 1],
-                               visible=False))
         (x, y), size = ZONES[c]
         children.append(node("rect%d" % (c + 1), (x, y), 0, size=list(size), anchor=[0.5, 0.5]))
+    children += [
+        instance("curtains", "level4_curtains.csb", WINDOW, STAGE),
+        sprite("bar", NONE, (480, 610), STAGE, visible=False, children=[sprite("bar1", NONE, (1, 1), 1)]),
+        sprite("lamp", PLAIN["lamp"][0], LAMP, STAGE, anchor=[0.5, 1]),
+        instance("char1", "level4_char1.csb", CHAR1, STAGE),
+        instance("char2", "level4_char2.csb", CHAR2, STAGE),
+        sprite("moreGames", "level4/moreGames.png", (900, 40), STAGE),
+        grid(),
+        sprite("stand", "level4/stand.png", STAND, STAGE, scale=0),
+        stick(),
+        node("buttonGrid", TOOLBAR_OUT, STAGE, buttons()),
+        sprite("doneBtn", "level4/done.png", DONE, STAGE, visible=False),
+        sprite("doneBtn2", "level4/done2.png", DONE2_START, STAGE),
+    ]
+    for c in range(8):
+        children.append(sprite("handP%d" % (c + 1), "level4/handP.png", HANDS[c], STAGE, anchor=[0.5, 1],
+                               visible=False))
+    children.append(sprite("selecItem1", folder(0) + "small/1.png", CHOSEN_REST, STAGE, visible=False))
 
     t = []
     t.append(track("buttonGrid", "position", [key(0, list(TOOLBAR_OUT), BACK_OUT), key(BTNS_COME1[1], list(TOOLBAR_IN))]))

@@ -245,7 +245,7 @@ void GamePlaySceneCandyMaking::onEnterTransitionDidFinish() {
 // ---- touches -----------------------------------------------------------------------------------
 
 bool GamePlaySceneCandyMaking::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {
-    if (screens::hits(doneButton, point) && doneReady) finish();
+    if (screens::touched(doneButton, point) && doneReady) finish();
     // A category or page button takes the touch; a thumbnail picked leaves the tools' turn.
     if (decorate.touchBegan(point) == kit::Decorate::Began::Button) return false;
 
@@ -360,7 +360,8 @@ void GamePlaySceneCandyMaking::categoryDropped() {
 
 void GamePlaySceneCandyMaking::finish() {
     doneReady = false;
-    decorate.closeWith(doneButton);
+    // One popup: nothing of the catalogue can bring the done button back.
+    decorate.closeForGood(doneButton);
     runAction(Sequence::create(
         CallFunc::create([this] { screens::play(levelTimeline, "btnsGo", false); }),
         DelayTime::create(kFinishWait),

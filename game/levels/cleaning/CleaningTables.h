@@ -132,13 +132,11 @@ constexpr kit::CarryRow carried(const char* name, int slots, std::span<const int
             .returnLooped = true};
 }
 
-// The floor things are also made visible when taken.
-inline constexpr kit::CarryRow kFloorRow = [] {
-    kit::CarryRow row = carried("floor thing", kFloorThings, floorItemPauseFrames, kHandAtBasket,
-                                "itemMove", kBasketSound, "itemAni");
-    row.show = kit::CarryShow::OnPick;
-    return row;
-}();
+// A floor thing is shown while it waits (a hidden one takes no touch), so taking it leaves its
+// visibility as it is.
+inline constexpr kit::CarryRow kFloorRow =
+    carried("floor thing", kFloorThings, floorItemPauseFrames, kHandAtBasket, "itemMove",
+            kBasketSound, "itemAni");
 inline constexpr kit::CarryRow kFridgeRow =
     carried("fridge thing", kFridgeThings, fridgeItemPauseFrames, kHandAtFridgeBasket, "fitemMove",
             kPiecesSound, "fitemAni");

@@ -165,14 +165,9 @@ void GamePlaySceneDressUp::charAni() {
 
 // ---- touches -----------------------------------------------------------------------------------
 
-bool GamePlaySceneDressUp::pressable(const engine::Node* button, const engine::Vec2& point) {
-    return button && button->getScaleX() != 0 && button->getScaleY() != 0 &&
-           screens::hits(button, point);
-}
-
 bool GamePlaySceneDressUp::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {
-    if (doneReady && pressable(doneButton, point)) roomDone();
-    if (doneReady2 && pressable(doneButton2, point)) finale();
+    if (doneReady && screens::touched(doneButton, point)) roomDone();
+    if (doneReady2 && screens::touched(doneButton2, point)) finale();
     if (decorate.touchBegan(point) == kit::Decorate::Began::Button) return false;
     return true;
 }
@@ -231,7 +226,7 @@ void GamePlaySceneDressUp::roomDone() {
 
 void GamePlaySceneDressUp::finale() {
     doneReady2 = false;
-    decorate.closeWith(doneButton2);
+    decorate.closeForGood(doneButton2);
     stopActionByTag(kCharLoopTag);
     charLoopAction = nullptr;
     screens::play(levelTimeline, "btnsGo2", false);

@@ -12,8 +12,8 @@
 //             the candy in
 //   doneBtn2  waits below the screen until all four candy categories were used, then stands at
 //             (263, 45); it runs the finale and the popup
-// Every timed step is an action sequence on this layer, so home and next (which stop the
-// layer's actions) end them all.
+// Every timed step is an action sequence on this layer; leaving the level (home, next, the
+// popup) ends them all, as it stops every action of the level's tree.
 #include <array>
 
 #include "engine/base/Geometry.h"
@@ -86,8 +86,6 @@ private:
     void roomDone();
     void finale();
     void levelEnd();
-    // A done button takes a touch only while it has an area: at scale 0 it offers nothing.
-    static bool pressable(const engine::Node* button, const engine::Vec2& point);
 
     // ---- the level's members (nodes are owned by the tree)
     engine::Node* levelNode = nullptr;

@@ -53,7 +53,13 @@ bool Carry::tryPick(const engine::Vec2& point) {
         const Slot& slot = _slots[i];
         if (!slot.ready || !slot.thing) continue;
         engine::Node* hit = _row.hit == CarryHit::StandIn ? slot.standIn : slot.thing;
-        if (!screens::hitsFrom(_row.hitInParentSpace ? _level : nullptr, hit, point)) continue;
+        // A thing shown only while carried waits as its stand-in: that is what must be on the
+        // screen to be taken.
+        engine::Node* shown =
+            _row.show == CarryShow::WhileCarried && slot.standIn ? slot.standIn : hit;
+        if (!screens::takesTouch(shown) ||
+            !screens::hitsFrom(_row.hitInParentSpace ? _level : nullptr, hit, point))
+            continue;
         pick(i, point);
         return true;
     }
@@ -65,9 +71,11 @@ void Carry::pick(int i, const engine::Vec2& point) {
     Slot& slot = _slots[i];
     _level->playEffect(kPickSound);
     if (_row.recordHomeOnPick && slot.thing) slot.home = slot.thing->getPosition();
-    if (_row.show != CarryShow::AsIs) screens::setShown(slot.thing, true);
     if (_row.placeAtTouch && slot.thing) slot.thing->setPosition(point);
-    if (_row.show == CarryShow::WhileCarried) screens::setShown(slot.standIn, false);
+    if (_row.show == CarryShow::WhileCarried) {
+        screens::setShown(slot.thing, true);
+        screens::setShown(slot.standIn, false);
+    }
     if (!_row.pauseFrames.empty()) {
         // One entry a slot, or one for all: a short list repeats its last frame.
         const size_t last = _row.pauseFrames.size() - 1;
@@ -151,7 +159,7 @@ bool Carry::release() {
                 screens::setShown(standIn, true);
                 screens::setShown(thing, false);
             }
-            level->enableSceneTouch();
+            level->reopenSceneTouch();
         })));
     return true;
 }

@@ -54,7 +54,6 @@ enum class CarryHit : uint8_t {
 // How the thing's visibility follows the carrying.
 enum class CarryShow : uint8_t {
     AsIs,          // left alone
-    OnPick,        // made visible when taken
     WhileCarried,  // visible only while carried; its stand-in (if any) shows otherwise
 };
 
@@ -122,7 +121,8 @@ public:
     void setReady(int i, bool ready);
 
     // ---- the touch handlers' share
-    // Takes the first ready slot whose thing (or stand-in) the touch hits; false when none.
+    // Takes the first ready slot whose thing (or stand-in) the touch hits; false when none. It
+    // must take touches (screens::takesTouch); a thing shown only while carried, by its stand-in.
     bool tryPick(const engine::Vec2& point);
     // Takes slot i as a hit would, without testing the touch.
     void pick(int i, const engine::Vec2& point);

@@ -130,6 +130,9 @@ void Decorate::makeThumbnails() {
                 _grid->addChild(sprite, kThumbnailZ);
                 _thumbnails[i] = sprite;
             }
+    // Every thumbnail shows until a category button first sorts them, and the last category's,
+    // made last, lie on top: a touch takes what it shows.
+    if (_row.categories > 0) _currentCategory = _row.categories - 1;
 }
 
 void Decorate::swingHands() {
@@ -147,19 +150,20 @@ void Decorate::swingHands() {
 
 // ---- touches -----------------------------------------------------------------------------------
 
-bool Decorate::hitInParent(const engine::Node* node, const engine::Vec2& point) const {
-    return screens::hitsFrom(_level, node, point);
+bool Decorate::touchedInParent(const engine::Node* node, const engine::Vec2& point) const {
+    return screens::touchedFrom(_level, node, point);
 }
 
 Decorate::Began Decorate::touchBegan(const engine::Vec2& point) {
+    if (_closed) return Began::Passed;
     if (tryCategoryButton(point) || tryPageButton(point)) return Began::Button;
     return tryThumbnail(point) ? Began::Picked : Began::Passed;
 }
 
 bool Decorate::tryCategoryButton(const engine::Vec2& point) {
-    // Tested whether shown or not: the scene file's animations decide which are on screen.
+    // The scene file's animations decide which are on the screen.
     for (int i = 0; i < static_cast<int>(_buttons.size()); ++i) {
-        if (!hitInParent(_buttons[i], point)) continue;
+        if (!touchedInParent(_buttons[i], point)) continue;
         if (_level) _level->playEffect(kPickSound);
         if (_row.categoryHidesHands) showHands(false);
         _currentCategory = i;
@@ -173,8 +177,9 @@ bool Decorate::tryCategoryButton(const engine::Vec2& point) {
 
 bool Decorate::tryPageButton(const engine::Vec2& point) {
     if (_row.pages <= 0) return false;
-    const bool up = _pageUp && _pageUp->isVisible() && hitInParent(_pageUp, point);
-    const bool down = !up && _pageDown && _pageDown->isVisible() && hitInParent(_pageDown, point);
+    // Inside the grid: a closed grid turns no pages unseen.
+    const bool up = touchedInParent(_pageUp, point);
+    const bool down = !up && touchedInParent(_pageDown, point);
     if (!up && !down) return false;
     if (_row.pageSound && _level) _level->playEffect(_row.pageSound);
     _currentPage =
@@ -184,12 +189,11 @@ bool Decorate::tryPageButton(const engine::Vec2& point) {
 }
 
 bool Decorate::tryThumbnail(const engine::Vec2& point) {
-    if (!_grid || !_grid->isVisible()) return false;
     const int slots = static_cast<int>(_row.slots.size());
     for (int p = 0; p < _row.pages; ++p)
         for (int k = 0; k < slots; ++k) {
-            engine::Sprite* sprite = thumbnail(_currentCategory, p, k);
-            if (!sprite || !sprite->isVisible() || !hitInParent(sprite, point)) continue;
+            // Shown, in a shown grid.
+            if (!touchedInParent(thumbnail(_currentCategory, p, k), point)) continue;
             pick(p * slots + k, point);
             return true;
         }
@@ -219,7 +223,7 @@ void Decorate::pick(int item, const engine::Vec2& point) {
 }
 
 bool Decorate::touchMoved(const engine::Vec2& point) {
-    if (!_chosen || !_carry.isDragging(0)) return false;
+    if (_closed || !_chosen || !_carry.isDragging(0)) return false;
     return _carry.move(point);
 }
 
@@ -298,6 +302,12 @@ void Decorate::closeWith(engine::Node* doneButton) {
     doneButton->stopAllActions();
     doneButton->setVisible(false);
     doneButton->setScale(0);
+}
+
+void Decorate::closeForGood(engine::Node* doneButton) {
+    closeWith(doneButton);
+    touchEnded();  // a decoration a second finger still carries goes back, unapplied
+    _closed = true;
 }
 
 void Decorate::setScreenshotHidden(bool hidden) {

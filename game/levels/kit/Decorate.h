@@ -106,7 +106,8 @@ public:
     // serve several categories.
     void setCategory(int c, engine::Node* hand, engine::Node* zone, engine::Sprite* slot);
     // Every category's thumbnails, in the grid at the row's slot positions, z 3, tagged with
-    // their running number, all visible (the grid's own visibility decides what shows).
+    // their running number, all visible (the grid's own visibility decides what shows). The
+    // current category is then the last one, whose thumbnails lie on top.
     void makeThumbnails();
     // Each category's hand swings 7 units sideways every 0.25 s, for ever: one swing a category,
     // so a hand serving several categories swings as many times as far, round after round
@@ -127,6 +128,11 @@ public:
     // A done button pressed: the pick sound, the grid closed, the button's actions stopped and
     // the button put away (hidden and scaled to 0, so it takes no more touches).
     void closeWith(engine::Node* doneButton);
+    // The same for the done button that ends the level: from then on the catalogue takes no touch
+    // (its buttons, page buttons and thumbnails) and drops nothing, so no later drop can offer a
+    // done button again; a decoration still carried goes back.
+    void closeForGood(engine::Node* doneButton);
+    bool isClosed() const { return _closed; }
     // The camera leaves the buttons and the grid out of its picture; afterwards the buttons come
     // back and the grid stays closed.
     void setScreenshotHidden(bool hidden);
@@ -170,7 +176,7 @@ private:
     };
 
     bool inRange(int c) const { return c >= 0 && c < static_cast<int>(_categories.size()); }
-    bool hitInParent(const engine::Node* node, const engine::Vec2& point) const;
+    bool touchedInParent(const engine::Node* node, const engine::Vec2& point) const;
     bool tryCategoryButton(const engine::Vec2& point);
     bool tryPageButton(const engine::Vec2& point);
     bool tryThumbnail(const engine::Vec2& point);
@@ -196,6 +202,7 @@ private:
     int _chosenItem = 0;
     int _chosenCategory = 0;
     bool _chosen = false;
+    bool _closed = false;
     // A dropped decoration on its way to its settle point, applied when it gets there (or at
     // once, when the next pick needs the copy first).
     struct Settling {

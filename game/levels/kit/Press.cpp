@@ -33,7 +33,7 @@ void Press::setReady(int i, bool ready) {
 }
 
 bool Press::hits(const engine::Vec2& point) const {
-    return screens::hitsFrom(_row.hitInParentSpace ? _level : nullptr, _control, point);
+    return screens::touchedFrom(_row.hitInParentSpace ? _level : nullptr, _control, point);
 }
 
 bool Press::tryPress(const engine::Vec2& point) {

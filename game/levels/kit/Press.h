@@ -53,7 +53,7 @@ struct PressStep {
 
 // Who runs the step.
 enum class PressRunner : uint8_t {
-    Level,    // the level layer (the frame's home and next stop it with the layer's actions)
+    Level,    // the level layer
     Control,  // the control touched
     Node,     // a node the level names for each slot (setRunner)
 };

@@ -66,7 +66,7 @@ void Rub::setProgress(float progress) {
 
 bool Rub::tryPick(const engine::Vec2& point) {
     engine::Node* trigger = _trigger ? _trigger : tool();
-    if (!screens::hits(trigger, point)) return false;
+    if (!screens::touched(trigger, point)) return false;
     for (int i = 0; i < static_cast<int>(_dirt.size()); ++i) {
         if (!_carry.isReady(i)) continue;
         _carry.pick(i, point);

@@ -7,8 +7,8 @@
 // Built on the gameplay frame (buttons, touch prologue, hand pointer, exit dialog). The three
 // carry families are rows of ShoppingTables.h, each served by a kit::Carry, and the scanner a
 // row served by a kit::Press. Every timed step is
-// an action sequence on this layer, so the frame's home and next (which stop the layer's
-// actions) end them all.
+// an action sequence on this layer; leaving the level ends them all, as it stops every action
+// of the level's tree.
 //
 // Nothing can be taken before the entry sequence makes the first product ready, 3.333 s after
 // the entry transition; products, scans and tags follow in index order.

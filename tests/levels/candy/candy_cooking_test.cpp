@@ -354,6 +354,8 @@ TEST_F(CandyTest, TheScreenshotLeavesTheDecorationPanelClosed) {
     engine::Node* grid = node(path("grid"));
     engine::Node* buttons = node(path("buttonGrid"));
     ASSERT_TRUE(grid->isVisible());
+    // The level keeps its camera at scale 0, where it takes no touch; shown, it captures.
+    level->getCameraButton()->setScale(1);
     h.tap(frames::kCandyMaking.camera.position);
     h.frames(2);
     ASSERT_EQ(h.recordingCapture()->requests().size(), 1u);
@@ -362,6 +364,42 @@ TEST_F(CandyTest, TheScreenshotLeavesTheDecorationPanelClosed) {
     EXPECT_TRUE(buttons->isVisible());
     for (int i = 1; i <= kCategories; ++i)
         EXPECT_TRUE(node(path("buttonGrid/btn" + std::to_string(i)))->isVisible()) << i;
+}
+
+// The sugar's step runs on the sugar itself, its cheer and reward 3.333 s after the drop. Left
+// 0.3 s before they are due, by next, home or the popup's replay, the level is silent at once:
+// its pouring loop stops and nothing of the step plays during the fade or after.
+TEST_F(CandyTest, ALevelLeftMidStepStopsItsLoopAndPlaysNothingOverTheNextScreen) {
+    struct Way {
+        const char* name;
+        const char* screen;
+        bool popup;  // through the level-complete popup's replay
+    } ways[] = {{"next", "GamePlaySceneDressUp", false},
+                {"home", "GamePlayScenceSelection", false},
+                {"replay", "GamePlaySceneCandyMaking", true}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        pourMilk();
+        const double dropped = pourSugar();
+        LevelUp* popup = nullptr;
+        if (way.popup) {
+            popup = LevelUp::createLevelUp(nullptr, level, kLevelNumber);
+            level->addChild(popup, 20);
+            popup->showLevel();
+        }
+        untilAfter(dropped, kPourWait - 0.3);
+        ASSERT_TRUE(h.audio().isEffectPlaying(kSugarPouringSound));
+        h.mark();
+        h.tap(popup ? at("LevelUp/replay") : at(way.name));
+        EXPECT_FALSE(h.audio().isEffectPlaying(kSugarPouringSound));
+        ASSERT_TRUE(reach(way.screen, 1));
+        h.advance(1);
+        for (const engine::AudioEvent& e : h.audio().effectsPlayed()) {
+            EXPECT_FALSE(isCheer(e)) << e.file << " at " << e.time;
+            EXPECT_NE(e.file, levels::kCompletionSound) << "at " << e.time;
+        }
+        enterLevel();
+    }
 }
 
 TEST_F(CandyTest, NextLeadsToTheDressUpLevelAndTheSecondLevelsPopupLeadsHere) {

@@ -3,6 +3,7 @@
 // category was used, and the finish with the level-complete popup. The panel and the buttons are
 // brought on by the level's own "btnsCome", as the oven's step ends; the cooking before it is in
 // candy_cooking_test.cpp.
+#include "engine/event/Event.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/frame/LevelServices.h"
 #include "tests/levels/candy/CandyFixture.h"
@@ -107,6 +108,58 @@ TEST_F(CandyDecorationTest,
     h.advance(kDecorateRow.rewardWait + kFrame);
     EXPECT_TRUE(h.audio().wasPlayed(levels::kCompletionSound));
     EXPECT_TRUE(level->getExplosion()->isActive());
+}
+
+// Before any category button every thumbnail shows, the last category's on top: a touch on one
+// takes the topping it shows.
+TEST_F(CandyDecorationTest, TheFirstPickBeforeAnyCategoryButtonTakesTheThumbnailOnTop) {
+    const int top = kCategories - 1;
+    ASSERT_TRUE(Harness::isShown(level->catalogue().thumbnail(top, 0, 1)));
+    const double dropped = dragUntil(thumbnail(top, 1), point("rect"),
+                                     [&] { return !level->catalogue().isDragging(); });
+    ASSERT_GE(dropped, 0);
+    h.advance(kDecorateRow.settleSeconds + kFrame);
+    EXPECT_EQ(candyPicture(), decoration(top, 1));
+}
+
+// Once done is pressed the catalogue takes no more touches: a category button still on its way
+// out, a pick and a drop in the second after, and a tap on the done button's point bring neither
+// the done button nor a second popup.
+TEST_F(CandyDecorationTest, DoneThenADropAndATapOnItsPointShowOnePopup) {
+    for (int c = 0; c < kCategories; ++c) ASSERT_TRUE(decorate(c, 0));
+    h.advance(1);
+    ASSERT_TRUE(level->isDoneReady());
+    const Vec2 doneAt = Harness::pointOf(done());
+    h.tap(doneAt);
+    h.tap(categoryButton(1));
+    EXPECT_FALSE(Harness::isShown(node(path("grid"))));
+    drag(thumbnail(1, 2), point("rect"));
+    EXPECT_FALSE(level->isDoneReady());
+    EXPECT_EQ(done()->getScale(), 0);
+    h.tap(doneAt);
+    h.advance(kFinishWait + kPopupWait + 1);
+    int popups = 0;
+    for (engine::Node* child : level->getChildren()) popups += child->getName() == "LevelUp";
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(effectsNamed(kLevelDoneSound), 1);
+}
+
+// The popup is part of the level below the exit dialog: while the dialog is open its buttons
+// lead nowhere and click nothing.
+TEST_F(CandyDecorationTest, UnderTheOpenExitDialogThePopupLeadsNowhere) {
+    for (int c = 0; c < kCategories; ++c) ASSERT_TRUE(decorate(c, 0));
+    h.advance(1);
+    h.tap(Harness::pointOf(done()));
+    h.advance(kFinishWait + kPopupWait + 1.6);
+    ASSERT_NE(h.find("LevelUp"), nullptr);
+    h.key(static_cast<int>(engine::KeyCode::Back));
+    h.frames(1);
+    h.mark();
+    for (const char* button : {"LevelUp/next", "LevelUp/replay", "LevelUp/home"}) h.tap(at(button));
+    h.advance(1);
+    EXPECT_EQ(h.screenName(), "GamePlaySceneCandyMaking");
+    EXPECT_FALSE(h.inTransition());
+    EXPECT_FALSE(h.audio().wasPlayed(kSelectionSound));
 }
 
 TEST_F(CandyDecorationTest, DoneSendsTheButtonsAwayRewardsAndShowsThePopupLeadingToDressUp) {

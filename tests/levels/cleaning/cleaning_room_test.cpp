@@ -336,7 +336,8 @@ TEST_F(CleaningTest, NextLeavesAtAnyStep) {
 
 TEST_F(CleaningTest, HomeLeadsToTheSelectionAndTheCameraPlaysTheCompletionSound) {
     playUntil("floor thing 1");
-    // The camera button stays at scale 0: only a touch on its very point reaches it.
+    // The level keeps its camera at scale 0, where it takes no touch; shown, it captures.
+    level->getCameraButton()->setScale(1);
     auto* burst = level->getExplosionParticle();
     burst->resetSystem();
     h.tap(GamePlaySceneCleaning::kFrame.camera.position);

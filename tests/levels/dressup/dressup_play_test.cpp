@@ -1,6 +1,8 @@
 // The dress-up level played through touches: its setup and entry, drops applied during the
 // move, what a decoration changes (category 6's three pictures, the copies in the hand), the
 // two done buttons, page wrap, a decoration let go, and the finale with the last level's popup.
+#include <algorithm>
+
 #include "tests/levels/dressup/DressUpFixture.h"
 
 namespace dressup_test {
@@ -261,6 +263,28 @@ TEST_F(DressUpTest, TheHandCopiesAppearAtTheFinaleOnlyAndThePopupHasNoNextLevel)
                    h.screenLayer() != level;
         },
         1.5));
+}
+
+// The decoration a finger carries is drawn over everything of the stage it passes, and the
+// bites of the finale keep the second character's face in sight.
+TEST_F(DressUpTest, TheCarriedDecorationIsDrawnOnTopAndTheBiteLeavesTheFaceInSight) {
+    engine::Node* stage = node("level4");
+    EXPECT_EQ(stage->getChildren().back(), node("level4/selecItem1"));
+
+    toCandyDone();
+    h.tap(at("level4/doneBtn2"));
+    const std::string bone = "level4/char2/centreBone/rightArmBone/rightArmBone1/rightHandBone/";
+    // The candy's middle stays off her round face (its edge may touch her cheek).
+    engine::Node* head = node("level4/char2/centreBone/headBone/head");
+    float nearest = 1e9f;
+    for (int i = Harness::framesFor(1.3 + 100.0 / 60); i > 0; --i) {
+        h.frames(1);
+        const engine::Rect face = head->getWorldBoundingBox();
+        const engine::Rect candy = node(bone + "candyBone/item3")->getWorldBoundingBox();
+        nearest =
+            std::min(nearest, (candy.center() - face.center()).length() / (face.size.width / 2));
+    }
+    EXPECT_GT(nearest, 1.2f) << "in face radii";
 }
 
 TEST_F(DressUpTest, HomeLeadsToTheSelectionAndRecordsTheHandPosition) {

@@ -64,20 +64,19 @@ TEST_F(CarryTest, AThingWhoseHomeIsRecordedAtEachPickGoesBackToWhereItWasTaken) 
     }
 }
 
-TEST_F(CarryTest, ATakenThingPausesTheTimelineShowsTheHandAndOnlyAReadySlotIsTaken) {
-    static constexpr kit::CarryRow kRow{.name = "fridge thing",
-                                        .slots = 2,
-                                        .show = kit::CarryShow::OnPick,
-                                        .pauseFrames = kPauses,
-                                        .hand = kHand};
+TEST_F(CarryTest, ATakenThingPausesTheTimelineShowsTheHandAndOnlyAReadyShownSlotIsTaken) {
+    static constexpr kit::CarryRow kRow{
+        .name = "fridge thing", .slots = 2, .pauseFrames = kPauses, .hand = kHand};
     kit::Carry carry(kRow);
     prepare(carry, 2);
-    things[1]->setVisible(false);
     EXPECT_FALSE(carry.tryPick(things[1]->getPosition()));  // not ready
     carry.setReady(1, true);
+    things[1]->setVisible(false);
+    EXPECT_FALSE(carry.tryPick(things[1]->getPosition()));  // ready, but hidden
+    EXPECT_FALSE(audio->wasPlayed(kit::kPickSound));
+    things[1]->setVisible(true);
     ASSERT_TRUE(carry.tryPick(things[1]->getPosition()));
     EXPECT_EQ(carry.current(), 1);
-    EXPECT_TRUE(things[1]->isVisible());
     EXPECT_TRUE(audio->wasPlayed(kit::kPickSound));
     EXPECT_EQ(timeline->getCurrentFrame(), kPauses[1]);
     ASSERT_NE(level->getHandPointer(), nullptr);

@@ -260,6 +260,53 @@ TEST_P(DecorateTest, ThumbnailsAreMadeForEveryPageAndACategoryOpensThePageLastSh
     EXPECT_FALSE(chosen->isVisible());  // a button is not a pick
 }
 
+// The touch rule on the catalogue: a category button, a page button or a thumbnail at scale 0
+// (on its point or one unit beside it), hidden or in a hidden parent takes no touch; a closed
+// grid turns no pages unseen.
+TEST_P(DecorateTest, ButtonsAndThumbnailsTakeATouchOnlyWhileTheyHaveAnAreaAndShow) {
+    kit::Decorate& d = level->decorate;
+    auto refused = [&](engine::Node* node, engine::Node* parent) {
+        const engine::Vec2 p = node->getWorldBoundingBox().center();
+        std::string why;
+        node->setScale(0);
+        for (Vec2 q : {p, p + Vec2{1, 0}, p + Vec2{0, 1}})
+            if (d.touchBegan(q) != kit::Decorate::Began::Passed) why += "scale 0; ";
+        node->setScale(1);
+        node->setVisible(false);
+        if (d.touchBegan(p) != kit::Decorate::Began::Passed) why += "hidden; ";
+        node->setVisible(true);
+        parent->setVisible(false);
+        if (d.touchBegan(p) != kit::Decorate::Began::Passed) why += "parent hidden; ";
+        parent->setVisible(true);
+        return why;
+    };
+    const int before = deco().currentCategory();
+    EXPECT_EQ(refused(buttons[1], buttons[1]->getParent()), "") << "category button";
+    EXPECT_EQ(deco().currentCategory(), before);
+    EXPECT_FALSE(grid->isVisible());
+    EXPECT_EQ(d.touchBegan(buttons[1]->getPosition()), kit::Decorate::Began::Button);
+    EXPECT_TRUE(grid->isVisible());
+
+    EXPECT_EQ(refused(upNode, grid), "") << "page button";
+    EXPECT_EQ(d.touchBegan(inGrid(kUpAt)), kit::Decorate::Began::Button);
+    EXPECT_EQ(deco().currentPage(), 1 % row().pages);
+
+    EXPECT_EQ(refused(deco().thumbnail(1, deco().currentPage(), 0), grid), "") << "thumbnail";
+    EXPECT_FALSE(deco().isChosen());
+    EXPECT_EQ(d.touchBegan(slotPoint(0)), kit::Decorate::Began::Picked);
+}
+
+TEST_P(DecorateTest, BeforeAnyCategoryButtonAPickTakesTheThumbnailShownOnTop) {
+    // Every thumbnail shows at first; the last category's, made last, lie on top.
+    grid->setVisible(true);
+    const int top = row().categories - 1;
+    EXPECT_EQ(deco().currentCategory(), top);
+    pickSlot(1);
+    EXPECT_TRUE(deco().isDragging());
+    EXPECT_EQ(deco().chosenCategory(), top);
+    EXPECT_EQ(chosen->getPictureName(), deco().thumbnailPicture(top, 1));
+}
+
 TEST_P(DecorateTest, PagesWrapBothWays) {
     openCategory(0);
     const int last = row().pages - 1;
@@ -268,7 +315,9 @@ TEST_P(DecorateTest, PagesWrapBothWays) {
     tap(inGrid(kDownAt));
     EXPECT_EQ(deco().currentPage(), last);
     EXPECT_EQ(shown(0), page(last));
-    EXPECT_EQ(audio->wasPlayed(kit::kPickSound), row().pageSound != nullptr);
+    // Page buttons at scale 0 take no touch: no turn, no click.
+    EXPECT_EQ(audio->wasPlayed(kit::kPickSound),
+              row().pageButtonsShown && row().pageSound != nullptr);
     tap(inGrid(kUpAt));
     EXPECT_EQ(deco().currentPage(), 0);
     EXPECT_EQ(shown(0), page(0));
