@@ -41,9 +41,9 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // A 1 x 1 GIF of one red pixel.
-const std::vector<uint8_t> kRedGif = {
-    'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0, 0, 0, 0,    0,
-    ',', 0,   0,   0,   0,   1,   0, 1, 0, 0, 0,    2, 2, 'D',  1, 0, ';'};
+const std::vector<uint8_t> kRedGif = {'G', 'I',  'F', '8', '9', 'a', 1, 0,   1,   0, 0x80, 0,
+                                      0,   0xff, 0,   0,   0,   0,   0, ',', 0,   0, 0,    0,
+                                      1,   0,    1,   0,   0,   0,   2, 2,   'D', 1, 0,    ';'};
 
 // Mono 16-bit WAV data: `seconds` of a 440 Hz tone.
 std::vector<uint8_t> toneWav(double seconds) {
@@ -69,7 +69,8 @@ std::vector<uint8_t> toneWav(double seconds) {
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     u32(samples * 2);
     for (uint32_t i = 0; i < samples; ++i)
-        u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / rate))));
+        u16(static_cast<uint16_t>(
+            static_cast<int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / rate))));
     return out;
 }
 
@@ -100,7 +101,8 @@ TEST_F(EngineOnWasm, DecodesAndDrawsEachPictureFormat) {
              SDL_FreeSurface(s);
              return ok;
          },
-         {10, 200, 30, 255}, 0},
+         {10, 200, 30, 255},
+         0},
         {"pink.jpg",
          [](const std::string& path) {
              SDL_Surface* s = solid(40, 40, {200, 40, 120, 255});
@@ -108,13 +110,15 @@ TEST_F(EngineOnWasm, DecodesAndDrawsEachPictureFormat) {
              SDL_FreeSurface(s);
              return ok;
          },
-         {200, 40, 120, 255}, 8},
+         {200, 40, 120, 255},
+         8},
         {"red.gif",
          [](const std::string& path) {
              writeBytes(path, kRedGif);
              return true;
          },
-         {255, 0, 0, 255}, 0},
+         {255, 0, 0, 255},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -130,6 +134,33 @@ TEST_F(EngineOnWasm, DecodesAndDrawsEachPictureFormat) {
     }
 }
 
+// A window needs no canvas on SDL's offscreen driver: the engine draws and presents through a
+// window's renderer as the browser build will through the canvas's.
+TEST_F(EngineOnWasm, DrawsThroughAWindowOnTheOffscreenDriver) {
+    ASSERT_EQ(SDL_VideoInit("offscreen"), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("check", 0, 0, 960, 640, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* target = SDL_CreateRenderer(window, -1, 0);
+    ASSERT_NE(target, nullptr) << SDL_GetError();
+    makePicture("blue", 100, 100, {0, 0, 255, 255});
+    addSprite(scene, "blue", 480, 320);
+    {
+        Renderer windowRenderer(target, true);
+        windowRenderer.renderFrame(scene, 0);
+    }
+    auto pixel = [&](int x, int y) {
+        Uint8 v[4] = {};  // RGBA32: the bytes in that order
+        SDL_Rect one{x, y, 1, 1};
+        SDL_RenderReadPixels(target, &one, SDL_PIXELFORMAT_RGBA32, v, 4);
+        return Rgba{v[0], v[1], v[2], v[3]};
+    };
+    EXPECT_EQ(pixel(480, 320), kBlue);
+    EXPECT_EQ(pixel(100, 100), kBlack);
+    SDL_DestroyRenderer(target);
+    SDL_DestroyWindow(window);
+    SDL_VideoQuit();
+}
+
 TEST_F(EngineOnWasm, DrawsTextWithTheFontFromTheMemoryFileSystem) {
     Label* label = Label::create("Hello", "", 64);
     label->setPosition(480, 320);
@@ -141,8 +172,10 @@ TEST_F(EngineOnWasm, DrawsTextWithTheFontFromTheMemoryFileSystem) {
     int lit = 0, litOutside = 0;
     for (int y = 200; y < 440; y += 2)
         for (int x = 200; x < 760; x += 2) {
-            const bool inside = std::abs(x - 480) < size.width / 2 && std::abs(y - 320) < size.height / 2;
-            if (at(static_cast<float>(x), static_cast<float>(y)).r > 128) ++(inside ? lit : litOutside);
+            const bool inside =
+                std::abs(x - 480) < size.width / 2 && std::abs(y - 320) < size.height / 2;
+            if (at(static_cast<float>(x), static_cast<float>(y)).r > 128)
+                ++(inside ? lit : litOutside);
         }
     EXPECT_GT(lit, 100);
     EXPECT_EQ(litOutside, 0);
@@ -166,7 +199,8 @@ TEST_F(EngineOnWasm, SettingsOutliveTheirStoreInSqlite) {
 // program would abort here.
 TEST_F(EngineOnWasm, SceneFilesLoadAndBadOnesFailCleanly) {
     FileUtils::getInstance().setSearchPaths({dir.path()});
-    writeFile(dir.file("good.csb"), R"({ "root": { "children": [ { "name": "play", "position": [1, 2] } ] } })");
+    writeFile(dir.file("good.csb"),
+              R"({ "root": { "children": [ { "name": "play", "position": [1, 2] } ] } })");
     writeFile(dir.file("cut.csb"), R"({ "root": { "children": [ )");
     Node* good = SceneFile::loadNode("good.csb");
     ASSERT_NE(good, nullptr);
@@ -206,12 +240,15 @@ double pumpAudio() {
         var channels = [];
         for (var c = 0; c < node.outputs; ++c) channels.push(new Float32Array(node.frames));
         node.onaudioprocess({
-            outputBuffer: {numberOfChannels: node.outputs, getChannelData: function(c) { return channels[c]; }}
-        });
-        var peak = 0;
-        channels.forEach(function(data) { data.forEach(function(v) { peak = Math.max(peak, Math.abs(v)); }); });
-        return peak;
-    });
+            outputBuffer: {numberOfChannels: node.outputs, getChannelData: function(c) { return channels[c]; }
+}
+});
+var peak = 0;
+channels.forEach(function(data) {
+    data.forEach(function(v) { peak = Math.max(peak, Math.abs(v)); });
+});
+return peak;
+});
 }
 
 TEST_F(EngineOnWasm, SoundsDecodeAndReachTheBrowsersAudio) {
