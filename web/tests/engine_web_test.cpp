@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,12 +29,6 @@ using namespace testing_support;
 
 namespace {
 
-SDL_Surface* solid(int w, int h, SDL_Color c) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, 255));
-    return s;
-}
-
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     writeFile(path, std::string(bytes.begin(), bytes.end()));
 }
@@ -44,6 +37,23 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 const std::vector<uint8_t> kRedGif = {'G', 'I',  'F', '8', '9', 'a', 1, 0,   1,   0, 0x80, 0,
                                       0,   0xff, 0,   0,   0,   0,   0, ',', 0,   0, 0,    0,
                                       1,   0,    1,   0,   0,   0,   2, 2,   'D', 1, 0,    ';'};
+
+enum class Format { Png, Jpeg, Gif };
+
+// A picture file of one colour: PNG by the engine's screenshot encoder, JPEG by SDL_image;
+// a GIF is always the red pixel above.
+bool writePicture(Format format, const std::string& path, const Rgba& c) {
+    if (format == Format::Gif) {
+        writeBytes(path, kRedGif);
+        return true;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, 255));
+    const bool ok =
+        format == Format::Png ? writeSurfacePng(s, path) : IMG_SaveJPG(s, path.c_str(), 95) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
 
 // Mono 16-bit WAV data: `seconds` of a 440 Hz tone.
 std::vector<uint8_t> toneWav(double seconds) {
@@ -89,41 +99,19 @@ protected:
 TEST_F(EngineOnWasm, DecodesAndDrawsEachPictureFormat) {
     struct Case {
         const char* file;
-        std::function<bool(const std::string& path)> write;
+        Format format;
         Rgba colour;
         int tolerance;  // JPEG is lossy
     };
     const Case cases[] = {
-        {"green.png",
-         [](const std::string& path) {
-             SDL_Surface* s = solid(40, 40, {10, 200, 30, 255});
-             bool ok = writeSurfacePng(s, path);
-             SDL_FreeSurface(s);
-             return ok;
-         },
-         {10, 200, 30, 255},
-         0},
-        {"pink.jpg",
-         [](const std::string& path) {
-             SDL_Surface* s = solid(40, 40, {200, 40, 120, 255});
-             bool ok = IMG_SaveJPG(s, path.c_str(), 95) == 0;
-             SDL_FreeSurface(s);
-             return ok;
-         },
-         {200, 40, 120, 255},
-         8},
-        {"red.gif",
-         [](const std::string& path) {
-             writeBytes(path, kRedGif);
-             return true;
-         },
-         {255, 0, 0, 255},
-         0},
+        {"green.png", Format::Png, {10, 200, 30, 255}, 0},
+        {"pink.jpg", Format::Jpeg, {200, 40, 120, 255}, 8},
+        {"red.gif", Format::Gif, {255, 0, 0, 255}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = dir.file(c.file);
-        ASSERT_TRUE(c.write(path));
+        ASSERT_TRUE(writePicture(c.format, path, c.colour));
         scene->removeAllChildren();
         Sprite* sprite = addSprite(scene, path, 480, 320);
         ASSERT_NE(sprite->getTexture(), nullptr) << "not decoded";
@@ -234,22 +222,24 @@ TEST_F(EngineOnWasm, ParticleFilesParseAndEmit) {
 
 // One buffer of sound asked from SDL's emscripten audio driver, as the browser's script
 // processor asks for it (node-web-audio.js stands in for Web Audio); its loudest sample.
+// clang-format off
 double pumpAudio() {
     return EM_ASM_DOUBLE({
         var node = Module['SDL2'].audio.scriptProcessorNode;
         var channels = [];
         for (var c = 0; c < node.outputs; ++c) channels.push(new Float32Array(node.frames));
-        node.onaudioprocess({
-            outputBuffer: {numberOfChannels: node.outputs, getChannelData: function(c) { return channels[c]; }
+        node.onaudioprocess({outputBuffer: {
+            numberOfChannels: node.outputs,
+            getChannelData: function(c) { return channels[c]; }
+        }});
+        var peak = 0;
+        channels.forEach(function(data) {
+            data.forEach(function(v) { peak = Math.max(peak, Math.abs(v)); });
+        });
+        return peak;
+    });
 }
-});
-var peak = 0;
-channels.forEach(function(data) {
-    data.forEach(function(v) { peak = Math.max(peak, Math.abs(v)); });
-});
-return peak;
-});
-}
+// clang-format on
 
 TEST_F(EngineOnWasm, SoundsDecodeAndReachTheBrowsersAudio) {
     writeBytes(dir.file("tone.mp3"), toneWav(0.5));  // WAV data under the game's .mp3 names
