@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/base/Text.h"
 #include "engine/net/CurlWorker.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UrlOpener.h"
@@ -101,7 +102,8 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(
     auto task = std::make_shared<const DownloadTask>(DownloadTask{identifier, url, storagePath});
     net::Pending pending = net::makePending();
     if (!isOpenableUrl(url)) {
-        ELOG_WARN("download: refused '%s' (only http:// and https:// addresses)", url.c_str());
+        ELOG_WARN("download: refused '%s' (only http:// and https:// addresses)",
+                  printable(url).c_str());
         deliver(_alive, task, {false, kErrorBadUrl, 0, "not an http(s) address"},
                 std::move(pending));
         return task;
@@ -118,8 +120,8 @@ void Downloader::deliver(Alive alive, std::shared_ptr<const DownloadTask> task, 
         if (!self) return;
         Downloader* d = *self;
         if (!outcome.ok)
-            ELOG_DEBUG("download: %s failed: %s", task->requestURL.c_str(),
-                       outcome.errorStr.c_str());
+            ELOG_DEBUG("download: %s failed: %s", printable(task->requestURL).c_str(),
+                       printable(outcome.errorStr).c_str());
         // Copies: a call-back may install another pair, or end the downloader.
         if (outcome.ok) {
             if (SuccessCallback cb = d->onFileTaskSuccess) cb(*task);

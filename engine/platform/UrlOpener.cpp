@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/base/Text.h"
 
 extern char** environ;
 
@@ -37,15 +38,17 @@ bool isOpenableUrl(const std::string& url) {
         rest = 8;
     else
         return false;
-    if (url.size() == rest) return false;
+    // A host: something before the path, the query or the fragment.
+    if (url.size() == rest || std::strchr("/?#", url[rest])) return false;
     for (unsigned char c : url)
-        if (c < 0x20 || c == 0x7f) return false;
+        if (c <= 0x20 || c == 0x7f) return false;
     return true;
 }
 
 bool UrlOpener::open(const std::string& url) {
     if (!isOpenableUrl(url)) {
-        ELOG_WARN("url: refused to open '%s' (only http:// and https:// addresses)", url.c_str());
+        ELOG_WARN("url: refused to open '%s' (only http:// and https:// addresses)",
+                  printable(url).c_str());
         return false;
     }
     return openAccepted(url);

@@ -1,9 +1,9 @@
 #pragma once
 // Opening a web address outside the game (the store page, a promoted app's link).
 //
-// Only http:// and https:// addresses with something after the "//" are opened (the scheme in
-// any letter case); anything else, an empty link included, is refused with a log line. The
-// check lives in UrlOpener::open itself, so no implementation can skip it. Main thread only.
+// Only addresses that isOpenableUrl accepts are opened; anything else, an empty link included,
+// is refused with a log line. The check lives in UrlOpener::open itself, so no implementation
+// can skip it. Main thread only.
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -14,7 +14,9 @@
 
 namespace engine {
 
-// The acceptance rule on its own: http or https scheme, a non-empty rest, no control characters.
+// The one rule for every web address the app uses (links out, the web view, transfers, the
+// deployment's addresses): an http or https scheme in any letter case, "//", a host, and no
+// space or control character anywhere.
 bool isOpenableUrl(const std::string& url);
 
 class UrlOpener {

@@ -1,8 +1,9 @@
 #pragma once
 // An embedded web page. On the platforms we run on there is no browser inside the app: the node
 // records the address it was asked to show, and the window draws a panel with that address
-// over the scene. Only http and https addresses are loaded; anything else (javascript:, file:,
-// data:, ...) is logged and ignored so a bad setting cannot run code or read local files.
+// over the scene. Only addresses isOpenableUrl accepts are loaded (the rule the deployment
+// check applies too); anything else (javascript:, file:, data:, a space, ...) is logged and
+// ignored so a bad setting cannot run code or read local files.
 //
 // Like a phone's platform view it sits above the whole scene, whatever the z-orders: its
 // global z-order is kPlatformViewZ, so it is drawn last and asked first about touches. A tap
@@ -38,6 +39,7 @@ public:
     void setScalesPageToFit(bool fit) { _scalesToFit = fit; }
     bool getScalesPageToFit() const { return _scalesToFit; }
 
+    // isOpenableUrl: the deployment check and the web view accept the same addresses.
     static bool isLoadableURL(const std::string& url);
 
 private:

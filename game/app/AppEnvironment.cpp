@@ -50,6 +50,7 @@ bool prepareAppEnvironment(const AppEnvironment& env) {
     Deployment::setCurrent(env.deployment);
     engine::net::setLimits(env.deployment.network);
     engine::TextureCache::getInstance().setBudget(env.deployment.pictureBudgetBytes);
+    engine::TextureCache::getInstance().setLimits(env.deployment.pictureLimits);
     env.deployment.logDisabled();
     return ok;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/base/Text.h"
 #include "engine/net/Downloader.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
@@ -77,10 +78,12 @@ void Promotion::request(Feed feed) {
 
 std::string Promotion::responseText(const engine::HttpResponse& response) {
     if (!response.succeeded) return {};
-    // The body is read as a zero-terminated text: it ends at its first zero byte.
+    // The body is read as a zero-terminated text: it ends at its first zero byte. Whatever is
+    // stored from it is valid UTF-8, so the phone app's readers of the store never fail on it.
     const std::vector<char>& body = response.body;
     auto end = std::find(body.begin(), body.end(), '\0');
-    return std::string(body.begin(), end);
+    return engine::validUtf8(
+        std::string_view(body.data(), static_cast<std::size_t>(end - body.begin())));
 }
 
 void Promotion::onHttpRequestCompletedBigBanner(engine::HttpClient*,
@@ -202,8 +205,8 @@ void Promotion::startBatch(Feed feed, const std::vector<std::string>& urls,
             ELOG_DEBUG("d 55 NP::   || ");
             keys::set(keys::ImagePathmoregameName, k, dir + fileNames[i]);
             ELOG_DEBUG("d 6");
-            ELOG_DEBUG("dd :: url : %s  , namne : %s%s", urls[i].c_str(), dir.c_str(),
-                       fileNames[i].c_str());
+            ELOG_DEBUG("dd :: url : %s  , namne : %s%s", engine::printable(urls[i]).c_str(),
+                       dir.c_str(), fileNames[i].c_str());
         } else {
             keys::set(keys::downloadComplete1gameName, k, false);
             keys::set(keys::ImagePathgameName, k, dir + fileNames[i]);

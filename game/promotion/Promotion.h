@@ -75,7 +75,8 @@ public:
 private:
     enum class Feed { BigBanner, MoreApps };
     void request(Feed feed);
-    // The response body as a zero-terminated text, or "" when the request failed.
+    // The response body as a zero-terminated text with bytes that are not UTF-8 replaced, or
+    // "" when the request failed.
     static std::string responseText(const engine::HttpResponse& response);
     void startBatch(Feed feed, const std::vector<std::string>& urls,
                     const std::vector<std::string>& fileNames);
