@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/net/Downloader.h"
 #include "engine/net/Net.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AudioEngine.h"
@@ -44,6 +45,8 @@ bool prepareAppEnvironment(const AppEnvironment& env) {
         ok = false;
     }
     std::string writable = files.getWritablePath();
+    // A download killed with the app leaves its temporary file; nothing else would ever remove it.
+    engine::Downloader::removeLeftovers(writable);
     if (!engine::SettingsStore::getInstance().open(writable)) ok = false;
     engine::AudioEngine::setFileExists(
         [](const std::string& file) { return engine::FileUtils::getInstance().isFileExist(file); });

@@ -8,6 +8,8 @@
 #include "engine/net/Downloader.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/PictureDecoder.h"
+#include "engine/scene/Texture.h"
 #include "game/base/Deployment.h"
 #include "game/base/StoredKeys.h"
 
@@ -189,6 +191,12 @@ void Promotion::startBatch(Feed feed, const std::vector<std::string>& urls,
     if (moreApps) ELOG_DEBUG("d 2");
     const std::string dir = engine::FileUtils::getInstance().getWritablePath();
     if (moreApps) ELOG_DEBUG("d 3");
+    // A picture replaces the stored one only once it decoded whole within the limits every
+    // picture is held to; anything else leaves the stored one and counts as a failed download.
+    downloader->setFileCheck(
+        [limits = engine::TextureCache::getInstance().getLimits()](const std::string& path) {
+            return engine::checkPictureFile(path, limits);
+        });
 
     const std::size_t count = std::min(urls.size(), fileNames.size());
     for (std::size_t i = 0; i < count; ++i) {

@@ -3,7 +3,9 @@
 // more-apps feed ("mobileGameAd2.xml") from the deployment's feed address, reads them with
 // getData, records names, links and picture paths in the settings store and downloads the
 // pictures into the writable directory under names fixed here ("gameName0.jpg",
-// "moregameName0.jpg", ...). Nothing from a feed becomes part of a path.
+// "moregameName0.jpg", ...). Nothing from a feed becomes part of a path. A downloaded picture
+// replaces the stored one only after it decoded whole within the pictures' limits (on the
+// network's thread); otherwise the download counts as failed and the stored one stays.
 //
 // One process-wide instance in `s_instance`, made on first use and never destroyed (the harness
 // discards it when it relaunches the app in one test process).

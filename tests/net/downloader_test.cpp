@@ -153,6 +153,69 @@ TEST_F(DownloaderTest, ADownloaderThatIsGoneGetsNothingAndLeavesNoTemporaryFile)
     EXPECT_TRUE(runUntil([&] { return partFiles().empty(); }, 5));
 }
 
+TEST_F(DownloaderTest, AFileItsCheckRefusesLeavesTheEarlierFile) {
+    std::vector<std::string> looked;
+    downloader->setFileCheck([&](const std::string& path) {
+        looked.push_back(readFile(path));
+        return looked.back() == kPicture ? std::string() : "not the one";
+    });
+    server.put("other.png", kPicture + "!");
+    auto refused = fetchOverOld(server.url("other.png"), "e.jpg");
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->ok);
+    EXPECT_EQ(refused->errorCode, Downloader::kErrorRefusedBody);
+    EXPECT_EQ(readFile(dir.file("e.jpg")), kOld);
+    auto accepted = fetchOverOld(server.url("pic.png"), "e.jpg");
+    ASSERT_TRUE(accepted);
+    EXPECT_TRUE(accepted->ok);
+    EXPECT_EQ(readFile(dir.file("e.jpg")), kPicture);
+    // The check saw each whole body, not a part of it.
+    EXPECT_EQ(looked, (std::vector<std::string>{kPicture + "!", kPicture}));
+    EXPECT_TRUE(partFiles().empty());
+}
+
+// Transfers beyond the ones that run at once wait in the downloader's own queue, and the total
+// time-out counts from a transfer's start: ten slow transfers hold every connection for longer
+// than the time-out allows a queued picture to wait, and all eleven pictures still arrive.
+TEST_F(DownloaderTest, QueuedTransfersStartAsConnectionsFreeAndAreNotTimedOutWaiting) {
+    net::Limits l;
+    l.totalTimeoutSeconds = 1.5;  // one slow round (0.8 s) fits, two do not
+    net::setLimits(l);
+    for (int i = 0; i < 10; ++i)
+        downloader->createDownloadFileTask(server.url("slow/pic.png"),
+                                           dir.file("slow" + std::to_string(i)));
+    for (int i = 0; i < 11; ++i)
+        downloader->createDownloadFileTask(server.url("slow/pic.png"),
+                                           dir.file("pic" + std::to_string(i) + ".jpg"));
+    ASSERT_TRUE(runUntil([&] { return finished.size() == 21; }, 30));
+    for (const Finished& f : finished) EXPECT_TRUE(f.ok) << f.path << " error " << f.errorCode;
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(readFile(dir.file("pic" + std::to_string(i) + ".jpg")), kPicture) << i;
+    EXPECT_EQ(server.hits("/slow/pic.png"), 21);
+}
+
+TEST(Downloader, LeftoversOfKilledDownloadsAreRemovedAndNothingElse) {
+    TempDir dir;
+    const char* const leftovers[] = {"moregameName0.jpg.part-Ab3dE9", "x.part-000000"};
+    const char* const kept[] = {"moregameName0.jpg", "a.part-abc",      "a.part-abcdefg",
+                                "a.part-ab_de!",     "settings.sqlite", "a.tmp-12-0",
+                                ".part-abcdef"};
+    for (const char* n : leftovers) writeFile(dir.file(n), "partial");
+    for (const char* n : kept) writeFile(dir.file(n), "keep");
+    std::filesystem::create_directory(dir.file("sub"));
+    writeFile(dir.file("sub/y.jpg.part-Zz9Zz9"), "not in the folder itself");
+    std::filesystem::create_directory(dir.file("folder.part-abcdef"));
+    std::filesystem::create_symlink(dir.file("moregameName0.jpg"), dir.file("link.part-abcdef"));
+
+    EXPECT_EQ(Downloader::removeLeftovers(dir.path()), 2);
+    for (const char* n : leftovers) EXPECT_FALSE(std::filesystem::exists(dir.file(n))) << n;
+    for (const char* n : kept) EXPECT_EQ(readFile(dir.file(n)), "keep") << n;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("sub/y.jpg.part-Zz9Zz9")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.part-abcdef")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.part-abcdef")));
+    EXPECT_EQ(Downloader::removeLeftovers(dir.file("absent")), 0);
+}
+
 TEST(RecordingDownloader, RefusesANonPictureAndWritesAPicture) {
     Director::getInstance()->reset();
     Services::resetAll();

@@ -10,6 +10,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
 #include "engine/scene/WebView.h"
 #include "game/base/SceneFileParts.h"
 #include "game/base/SceneTable.h"
@@ -20,6 +21,7 @@
 #include "game/promotion/Promotion.h"
 #include "tests/menus/MenusFixture.h"
 #include "tests/promotion/PromotionFixture.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -27,6 +29,8 @@ namespace {
 using promotion_test::moreAppsFeed;
 
 constexpr const char* kPrivacyPage = "https://example.com/privacy";
+const std::string kPngSignatureAndGarbage =
+    std::string("\x89PNG\r\n\x1a\n", 8) + std::string(300, 'p');
 
 Harness::Options withFeed() {
     Harness::Options o;
@@ -135,6 +139,63 @@ TEST_F(OverlayTest, SlotsShowTheSceneFilesPicturesUntilThisRunsPicturesAreIn) {
     tap("backbtn");
     EXPECT_TRUE(Harness::isShown(slot(0)));
     EXPECT_FALSE(Harness::isShown(slot(7)));
+}
+
+struct SlotPicture {
+    const char* what;
+    std::string bytes;
+    bool shown;          // the downloaded picture, else the scene file's
+    float textureWidth;  // of the decoded picture when shown
+};
+
+// Every slot costs at most its own size, whatever the feed sends, and shows the scene file's
+// picture where the feed's cannot be used.
+TEST_F(OverlayTest, SlotPicturesAreDecodedToTheSlotsSizeOrLeftOut) {
+    using testing_support::hugePicture;
+    using testing_support::PictureKind;
+    using testing_support::realPicture;
+    const std::string jpeg = realPicture(PictureKind::Jpeg, 200, 100);
+    const SlotPicture cases[] = {
+        {"twice the slot", realPicture(PictureKind::Png, 360, 360), true, 180},
+        {"more than twice the slot", realPicture(PictureKind::Png, 361, 200), false, 0},
+        {"smaller than the slot", realPicture(PictureKind::Png, 90, 90), true, 90},
+        {"a JPEG", jpeg, true, 180},
+        {"a JPEG cut short", jpeg.substr(0, jpeg.size() / 2), false, 0},
+        {"a GIF declaring 20000 x 20000", hugePicture(PictureKind::Gif, 20000, 20000), false, 0},
+        {"a WebP declaring 16384 x 16384", hugePicture(PictureKind::Webp, 16384, 16384), false, 0},
+        {"a PNG signature and garbage", kPngSignatureAndGarbage, false, 0},
+        {"a GIF", realPicture(PictureKind::Gif), true, 1},
+        {"a WebP", realPicture(PictureKind::Webp), true, 3},
+        {"a BMP, not a format a feed sends", realPicture(PictureKind::Bmp, 50, 50), false, 0},
+    };
+    static_assert(std::size(cases) == GamePlay::kSlots);
+    toIdleMenu();
+    h.frames(1);
+    int request = -1;
+    for (std::size_t i = 0; i < http().requests().size(); ++i)
+        if (!http().requests()[i].answered) request = static_cast<int>(i);
+    http().respond(request, 200, moreAppsFeed(11, 11, 11, "http://pics.test/"));
+    h.frames(1);
+    for (std::size_t i = 0; i < downloads().tasks().size(); ++i)
+        downloads().succeed(i, cases[i].bytes);
+    h.frames(1);
+    ASSERT_TRUE(keys::get(keys::downloadmoreapps));
+
+    tap("moreFun");
+    ASSERT_TRUE(overlay()->isMoreAppsReady());
+    for (int k = 0; k < GamePlay::kSlots; ++k) {
+        SCOPED_TRACE(cases[k].what);
+        engine::Sprite* s = slot(k);
+        EXPECT_EQ(s->getPictureName(),
+                  cases[k].shown ? h.dataDir() + screens::numbered("moregameName", k, ".jpg")
+                                 : screens::numbered("promotion/moreapp/slot_", k, ".png"));
+        ASSERT_NE(s->getTexture(), nullptr);
+        if (cases[k].shown) {
+            EXPECT_EQ(s->getTexture()->getContentSize().width, cases[k].textureWidth);
+        }
+        EXPECT_LE(s->getTexture()->getByteSize(), 180u * 180 * 4);
+        EXPECT_NEAR(s->getBoundingBox().size.width, 180, 0.5);
+    }
 }
 
 TEST_F(OverlayTest, ACrossOverAVisibleSlotClosesAndOpensTheLink) {
