@@ -8,6 +8,7 @@
 #include "engine/net/Downloader.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/scene/PictureDecoder.h"
 #include "engine/scene/Texture.h"
 #include "game/base/Deployment.h"
@@ -92,6 +93,7 @@ void Promotion::onHttpRequestCompletedBigBanner(engine::HttpClient*,
                                                 const engine::HttpResponse& response) {
     std::string text = responseText(response);
     if (text.empty()) return;
+    engine::SettingsStore::Batch oneTransaction;
     keys::set(keys::rulesloadBiggerBannerResponce, text);
     const std::string stored = keys::get(keys::rulesloadBiggerBannerResponce);
 
@@ -116,6 +118,8 @@ void Promotion::onHttpRequestCompletedMoreApps(engine::HttpClient*,
     ELOG_DEBUG("p 2");
     if (text.empty()) return;
     ELOG_DEBUG("p 21");
+    // A feed may name thousands of apps: their keys go in one transaction, not one each.
+    engine::SettingsStore::Batch oneTransaction;
     keys::set(keys::rulesloadMoreAppResponce, text);
     const std::string stored = keys::get(keys::rulesloadMoreAppResponce);
 
@@ -185,6 +189,7 @@ void Promotion::downloadImageMoreAppFromUrl(const std::vector<std::string>& urls
 void Promotion::startBatch(Feed feed, const std::vector<std::string>& urls,
                            const std::vector<std::string>& fileNames) {
     if (!downloader) return;
+    engine::SettingsStore::Batch oneTransaction;
     const bool moreApps = feed == Feed::MoreApps;
     if (moreApps) ELOG_DEBUG("d 1");
     keys::set(keys::laodingImages, true);

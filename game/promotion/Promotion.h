@@ -20,7 +20,8 @@
 // says, including its error rule over the first two completions of the process.
 //
 // All of it runs on the main thread; responses and download completions arrive there too, and
-// none of them reaches an instance that is gone.
+// none of them reaches an instance that is gone. What one response or one batch start stores
+// goes into the settings store in one transaction.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -175,23 +175,34 @@ TEST_F(DownloaderTest, AFileItsCheckRefusesLeavesTheEarlierFile) {
 }
 
 // Transfers beyond the ones that run at once wait in the downloader's own queue, and the total
-// time-out counts from a transfer's start: ten slow transfers hold every connection for longer
-// than the time-out allows a queued picture to wait, and all eleven pictures still arrive.
+// time-out counts from a transfer's start: ten stalled transfers hold every connection until
+// their time-out ends them, and the eleven pictures queued behind them are fetched then. The
+// pictures come from a server of their own: the stalling one keeps a thread on each stalled
+// answer long after the client has gone.
 TEST_F(DownloaderTest, QueuedTransfersStartAsConnectionsFreeAndAreNotTimedOutWaiting) {
+    loopback::LoopbackServer other;
+    other.put("pic.png", kPicture);
     net::Limits l;
-    l.totalTimeoutSeconds = 1.5;  // one slow round (0.8 s) fits, two do not
+    l.totalTimeoutSeconds = 1;
+    l.lowSpeedSeconds = 600;
     net::setLimits(l);
     for (int i = 0; i < 10; ++i)
-        downloader->createDownloadFileTask(server.url("slow/pic.png"),
-                                           dir.file("slow" + std::to_string(i)));
+        downloader->createDownloadFileTask(server.url("stall/pic.png"),
+                                           dir.file("stalled" + std::to_string(i)));
     for (int i = 0; i < 11; ++i)
-        downloader->createDownloadFileTask(server.url("slow/pic.png"),
+        downloader->createDownloadFileTask(other.url("pic.png"),
                                            dir.file("pic" + std::to_string(i) + ".jpg"));
     ASSERT_TRUE(runUntil([&] { return finished.size() == 21; }, 30));
-    for (const Finished& f : finished) EXPECT_TRUE(f.ok) << f.path << " error " << f.errorCode;
+    int pictures = 0;
+    for (const Finished& f : finished) {
+        const bool stalled = f.path.find("stalled") != std::string::npos;
+        EXPECT_EQ(f.ok, !stalled) << f.path << " error " << f.errorCode;
+        pictures += stalled ? 0 : 1;
+    }
+    EXPECT_EQ(pictures, 11);
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(readFile(dir.file("pic" + std::to_string(i) + ".jpg")), kPicture) << i;
-    EXPECT_EQ(server.hits("/slow/pic.png"), 21);
+    EXPECT_TRUE(partFiles().empty());
 }
 
 TEST(Downloader, LeftoversOfKilledDownloadsAreRemovedAndNothingElse) {
