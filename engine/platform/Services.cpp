@@ -15,6 +15,7 @@ void Services::resetAll() {
     AudioEngine::reset();
     Host::set(nullptr);
     Url::set(nullptr);
+    Url::setGate(nullptr);
     ProcessExit::reset();
     Device::reset();
     Capture::set(nullptr);

@@ -23,6 +23,11 @@ std::unique_ptr<UrlOpener>& installedOpener() {
     return opener;
 }
 
+Url::Gate& installedGate() {
+    static Url::Gate gate;
+    return gate;
+}
+
 bool hasPrefixNoCase(const std::string& s, const char* prefix) {
     std::size_t n = std::strlen(prefix);
     return s.size() >= n && strncasecmp(s.c_str(), prefix, n) == 0;
@@ -59,6 +64,16 @@ void Url::set(std::unique_ptr<UrlOpener> opener) {
 }
 
 UrlOpener& Url::get() { return *installedOpener(); }
+
+void Url::setGate(Gate gate) { installedGate() = std::move(gate); }
+
+bool Url::open(const std::string& url) {
+    if (!installedGate() || !isOpenableUrl(url)) return get().open(url);
+    // A copy: the gate may replace itself.
+    Gate gate = installedGate();
+    gate(url, [url] { return get().open(url); });
+    return false;
+}
 
 // ---- RecordingUrlOpener -----------------------------------------------------------------------
 

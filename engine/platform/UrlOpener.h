@@ -5,6 +5,7 @@
 // is refused with a log line. The check lives in UrlOpener::open itself, so no implementation
 // can skip it. Main thread only.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,7 +35,15 @@ public:
     // Takes ownership; null installs a fresh RecordingUrlOpener.
     static void set(std::unique_ptr<UrlOpener> opener);
     static UrlOpener& get();
-    static bool open(const std::string& url) { return get().open(url); }
+
+    // What every link out passes before it leaves the app (the game's grown-ups' question):
+    // it gets the address and a call that opens it through the opener installed then, and
+    // decides whether and when to make that call. Null (the default) opens at once.
+    using Gate = std::function<void(const std::string& url, std::function<bool()> open)>;
+    static void setGate(Gate gate);
+    // Opens the address, through the gate when one is set; true when it went out now. An
+    // address the opener would refuse is refused at once, without the gate.
+    static bool open(const std::string& url);
 };
 
 struct UrlRecord {

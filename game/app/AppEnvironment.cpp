@@ -19,6 +19,7 @@
 #include "engine/scene/Texture.h"
 #include "engine/timeline/SceneFile.h"
 #include "game/app/AppDelegate.h"
+#include "game/promotion/ParentalGate.h"
 
 namespace fs = std::filesystem;
 
@@ -54,6 +55,7 @@ bool prepareAppEnvironment(const AppEnvironment& env) {
     engine::net::setLimits(env.deployment.network);
     engine::TextureCache::getInstance().setBudget(env.deployment.pictureBudgetBytes);
     engine::TextureCache::getInstance().setLimits(env.deployment.pictureLimits);
+    ParentalGate::install(env.deployment.parentalGate);
     env.deployment.logDisabled();
     return ok;
 }
