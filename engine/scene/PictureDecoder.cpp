@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/GifDecoder.h"
 
 namespace engine {
 
@@ -77,9 +78,8 @@ Problem readJpeg(const uint8_t* d, size_t n, PictureHeader& h, size_t& scan) {
     }
 }
 
-// Walks the blocks to the trailer. The declared size is the largest of the logical screen and
-// of every frame's extent (a decoder may allocate either). `complete` tells whether the
-// trailer was reached.
+// Walks the blocks to the trailer. The declared size is the logical screen's, and every frame
+// must lie inside it. `complete` tells whether the trailer was reached.
 Problem readGif(const uint8_t* d, size_t n, PictureHeader& h, bool& complete) {
     if (n < 13) return "GIF header cut short";
     h.width = le16(d + 6);
@@ -104,8 +104,9 @@ Problem readGif(const uint8_t* d, size_t n, PictureHeader& h, bool& complete) {
             if (!skipSubBlocks()) break;
         } else if (kind == 0x2c) {  // image descriptor
             if (i + 9 > n) break;
-            h.width = std::max(h.width, le16(d + i) + le16(d + i + 4));
-            h.height = std::max(h.height, le16(d + i + 2) + le16(d + i + 6));
+            if (le16(d + i) + le16(d + i + 4) > h.width ||
+                le16(d + i + 2) + le16(d + i + 6) > h.height)
+                return "GIF frame outside its screen";
             const uint8_t flags = d[i + 8];
             i += 9;
             if (flags & 0x80) i += size_t{3} << ((flags & 7) + 1);  // local colour table
@@ -202,7 +203,7 @@ SDL_Surface* decodePng(const uint8_t* data, size_t size, const PictureLimits& li
     return out;
 }
 
-// JPEG, GIF, WebP and BMP through SDL_image's loader for that one format (never its guess from
+// JPEG, WebP and BMP through SDL_image's loader for that one format (never its guess from
 // the content, which would reach formats the gate does not read).
 SDL_Surface* decodeWithSdlImage(const uint8_t* data, size_t size, PictureFormat format,
                                 std::string& problem) {
@@ -220,9 +221,6 @@ SDL_Surface* decodeWithSdlImage(const uint8_t* data, size_t size, PictureFormat 
         case PictureFormat::Jpeg:
             loaded = IMG_LoadJPG_RW(rw);
             break;
-        case PictureFormat::Gif:
-            loaded = IMG_LoadGIF_RW(rw);
-            break;
         case PictureFormat::Webp:
             loaded = IMG_LoadWEBP_RW(rw);
             break;
@@ -230,6 +228,7 @@ SDL_Surface* decodeWithSdlImage(const uint8_t* data, size_t size, PictureFormat 
             loaded = IMG_LoadBMP_RW(rw);
             break;
         case PictureFormat::Png:
+        case PictureFormat::Gif:
             break;
     }
     SDL_RWclose(rw);
@@ -353,6 +352,8 @@ DecodedPicture decodePicture(const uint8_t* data, size_t size, const PictureLimi
     }
     SDL_Surface* s = out.header.format == PictureFormat::Png
                          ? decodePng(data, size, limits, out.problem)
+                     : out.header.format == PictureFormat::Gif
+                         ? decodeGif(data, size, out.problem)
                          : decodeWithSdlImage(data, size, out.header.format, out.problem);
     if (!s) return out;
     // The limits were checked on the declared size; a decoder that made more of the file

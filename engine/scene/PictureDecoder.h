@@ -1,6 +1,7 @@
 #pragma once
-// The one gate every picture the engine decodes passes, in every format it reads (PNG, JPEG,
-// GIF, WebP, BMP; anything else is refused). The declared size is read from the file's own header
+// The one gate every picture the engine decodes passes, in every format it reads (PNG through
+// libspng, GIF through GifDecoder.h, JPEG, WebP and BMP through SDL_image; anything else is
+// refused). The declared size is read from the file's own header
 // before a single pixel is decoded, and a picture over the side or the pixel limit is refused
 // there, so a 34-byte file declaring 20000 x 20000 costs nothing but the look.
 //
@@ -33,7 +34,7 @@ const char* formatName(PictureFormat format);  // "PNG", "JPEG", "GIF", "WebP", 
 
 struct PictureHeader {
     PictureFormat format = PictureFormat::Png;
-    // The size the file declares (for a GIF the largest of its screen and its frames).
+    // The size the file declares (for a GIF its screen, which every frame must lie in).
     uint32_t width = 0;
     uint32_t height = 0;
     uint64_t pixels() const { return uint64_t{width} * height; }
@@ -41,7 +42,7 @@ struct PictureHeader {
 };
 
 // Reads the format and the declared size from the first bytes (a GIF is walked to its end, as
-// each of its frames declares a size). False, with `problem` set, when the bytes are none of
+// each of its frames declares a place and a size of its own). False, with `problem` set, when the bytes are none of
 // the five formats, are cut short before the size, or declare an empty picture.
 bool readPictureHeader(const uint8_t* data, size_t size, PictureHeader& out, std::string& problem);
 

@@ -6,9 +6,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/PictureFiles.h"
+#include "tests/support/TestSupport.h"
 
 using namespace engine;
 using testing_support::hugePicture;
@@ -62,6 +65,45 @@ TEST(PictureGate, AHugeDeclaredSizeIsRefusedFromItsHeaderInEveryFormat) {
     }
 }
 
+// Our own GIF reader: every pixel as the encoder put it, in plain and interlaced row order,
+// runs that make the encoder use a code it has only just defined, and a transparent colour.
+TEST(PictureGate, GifPixelsComeOutAsTheyWentIn) {
+    const std::vector<uint32_t> palette = {0xff0000, 0x00ff00, 0x0000ff, 0x123456, 0xfedcba};
+    const int w = 37, h = 11;
+    std::vector<uint8_t> indices(w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            indices[y * w + x] = y % 3 == 0 ? 1 : static_cast<uint8_t>((x / 3 + y * 7) % 5);
+    for (bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        DecodedPicture d =
+            decode(testing_support::gifPicture(w, h, indices, palette, 3, interlaced));
+        ASSERT_TRUE(d.surface) << d.problem;
+        ASSERT_EQ(d.surface->w, w);
+        ASSERT_EQ(d.surface->h, h);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* px =
+                    static_cast<const uint8_t*>(d.surface->pixels) + y * d.surface->pitch + x * 4;
+                const uint8_t i = indices[y * w + x];
+                const uint32_t rgb = palette[i];
+                const bool see = i == 3;
+                wrong += px[3] != (see ? 0 : 255) ||
+                         (!see && (px[0] != (rgb >> 16) || px[1] != ((rgb >> 8) & 0xff) ||
+                                   px[2] != (rgb & 0xff)));
+            }
+        EXPECT_EQ(wrong, 0);
+        SDL_FreeSurface(d.surface);
+    }
+    // The same stream cut before its last pixel does not decode.
+    std::string cut = testing_support::gifPicture(w, h, indices, palette);
+    cut = cut.substr(0, cut.size() - 12) + std::string("\0\x3b", 2);
+    DecodedPicture d = decode(cut);
+    EXPECT_FALSE(d.surface);
+    EXPECT_NE(d.problem.find("GIF"), std::string::npos) << d.problem;
+}
+
 struct LimitCase {
     uint32_t w, h;
     PictureLimits limits;
@@ -83,14 +125,12 @@ TEST(PictureGate, TheSideAndThePixelLimitEachRefuse) {
     }
 }
 
-TEST(PictureGate, AGifFrameLargerThanItsScreenCountsAsDeclared) {
-    // Screen 1 x 1, one frame of 30000 x 2 placed at (0, 0).
+// A screen of 1 x 1 and one frame of 44 x 133 placed at (0, 0).
+std::string gifFrameOutsideItsScreen() {
     std::string gif = hugePicture(PictureKind::Gif, 1, 1);
-    gif[18] = '\x30', gif[19] = '\x75';  // the frame's width: 30000
-    gif[20] = '\x02', gif[21] = '\x00';  // and height: 2
-    DecodedPicture d = decode(gif);
-    EXPECT_TRUE(d.refused) << d.problem;
-    EXPECT_EQ(d.header.width, 30000u);
+    gif[18] = 44, gif[19] = 0;    // the frame's width
+    gif[20] = -123, gif[21] = 0;  // and height: 133
+    return gif;
 }
 
 struct Broken {
@@ -115,6 +155,8 @@ TEST(PictureGate, WhatIsNotAWholePictureOfAKnownFormatDoesNotDecode) {
         {"SVG", "<svg width=\"100000\" height=\"100000\"/>", "not a PNG, JPEG, GIF, WebP or BMP"},
         {"empty", "", "not a PNG, JPEG, GIF, WebP or BMP"},
         {"GIF of 0 x 0", hugePicture(PictureKind::Gif, 0, 0), "empty picture"},
+        // Found by fuzzing: SDL_image frees what it does not own on a frame outside the screen.
+        {"GIF frame outside its screen", gifFrameOutsideItsScreen(), "frame outside its screen"},
     };
     for (const Broken& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,6 +193,30 @@ TEST(PictureGate, AFittedPictureCostsAtMostItsBox) {
         EXPECT_NEAR(px[0], 120, 2);
         SDL_FreeSurface(d.surface);
     }
+}
+
+// The fuzz target's seeds, and the inputs it found, stay in the suite: each decodes within the
+// limits or says why not.
+TEST(PictureGate, TheCorpusDecodesOrSaysWhyNot) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TEST_SOURCE_DIR) +
+                                                                 "/tests/scene/corpus")) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".png" && ext != ".jpg" && ext != ".gif" && ext != ".webp" && ext != ".bmp")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        const PictureLimits limits{256, 256 * 128};
+        DecodedPicture d = decode(testing_support::readFile(entry.path().string()), limits);
+        EXPECT_NE(d.surface != nullptr, !d.problem.empty());
+        const bool huge = entry.path().filename().string().rfind("huge_", 0) == 0;
+        EXPECT_EQ(d.refused, huge);
+        if (d.surface) {
+            EXPECT_LE(static_cast<uint32_t>(d.surface->w), limits.maxSide);
+            SDL_FreeSurface(d.surface);
+        }
+    }
+    EXPECT_GE(files, 7);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace testing_support {
 
@@ -84,6 +87,71 @@ std::string hugePicture(PictureKind kind, uint32_t w, uint32_t h) {
                    le16(w >> 16) + le16(h & 0xffff) + le16(h >> 16) + std::string(24, '\0');
     }
     return {};
+}
+
+std::string gifPicture(int w, int h, const std::vector<uint8_t>& indices,
+                       const std::vector<uint32_t>& palette, int transparent, bool interlaced) {
+    int bitsPerColour = 1;
+    while ((1u << bitsPerColour) < palette.size()) ++bitsPerColour;
+    std::string out = "GIF89a" + le16(w) + le16(h) + char(0x80 | (bitsPerColour - 1)) + '\0' + '\0';
+    for (size_t c = 0; c < (size_t{1} << bitsPerColour); ++c) {
+        const uint32_t rgb = c < palette.size() ? palette[c] : 0;
+        out += {char(rgb >> 16), char((rgb >> 8) & 0xff), char(rgb & 0xff)};
+    }
+    if (transparent >= 0)
+        out += std::string("\x21\xf9\x04\x01\x00\x00", 6) + char(transparent) + '\0';
+    out += '\x2c' + le16(0) + le16(0) + le16(w) + le16(h) + char(interlaced ? 0x40 : 0);
+    // The rows in the order they are stored.
+    std::vector<int> rows;
+    if (interlaced) {
+        for (auto [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+            for (int y = start; y < h; y += step) rows.push_back(y);
+    } else {
+        for (int y = 0; y < h; ++y) rows.push_back(y);
+    }
+    std::vector<uint8_t> stream;
+    for (int y : rows)
+        stream.insert(stream.end(), indices.begin() + y * w, indices.begin() + (y + 1) * w);
+    // LZW, least significant bit first, the code size growing as the decoder's does.
+    const int minimum = std::max(2, bitsPerColour);
+    const int clear = 1 << minimum;
+    int codeSize = minimum + 1, next = clear + 2;
+    std::string packed;
+    uint32_t buffer = 0;
+    int filled = 0;
+    auto emit = [&](int code) {
+        buffer |= static_cast<uint32_t>(code) << filled;
+        filled += codeSize;
+        while (filled >= 8) {
+            packed += char(buffer & 0xff);
+            buffer >>= 8;
+            filled -= 8;
+        }
+    };
+    std::map<std::pair<int, uint8_t>, int> table;
+    emit(clear);
+    int prefix = stream[0];
+    for (size_t k = 1; k < stream.size(); ++k) {
+        auto found = table.find({prefix, stream[k]});
+        if (found != table.end()) {
+            prefix = found->second;
+            continue;
+        }
+        emit(prefix);
+        if (next >= 4096) throw std::runtime_error("picture too large for this encoder");
+        table[{prefix, stream[k]}] = next++;
+        if (next > (1 << codeSize) && codeSize < 12) ++codeSize;
+        prefix = stream[k];
+    }
+    emit(prefix);
+    emit(clear + 1);
+    if (filled > 0) packed += char(buffer & 0xff);
+    out += char(minimum);
+    for (size_t at = 0; at < packed.size(); at += 255) {
+        const std::string block = packed.substr(at, 255);
+        out += char(block.size()) + block;
+    }
+    return out + '\0' + '\x3b';
 }
 
 const char* kindName(PictureKind kind) {

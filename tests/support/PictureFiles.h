@@ -3,6 +3,7 @@
 // hostile ones whose headers declare a huge size in a few dozen bytes.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -17,5 +18,12 @@ std::string realPicture(PictureKind kind, int w = 8, int h = 8, uint8_t shade = 
 // bytes, as a hostile feed sends). WebP sides go up to 16384.
 std::string hugePicture(PictureKind kind, uint32_t w, uint32_t h);
 const char* kindName(PictureKind kind);
+
+// A GIF of one frame, w x h colour indices (row by row, top first) into `palette` (0xRRGGBB
+// each, at most 256), LZW-compressed as an encoder would; `transparent` names the see-through
+// index (-1: none); `interlaced` stores the rows in the four-pass order.
+std::string gifPicture(int w, int h, const std::vector<uint8_t>& indices,
+                       const std::vector<uint32_t>& palette, int transparent = -1,
+                       bool interlaced = false);
 
 }  // namespace testing_support
