@@ -42,8 +42,9 @@ struct PictureHeader {
 };
 
 // Reads the format and the declared size from the first bytes (a GIF is walked to its end, as
-// each of its frames declares a place and a size of its own). False, with `problem` set, when the bytes are none of
-// the five formats, are cut short before the size, or declare an empty picture.
+// each of its frames declares a place and a size of its own). False, with `problem` set, when
+// the bytes are none of the five formats, are cut short before the size, or declare an empty
+// picture.
 bool readPictureHeader(const uint8_t* data, size_t size, PictureHeader& out, std::string& problem);
 
 // "" when the header is within the limits, else why not ("20000 x 20000 (1525.9 MiB decoded)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/base/Text.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
@@ -66,7 +67,7 @@ void ParentalGate::install(bool on) {
     }
     engine::Url::setGate([](const std::string& url, std::function<bool()> open) {
         ELOG_INFO("parental gate: asked before opening an address outside the app");
-        ELOG_DEBUG("parental gate: for %s", url.c_str());
+        ELOG_DEBUG("parental gate: for %s", engine::printable(url).c_str());
         ask(std::move(open));
     });
 }

@@ -154,20 +154,4 @@ std::string gifPicture(int w, int h, const std::vector<uint8_t>& indices,
     return out + '\0' + '\x3b';
 }
 
-const char* kindName(PictureKind kind) {
-    switch (kind) {
-        case PictureKind::Png:
-            return "PNG";
-        case PictureKind::Jpeg:
-            return "JPEG";
-        case PictureKind::Gif:
-            return "GIF";
-        case PictureKind::Webp:
-            return "WebP";
-        case PictureKind::Bmp:
-            return "BMP";
-    }
-    return "?";
-}
-
 }  // namespace testing_support

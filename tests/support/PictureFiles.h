@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/PictureDecoder.h"
+
 namespace testing_support {
 
-enum class PictureKind { Png, Jpeg, Gif, Webp, Bmp };
+using PictureKind = engine::PictureFormat;
+inline const char* kindName(PictureKind kind) { return engine::formatName(kind); }
 inline constexpr PictureKind kEveryKind[] = {PictureKind::Png, PictureKind::Jpeg, PictureKind::Gif,
                                              PictureKind::Webp, PictureKind::Bmp};
 
@@ -17,8 +20,6 @@ std::string realPicture(PictureKind kind, int w = 8, int h = 8, uint8_t shade = 
 // A file that declares w x h in its header and holds next to nothing after it (a GIF of 34
 // bytes, as a hostile feed sends). WebP sides go up to 16384.
 std::string hugePicture(PictureKind kind, uint32_t w, uint32_t h);
-const char* kindName(PictureKind kind);
-
 // A GIF of one frame, w x h colour indices (row by row, top first) into `palette` (0xRRGGBB
 // each, at most 256), LZW-compressed as an encoder would; `transparent` names the see-through
 // index (-1: none); `interlaced` stores the rows in the four-pass order.
