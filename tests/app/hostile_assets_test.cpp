@@ -36,7 +36,7 @@ TEST(HostileAssets, CheckNamesTheFileAndTheGamePlaysOn) {
         {"empty particle file", {{"particles/tinyExp.plist", ""}}, "empty or unreadable", true},
         {"garbage particle file", {{"particles/tinyExp.plist", noise}}, "not valid XML", true},
         {"garbage sound", {{"sounds/welcome.mp3", noise}}, "does not decode", false},
-        {"picture of 34 bytes declaring 20000 x 20000",
+        {"a GIF of 26 bytes declaring 20000 x 20000",
          {{"black.png", hugePicture(PictureKind::Gif, 20000, 20000)}},
          "refused: 20000 x 20000",
          true},
