@@ -132,6 +132,10 @@ int main(int argc, char** argv) {
     // The game's debug markers only on request; a sink (a test's, the harness's) gets them all.
     engine::setMinimumLogLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
     if (!options.checkAssetsDir.empty()) {
+        // Pictures are held to the limits the folder's own deployment sets.
+        engine::TextureCache::getInstance().setLimits(
+            Deployment::fromFile(options.checkAssetsDir + "/" + Deployment::kFileName)
+                .pictureLimits);
         int status = engine::runAssetCheck(options.checkAssetsDir);
         engine::TextureCache::getInstance().removeAll();
         return status;

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -112,21 +114,39 @@ void removeTemp(Transfer& t) {
     t.tempPath.clear();
 }
 
-// Closes the temporary file and moves it over the target; false (temp removed) on any error.
-bool commitFile(Transfer& t, std::string& error) {
+// Closes the temporary file, has the job's file check look at it and moves it over the
+// target. On any error the temporary file is removed and the failure returned.
+Failure commitFile(Transfer& t, std::string& error) {
     bool ok = std::fflush(t.file) == 0 && ::fsync(fileno(t.file)) == 0;
     ok = (std::fclose(t.file) == 0) && ok;
     t.file = nullptr;
+    if (ok && t.job.acceptFile) {
+        error = t.job.acceptFile(t.tempPath);
+        if (!error.empty()) {
+            removeTemp(t);
+            return Failure::RefusedBody;
+        }
+    }
     if (ok && std::rename(t.tempPath.c_str(), t.job.targetPath.c_str()) == 0) {
         t.tempPath.clear();
-        return true;
+        return Failure::None;
     }
     error = std::string("cannot move the download into place: ") + std::strerror(errno);
     removeTemp(t);
-    return false;
+    return Failure::File;
 }
 
 }  // namespace
+
+bool isPartialDownloadName(const std::string& name) {
+    const std::size_t suffix = std::strlen(kPartialSuffix);
+    if (name.size() <= suffix + 6) return false;
+    const std::size_t at = name.size() - 6 - suffix;
+    if (name.compare(at, suffix, kPartialSuffix) != 0) return false;
+    // mkstemp's six characters are letters and digits.
+    return std::all_of(name.end() - 6, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
 
 struct CurlWorker::State {
     std::mutex mutex;
@@ -135,10 +155,13 @@ struct CurlWorker::State {
     bool stop = false;
     CURLM* multi = nullptr;
     std::thread thread;
-    std::vector<std::unique_ptr<Transfer>> running;  // worker thread only
+    // Worker thread only.
+    std::vector<std::unique_ptr<Transfer>> running;
+    std::deque<Job> waiting;
 
     void run();
     void takeRequests();
+    void startWaiting();
     void start(Job&& job);
     void finish(Transfer& t, CURLcode code);
     void drop(std::unique_ptr<Transfer>& t);
@@ -162,7 +185,6 @@ void CurlWorker::submit(Job job) {
         std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         _state = new State();
         _state->multi = curl_multi_init();
-        curl_multi_setopt(_state->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, 8L);
         _state->thread = std::thread([s = _state] { s->run(); });
     }
     {
@@ -197,6 +219,7 @@ void CurlWorker::shutdown() {
 void CurlWorker::State::run() {
     for (;;) {
         takeRequests();
+        startWaiting();
         {
             std::lock_guard lock(mutex);
             if (stop) break;
@@ -216,12 +239,23 @@ void CurlWorker::State::run() {
             finish(*t, code);
             curl_easy_cleanup(t->easy);
         }
+        // A freed slot goes to the next waiting job at once, not after the idle poll.
+        if (running.size() < kMaxRunning && !waiting.empty()) continue;
         curl_multi_poll(multi, nullptr, 0, kIdlePollMs, nullptr);
     }
     for (auto& t : running) drop(t);
     running.clear();
+    waiting.clear();
     std::lock_guard lock(mutex);
     inbox.clear();
+}
+
+void CurlWorker::State::startWaiting() {
+    while (running.size() < kMaxRunning && !waiting.empty()) {
+        Job job = std::move(waiting.front());
+        waiting.pop_front();
+        start(std::move(job));
+    }
 }
 
 void CurlWorker::State::takeRequests() {
@@ -237,11 +271,12 @@ void CurlWorker::State::takeRequests() {
             return std::find(cancelled.begin(), cancelled.end(), owner) != cancelled.end();
         };
         std::erase_if(jobs, [&](const Job& j) { return gone(j.owner); });
+        std::erase_if(waiting, [&](const Job& j) { return gone(j.owner); });
         for (auto& t : running)
             if (gone(t->job.owner)) drop(t);
         std::erase(running, nullptr);
     }
-    for (Job& job : jobs) start(std::move(job));
+    for (Job& job : jobs) waiting.push_back(std::move(job));
 }
 
 // Removes a transfer without a completion: its temporary file goes, the target stays.
@@ -266,7 +301,7 @@ void CurlWorker::State::start(Job&& job) {
         return;
     }
     if (!t->job.targetPath.empty()) {
-        std::string pattern = t->job.targetPath + ".part-XXXXXX";
+        std::string pattern = t->job.targetPath + kPartialSuffix + "XXXXXX";
         int fd = ::mkstemp(pattern.data());
         if (fd < 0 || !(t->file = ::fdopen(fd, "wb"))) {
             if (fd >= 0) ::close(fd);
@@ -325,7 +360,7 @@ void CurlWorker::State::finish(Transfer& t, CURLcode code) {
     }
     if (t.file) {
         if (r.ok()) {
-            if (!commitFile(t, r.error)) r.failure = Failure::File;
+            r.failure = commitFile(t, r.error);
         } else {
             removeTemp(t);
         }

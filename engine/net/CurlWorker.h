@@ -7,9 +7,13 @@
 // https), with the job's connect time-out and the shared limits (total time-out, low-speed
 // limit). The size cap is enforced in the write call-back, since libcurl only enforces
 // CURLOPT_MAXFILESIZE when the server announces a length. A file job writes into a
-// temporary file beside its target and renames it over the target only when the transfer
-// succeeded, the status was 2xx and the body passed its check; otherwise the temporary file
-// is removed and the target is left as it was.
+// temporary file beside its target (named by kPartialSuffix) and renames it over the target
+// only when the transfer succeeded, the status was 2xx, the body passed its check and the
+// whole file its own; otherwise the temporary file is removed and the target is left as it was.
+//
+// At most kMaxRunning transfers run at once; the others wait in the worker's own queue, in the
+// order they came, and start as running ones end. A transfer's time-out counts from its start,
+// so waiting in the queue never fails it.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -42,6 +46,15 @@ struct JobResult {
 
 // Looks at the first bytes of a body (up to 16; fewer when the body is shorter).
 using BodyCheck = std::function<bool(const unsigned char* data, std::size_t size)>;
+// Looks at a downloaded file, whole, before it replaces its target: "" accepts it, anything
+// else is why not. Runs on the worker thread.
+using FileCheck = std::function<std::string(const std::string& path)>;
+
+constexpr std::size_t kMaxRunning = 8;
+// A file job's temporary file is its target's path followed by this and six characters.
+constexpr const char* kPartialSuffix = ".part-";
+// Whether a file name is one a file job's temporary file gets ("x.jpg.part-Ab3dE9").
+bool isPartialDownloadName(const std::string& name);
 
 struct Job {
     uint64_t owner = 0;  // cancelOwner() drops every job of an owner
@@ -50,6 +63,7 @@ struct Job {
     std::size_t maxBytes = 0;  // 0: no cap
     std::string targetPath;    // "" keeps the body in memory
     BodyCheck acceptBody;      // optional
+    FileCheck acceptFile;      // optional, file jobs only
     Pending pending;           // released when the job is finished or dropped
     // Called once on the worker thread when the job ends; never for a dropped job.
     std::function<void(JobResult&&, Pending&&)> done;

@@ -1,8 +1,10 @@
 #include "engine/net/Downloader.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/base/Text.h"
 #include "engine/net/CurlWorker.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UrlOpener.h"
@@ -47,15 +49,16 @@ public:
     ~CurlDownloader() override { net::CurlWorker::instance().cancelOwner(_owner); }
 
 protected:
-    void start(std::shared_ptr<const DownloadTask> task, const DownloadBodyCheck& check,
-               Alive alive, net::Pending pending) override {
+    void start(std::shared_ptr<const DownloadTask> task, const Checks& checks, Alive alive,
+               net::Pending pending) override {
         net::Job job;
         job.owner = _owner;
         job.url = task->requestURL;
         job.connectTimeoutSeconds = kConnectTimeoutSeconds;
         job.maxBytes = net::limits().maxDownloadBytes;
         job.targetPath = task->storagePath;
-        job.acceptBody = check;
+        job.acceptBody = checks.body;
+        job.acceptFile = checks.file;
         job.pending = std::move(pending);
         job.done = [task, alive = std::move(alive)](net::JobResult&& r, net::Pending&& p) {
             Outcome o;
@@ -101,13 +104,31 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(
     auto task = std::make_shared<const DownloadTask>(DownloadTask{identifier, url, storagePath});
     net::Pending pending = net::makePending();
     if (!isOpenableUrl(url)) {
-        ELOG_WARN("download: refused '%s' (only http:// and https:// addresses)", url.c_str());
+        ELOG_WARN("download: refused '%s' (only http:// and https:// addresses)",
+                  printable(url).c_str());
         deliver(_alive, task, {false, kErrorBadUrl, 0, "not an http(s) address"},
                 std::move(pending));
         return task;
     }
-    start(task, _bodyCheck, _alive, std::move(pending));
+    start(task, {_bodyCheck, _fileCheck}, _alive, std::move(pending));
     return task;
+}
+
+int Downloader::removeLeftovers(const std::string& folder) {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // symlink_status: a link is not the downloader's file, whatever its name.
+        if (!net::isPartialDownloadName(name) || !fs::is_regular_file(it->symlink_status()))
+            continue;
+        std::error_code gone;
+        if (fs::remove(it->path(), gone)) ++removed;
+    }
+    if (removed > 0)
+        ELOG_INFO("download: removed %d partial downloads left in %s", removed, folder.c_str());
+    return removed;
 }
 
 void Downloader::deliver(Alive alive, std::shared_ptr<const DownloadTask> task, Outcome outcome,
@@ -117,9 +138,13 @@ void Downloader::deliver(Alive alive, std::shared_ptr<const DownloadTask> task, 
         auto self = alive.lock();
         if (!self) return;
         Downloader* d = *self;
-        if (!outcome.ok)
-            ELOG_DEBUG("download: %s failed: %s", task->requestURL.c_str(),
-                       outcome.errorStr.c_str());
+        // A refused file is worth a warning: the server sent something, and it was not usable.
+        if (!outcome.ok && outcome.errorCode == kErrorRefusedBody)
+            ELOG_WARN("download: %s refused: %s", printable(task->requestURL).c_str(),
+                      printable(outcome.errorStr).c_str());
+        else if (!outcome.ok)
+            ELOG_DEBUG("download: %s failed: %s", printable(task->requestURL).c_str(),
+                       printable(outcome.errorStr).c_str());
         // Copies: a call-back may install another pair, or end the downloader.
         if (outcome.ok) {
             if (SuccessCallback cb = d->onFileTaskSuccess) cb(*task);
@@ -131,10 +156,10 @@ void Downloader::deliver(Alive alive, std::shared_ptr<const DownloadTask> task, 
 
 // ---- RecordingDownloader ----------------------------------------------------------------------
 
-void RecordingDownloader::start(std::shared_ptr<const DownloadTask> task,
-                                const DownloadBodyCheck& check, Alive alive, net::Pending pending) {
+void RecordingDownloader::start(std::shared_ptr<const DownloadTask> task, const Checks& checks,
+                                Alive alive, net::Pending pending) {
     _records.push_back({std::move(task), false});
-    _open.push_back({check, std::move(alive), std::move(pending)});
+    _open.push_back({checks, std::move(alive), std::move(pending)});
 }
 
 bool RecordingDownloader::finish(std::size_t i, Outcome outcome) {
@@ -147,13 +172,27 @@ bool RecordingDownloader::finish(std::size_t i, Outcome outcome) {
 
 bool RecordingDownloader::succeed(std::size_t i, const std::string& content) {
     if (i >= _records.size() || _records[i].finished) return false;
-    const Open& open = _open[i];
+    const Checks& checks = _open[i].checks;
     auto head = reinterpret_cast<const unsigned char*>(content.data());
-    if (open.check && !open.check(head, std::min<std::size_t>(content.size(), 16)))
+    if (checks.body && !checks.body(head, std::min<std::size_t>(content.size(), 16)))
         return finish(i, {false, kErrorRefusedBody, 0, "body refused by its check"});
+    // As the real kind does: a temporary file beside the target, checked, then moved over it.
+    const std::string& target = _records[i].task->storagePath;
+    const std::string temp = target + net::kPartialSuffix + "record";
     std::vector<uint8_t> bytes(content.begin(), content.end());
-    if (!FileUtils::getInstance().writeDataToFile(bytes, _records[i].task->storagePath))
+    if (!FileUtils::getInstance().writeDataToFile(bytes, temp))
         return finish(i, {false, kErrorFile, 0, "cannot write the file"});
+    const std::string refused = checks.file ? checks.file(temp) : std::string();
+    std::error_code ec;
+    if (!refused.empty()) {
+        std::filesystem::remove(temp, ec);
+        return finish(i, {false, kErrorRefusedBody, 0, refused});
+    }
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return finish(i, {false, kErrorFile, 0, "cannot move the file into place"});
+    }
     return finish(i, {true, 0, 0, ""});
 }
 

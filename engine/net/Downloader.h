@@ -8,8 +8,10 @@
 //
 // A file is written to a temporary file beside its storage path and renamed over it only when
 // the transfer succeeded with a 2xx status, the body stayed under the limits' maxDownloadBytes
-// and passed the body check; otherwise the file already there is left as it was. An address
-// that is not http or https fails without being fetched (the error still comes, next frame).
+// and passed the body check and the file check; otherwise the file already there is left as it
+// was. An address that is not http or https fails without being fetched (the error still
+// comes, next frame). A temporary file outlives its transfer only when the process is killed
+// mid-download; removeLeftovers() clears those at the next launch.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,6 +32,10 @@ struct DownloadTask {
 
 // Looks at a body's first bytes (at most 16; fewer when the body is shorter).
 using DownloadBodyCheck = std::function<bool(const unsigned char* data, std::size_t size)>;
+
+// Looks at the downloaded file, whole, before it may replace the stored one: "" accepts it,
+// anything else says why not. Runs on the network's worker thread.
+using DownloadFileCheck = std::function<std::string(const std::string& path)>;
 
 // The picture formats the texture loader reads (PNG, JPEG, GIF, WebP), by their signatures.
 bool looksLikePicture(const unsigned char* data, std::size_t size);
@@ -68,8 +74,15 @@ public:
     std::shared_ptr<const DownloadTask> createDownloadFileTask(const std::string& url,
                                                                const std::string& storagePath,
                                                                const std::string& identifier = "");
-    // Null accepts any body.
+    // Null accepts any body. Both checks apply to tasks created afterwards.
     void setBodyCheck(DownloadBodyCheck check) { _bodyCheck = std::move(check); }
+    // Null accepts any file.
+    void setFileCheck(DownloadFileCheck check) { _fileCheck = std::move(check); }
+
+    // Removes what killed downloads left in `folder` (not below it): regular files whose name
+    // is a temporary download's, and nothing else. Returns how many went. Call it before any
+    // transfer starts, as the launch does.
+    static int removeLeftovers(const std::string& folder);
 
     SuccessCallback onFileTaskSuccess;
     ErrorCallback onTaskError;
@@ -82,8 +95,12 @@ protected:
         int errorCodeInternal = 0;
         std::string errorStr;
     };
-    virtual void start(std::shared_ptr<const DownloadTask> task, const DownloadBodyCheck& check,
-                       Alive alive, net::Pending pending) = 0;
+    struct Checks {
+        DownloadBodyCheck body;
+        DownloadFileCheck file;
+    };
+    virtual void start(std::shared_ptr<const DownloadTask> task, const Checks& checks, Alive alive,
+                       net::Pending pending) = 0;
     // Any thread: runs the call-back installed at that moment on the main thread, unless the
     // downloader is gone by then.
     static void deliver(Alive alive, std::shared_ptr<const DownloadTask> task, Outcome outcome,
@@ -91,6 +108,7 @@ protected:
 
 private:
     DownloadBodyCheck _bodyCheck;
+    DownloadFileCheck _fileCheck;
     std::shared_ptr<Downloader*> _alive;
 };
 
@@ -103,18 +121,19 @@ public:
     };
 
     const std::vector<Record>& tasks() const { return _records; }
-    // Writes `content` to the task's storage path (when the body check passes) and reports
-    // success on the next frame; a body the check refuses reports kErrorRefusedBody instead.
+    // Writes `content` to the task's storage path (when the body and file checks pass) and
+    // reports success on the next frame; content a check refuses reports kErrorRefusedBody
+    // instead, and the stored file stays as it was.
     bool succeed(std::size_t i, const std::string& content);
     bool fail(std::size_t i, const std::string& error = "recorded failure");
 
 protected:
-    void start(std::shared_ptr<const DownloadTask> task, const DownloadBodyCheck& check,
-               Alive alive, net::Pending pending) override;
+    void start(std::shared_ptr<const DownloadTask> task, const Checks& checks, Alive alive,
+               net::Pending pending) override;
 
 private:
     struct Open {
-        DownloadBodyCheck check;
+        Checks checks;
         Alive alive;
         net::Pending pending;
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/Text.h"
 #include "engine/net/CurlWorker.h"
 #include "engine/platform/UrlOpener.h"
 
@@ -28,7 +29,8 @@ void HttpClient::setTimeoutForConnect(int seconds) { _connectTimeout = std::max(
 void HttpClient::send(HttpRequest request) {
     net::Pending pending = net::makePending();
     if (!isOpenableUrl(request.url)) {
-        ELOG_WARN("http: refused '%s' (only http:// and https:// addresses)", request.url.c_str());
+        ELOG_WARN("http: refused '%s' (only http:// and https:// addresses)",
+                  printable(request.url).c_str());
         HttpResponse response;
         response.error = "not an http(s) address";
         deliver(_alive, std::move(request), std::move(response), std::move(pending));
@@ -57,7 +59,8 @@ void HttpClient::deliver(Alive alive, HttpRequest request, HttpResponse response
         auto self = alive.lock();
         if (!self) return;
         if (!response.succeeded)
-            ELOG_DEBUG("http: %s failed: %s", response.url.c_str(), response.error.c_str());
+            ELOG_DEBUG("http: %s failed: %s", printable(response.url).c_str(),
+                       printable(response.error).c_str());
         if (!request.onResponse) return;
         request.onResponse(*self, response);
     });

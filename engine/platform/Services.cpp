@@ -17,6 +17,7 @@ void Services::resetAll() {
     Host::set(nullptr);
     Url::set(nullptr);
     WebViews::set(nullptr);
+    Url::setGate(nullptr);
     ProcessExit::reset();
     Device::reset();
     Capture::set(nullptr);

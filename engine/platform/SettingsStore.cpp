@@ -350,6 +350,8 @@ SettingsStore::Failure SettingsStore::openFile(Access access, bool existed,
 }
 
 void SettingsStore::closeFile() {
+    // Closing rolls an open batch back; its writer has marked what to write again.
+    _inTransaction = false;
     sqlite3_finalize(_upsert);
     sqlite3_finalize(_delete);
     _upsert = _delete = nullptr;
@@ -413,8 +415,8 @@ bool SettingsStore::writeRow(const std::string& key, const Value* value) {
         noteMemoryOnly(key);
         return false;
     }
-    int moved = 0;
-    if (sqlite3_file_control(_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+    // A batch looked once, when it began: the look is a stat() of the path, most of a set's cost.
+    if (!_inTransaction && hasMoved()) {
         // Writes to an unlinked file would succeed and vanish; start the file again from the
         // mirror, which holds every value.
         ELOG_ERROR(
@@ -447,6 +449,7 @@ bool SettingsStore::writeRow(const std::string& key, const Value* value) {
         ELOG_ERROR("SettingsStore: cannot write key '%s' to %s: %s; the value is kept in memory",
                    key.c_str(), _path.c_str(), sqlite3_errstr(rc));
         _unsaved.insert(key);
+        if (_inTransaction) _batchFailed = true;
         return false;
     }
     if (!_unsaved.empty()) _unsaved.erase(key);
@@ -456,6 +459,33 @@ bool SettingsStore::writeRow(const std::string& key, const Value* value) {
 const SettingsStore::Value* SettingsStore::find(std::string_view key) const {
     auto it = _mirror.find(key);
     return it == _mirror.end() ? nullptr : &it->second;
+}
+
+bool SettingsStore::hasMoved() const {
+    int moved = 0;
+    return sqlite3_file_control(_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+}
+
+void SettingsStore::beginBatch() {
+    // A moved file is left to the batch's first set, which starts it again.
+    if (_batchDepth++ > 0 || !_db || _readOnly || hasMoved()) return;
+    _batchFailed = false;
+    // Without the transaction each set simply commits on its own.
+    _inTransaction = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void SettingsStore::endBatch() {
+    if (_batchDepth == 0 || --_batchDepth > 0 || !_inTransaction) return;
+    _inTransaction = false;
+    if (!_batchFailed && sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return;
+    ELOG_ERROR(
+        "SettingsStore: cannot commit a batch of sets to %s: %s; the values are kept in "
+        "memory",
+        _path.c_str(), _batchFailed ? "a write failed" : sqlite3_errmsg(_db));
+    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Which of the batch's writes survived is not known: every value is written again.
+    for (const auto& [k, v] : _mirror) _unsaved.insert(k);
 }
 
 bool SettingsStore::set(std::string_view key, Value value) {

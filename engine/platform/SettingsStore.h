@@ -4,7 +4,8 @@
 // Backed by SQLite: `settings.sqlite` in the directory given to open(), WAL mode with
 // synchronous=NORMAL, one row per key (key, type, value). Every set is one cached, prepared
 // autocommit statement, so once a set returns the value survives the process being killed
-// (not a power cut: NORMAL leaves the WAL unsynced until a checkpoint). All rows are mirrored
+// (not a power cut: NORMAL leaves the WAL unsynced until a checkpoint). Sets inside a Batch
+// share one transaction and survive once the batch ends. All rows are mirrored
 // in memory at open and reads come from the mirror, so reads never touch the disk.
 //
 // Nothing here ever stops the game:
@@ -85,6 +86,23 @@ public:
     bool setIntegerForKey(std::string_view key, int value);
     bool setStringForKey(std::string_view key, std::string_view value);
 
+    // Groups the sets made while it lives into one transaction: one commit for all of them
+    // instead of one each (a feed of 10,000 names is 20,000 sets). They are durable once the
+    // batch ends, not at each set; a batch that cannot commit keeps its values in memory, as
+    // a failed set does, and says so once. Batches nest (the outermost one commits).
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store = getInstance()) : _store(store) {
+            _store.beginBatch();
+        }
+        ~Batch() { _store.endBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsStore& _store;
+    };
+
     bool hasKey(std::string_view key) const;
     // Removes the key, so getters return their default again.
     bool eraseKey(std::string_view key);
@@ -114,6 +132,10 @@ private:
     // SQLite's busy handler while opening: waits until _openDeadline.
     static int waitWhileOpening(void* store, int attempts);
     bool writeRow(const std::string& key, const Value* value);  // null value: delete
+    void beginBatch();
+    void endBatch();
+    // The open file was removed or moved away since it was opened.
+    bool hasMoved() const;
     void closeFile();
     // Renames the file and its -wal/-shm to "<path>.<reason>-<timestamp>"; returns the new
     // name of the main file, or "" when it could not be moved.
@@ -131,6 +153,9 @@ private:
     mutable bool _memoryOnlyNoted = false;
     bool _readOnly = false;
     std::chrono::steady_clock::time_point _openDeadline;
+    int _batchDepth = 0;
+    bool _inTransaction = false;  // a batch's transaction is open
+    bool _batchFailed = false;    // a write inside it failed
 };
 
 }  // namespace engine

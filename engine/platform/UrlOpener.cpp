@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/base/Text.h"
 
 extern char** environ;
 
@@ -20,6 +21,11 @@ namespace {
 std::unique_ptr<UrlOpener>& installedOpener() {
     static std::unique_ptr<UrlOpener> opener = std::make_unique<RecordingUrlOpener>();
     return opener;
+}
+
+Url::Gate& installedGate() {
+    static Url::Gate gate;
+    return gate;
 }
 
 bool hasPrefixNoCase(const std::string& s, const char* prefix) {
@@ -37,15 +43,17 @@ bool isOpenableUrl(const std::string& url) {
         rest = 8;
     else
         return false;
-    if (url.size() == rest) return false;
+    // A host: something before the path, the query or the fragment.
+    if (url.size() == rest || std::strchr("/?#", url[rest])) return false;
     for (unsigned char c : url)
-        if (c < 0x20 || c == 0x7f) return false;
+        if (c <= 0x20 || c == 0x7f) return false;
     return true;
 }
 
 bool UrlOpener::open(const std::string& url) {
     if (!isOpenableUrl(url)) {
-        ELOG_WARN("url: refused to open '%s' (only http:// and https:// addresses)", url.c_str());
+        ELOG_WARN("url: refused to open '%s' (only http:// and https:// addresses)",
+                  printable(url).c_str());
         return false;
     }
     return openAccepted(url);
@@ -56,6 +64,16 @@ void Url::set(std::unique_ptr<UrlOpener> opener) {
 }
 
 UrlOpener& Url::get() { return *installedOpener(); }
+
+void Url::setGate(Gate gate) { installedGate() = std::move(gate); }
+
+bool Url::open(const std::string& url) {
+    if (!installedGate() || !isOpenableUrl(url)) return get().open(url);
+    // A copy: the gate may replace itself.
+    Gate gate = installedGate();
+    gate(url, [url] { return get().open(url); });
+    return false;
+}
 
 // ---- RecordingUrlOpener -----------------------------------------------------------------------
 

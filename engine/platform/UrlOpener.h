@@ -1,10 +1,11 @@
 #pragma once
 // Opening a web address outside the game (the store page, a promoted app's link).
 //
-// Only http:// and https:// addresses with something after the "//" are opened (the scheme in
-// any letter case); anything else, an empty link included, is refused with a log line. The
-// check lives in UrlOpener::open itself, so no implementation can skip it. Main thread only.
+// Only addresses that isOpenableUrl accepts are opened; anything else, an empty link included,
+// is refused with a log line. The check lives in UrlOpener::open itself, so no implementation
+// can skip it. Main thread only.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,7 +15,9 @@
 
 namespace engine {
 
-// The acceptance rule on its own: http or https scheme, a non-empty rest, no control characters.
+// The one rule for every web address the app uses (links out, the web view, transfers, the
+// deployment's addresses): an http or https scheme in any letter case, "//", a host, and no
+// space or control character anywhere.
 bool isOpenableUrl(const std::string& url);
 
 class UrlOpener {
@@ -32,7 +35,15 @@ public:
     // Takes ownership; null installs a fresh RecordingUrlOpener.
     static void set(std::unique_ptr<UrlOpener> opener);
     static UrlOpener& get();
-    static bool open(const std::string& url) { return get().open(url); }
+
+    // What every link out passes before it leaves the app (the game's grown-ups' question):
+    // it gets the address and a call that opens it through the opener installed then, and
+    // decides whether and when to make that call. Null (the default) opens at once.
+    using Gate = std::function<void(const std::string& url, std::function<bool()> open)>;
+    static void setGate(Gate gate);
+    // Opens the address, through the gate when one is set; true when it went out now. An
+    // address the opener would refuse is refused at once, without the gate.
+    static bool open(const std::string& url);
 };
 
 struct UrlRecord {

@@ -27,7 +27,16 @@ Sprite::~Sprite() {
 }
 
 void Sprite::setTexture(const std::string& picture) {
-    Texture* t = TextureCache::getInstance().addImage(picture);
+    show(picture, TextureCache::getInstance().addImage(picture));
+}
+
+bool Sprite::setTextureFitted(const std::string& picture, Size box, const PictureLimits& limits) {
+    Texture* t = TextureCache::getInstance().addImageFitted(picture, box, limits);
+    if (t) show(picture, t);
+    return t != nullptr;
+}
+
+void Sprite::show(const std::string& picture, Texture* t) {
     _picture = picture;
     if (t) t->retain();
     if (_texture) _texture->release();

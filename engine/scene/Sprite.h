@@ -8,6 +8,7 @@
 namespace engine {
 
 class Texture;
+struct PictureLimits;
 
 class Sprite : public Node {
 public:
@@ -19,6 +20,9 @@ public:
 
     // Swaps the picture; the content size follows it.
     void setTexture(const std::string& picture);
+    // Swaps to the picture decoded within `limits` and scaled down to fit `box` (see
+    // TextureCache::addImageFitted). False, and the sprite unchanged, when it cannot be had.
+    bool setTextureFitted(const std::string& picture, Size box, const PictureLimits& limits);
     const std::string& getPictureName() const { return _picture; }
     Texture* getTexture() const { return _texture; }
     void setFlippedX(bool f) { _flipX = f; }
@@ -30,6 +34,8 @@ protected:
     ~Sprite() override;
 
 private:
+    void show(const std::string& picture, Texture* texture);
+
     std::string _picture;
     Texture* _texture = nullptr;
     bool _flipX = false, _flipY = false;

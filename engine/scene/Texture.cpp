@@ -1,12 +1,10 @@
 #include "engine/scene/Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <spng.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <iterator>
 
 #include "engine/base/Log.h"
 
@@ -21,73 +19,11 @@ size_t Texture::getByteSize() const {
     return _surface ? static_cast<size_t>(_surface->pitch) * static_cast<size_t>(_surface->h) : 0;
 }
 
-namespace {
-
-// The largest picture accepted, so a damaged or hostile file cannot ask for gigabytes.
-constexpr uint32_t kMaxSide = 8192;
-
-// PNGs through libspng, anything else (the promotion feed's JPEGs) through SDL_image. Every
-// chunk's CRC-32 is checked, which already covers every compressed byte; the zlib stream's
-// own Adler-32 over the inflated pixels is not, as it was a fifth of the decoding time. So a
-// picture decodes in about half the time SDL_image's libpng path takes.
-SDL_Surface* decodePng(const std::vector<uint8_t>& bytes, std::string& problem) {
-    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_IGNORE_ADLER32);
-    if (!ctx) {
-        problem = "out of memory";
-        return nullptr;
-    }
-    SDL_Surface* out = nullptr;
-    spng_ihdr ihdr{};
-    size_t size = 0;
-    int rc = spng_set_image_limits(ctx, kMaxSide, kMaxSide);
-    if (rc == 0) rc = spng_set_png_buffer(ctx, bytes.data(), bytes.size());
-    if (rc == 0) rc = spng_get_ihdr(ctx, &ihdr);
-    if (rc == 0) rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
-    if (rc == 0) {
-        out = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(ihdr.width),
-                                             static_cast<int>(ihdr.height), 32,
-                                             SDL_PIXELFORMAT_RGBA32);
-        if (!out || static_cast<size_t>(out->pitch) * static_cast<size_t>(out->h) != size) {
-            problem = out ? "unexpected row layout" : SDL_GetError();
-            SDL_FreeSurface(out);
-            out = nullptr;
-        } else {
-            rc = spng_decode_image(ctx, out->pixels, size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
-        }
-    }
-    if (rc != 0) {
-        problem = spng_strerror(rc);
-        SDL_FreeSurface(out);
-        out = nullptr;
-    }
-    spng_ctx_free(ctx);
-    return out;
-}
-
-}  // namespace
-
 SDL_Surface* TextureCache::decodeFile(const std::string& path, std::string& problem) {
-    static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
-    if (bytes.size() >= sizeof kPngSignature &&
-        std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin()))
-        return decodePng(bytes, problem);
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
-        problem = "file too large";
-        return nullptr;
-    }
-    SDL_Surface* loaded =
-        IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!loaded) {
-        problem = IMG_GetError();
-        return nullptr;
-    }
-    // Most pictures decode straight to RGBA; only the others pay for a conversion.
-    if (loaded->format->format == SDL_PIXELFORMAT_RGBA32) return loaded;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) problem = SDL_GetError();
-    return rgba;
+    DecodedPicture d = decodePicture(bytes.data(), bytes.size(), getInstance()._limits);
+    problem = std::move(d.problem);
+    return d.surface;
 }
 
 TextureCache& TextureCache::getInstance() {
@@ -95,29 +31,53 @@ TextureCache& TextureCache::getInstance() {
     return cache;
 }
 
-Texture* TextureCache::addImage(const std::string& name) {
+Texture* TextureCache::addImage(const std::string& name) { return load(name, name, {}, _limits); }
+
+Texture* TextureCache::addImageFitted(const std::string& name, Size box,
+                                      const PictureLimits& limits) {
+    const std::string key = name + "@" + std::to_string(std::lround(box.width)) + "x" +
+                            std::to_string(std::lround(box.height));
+    PictureLimits both = limits;
+    both.maxSide = std::min(both.maxSide, _limits.maxSide);
+    both.maxPixels = std::min(both.maxPixels, _limits.maxPixels);
+    return load(key, name, box, both);
+}
+
+std::string TextureCache::problemOf(const std::string& name) const {
+    auto it = _missing.find(name);
+    return it == _missing.end() ? std::string() : it->second;
+}
+
+Texture* TextureCache::load(const std::string& key, const std::string& name, Size box,
+                            const PictureLimits& limits) {
     if (name.empty()) return nullptr;
-    if (auto it = _index.find(name); it != _index.end()) {
+    if (auto it = _index.find(key); it != _index.end()) {
         _entries.splice(_entries.begin(), _entries, it->second);
         return it->second->texture;
     }
-    if (_missing.count(name)) return nullptr;
+    if (_missing.count(key)) return nullptr;
     std::string path = FileUtils::getInstance().fullPathForFilename(name);
     if (path.empty()) {
         ELOG_WARN("picture not found: %s", name.c_str());
-        _missing.insert(name);
+        _missing.emplace(key, "not found");
         return nullptr;
     }
     // Stamped before decoding: a file replaced meanwhile then counts as changed.
     FileUtils::Stamp stamp = FileUtils::stampOf(path);
-    std::string problem;
-    SDL_Surface* rgba = decodeFile(path, problem);
-    if (!rgba) {
-        ELOG_WARN("picture unreadable: %s (%s)", path.c_str(), problem.c_str());
-        _missing.insert(name);
+    std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
+    DecodedPicture d = decodePicture(bytes.data(), bytes.size(), limits, box);
+    if (!d.surface) {
+        if (d.refused) {
+            ELOG_WARN("picture refused: %s (%s, %s)", path.c_str(), formatName(d.header.format),
+                      d.problem.c_str());
+            _missing.emplace(key, "refused: " + d.problem);
+        } else {
+            ELOG_WARN("picture unreadable: %s (%s)", path.c_str(), d.problem.c_str());
+            _missing.emplace(key, "does not decode: " + d.problem);
+        }
         return nullptr;
     }
-    return insert(name, rgba, std::move(path), stamp);
+    return insert(key, d.surface, std::move(path), stamp);
 }
 
 Texture* TextureCache::addSurface(const std::string& name, SDL_Surface* surface) {

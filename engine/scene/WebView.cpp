@@ -1,10 +1,10 @@
 #include "engine/scene/WebView.h"
 
 #include <atomic>
-#include <cctype>
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/Text.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
@@ -123,24 +123,12 @@ bool WebView::isTapOnPanel(const Vec2& location) const {
     return getBoundingBox().containsPoint(p);
 }
 
-bool WebView::isLoadableURL(const std::string& url) {
-    size_t colon = url.find("://");
-    if (colon == std::string::npos) return false;
-    std::string scheme;
-    for (size_t i = 0; i < colon; ++i)
-        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
-    if (scheme != "http" && scheme != "https") return false;
-    // Something must follow the scheme, and no control characters or spaces may hide in it.
-    if (url.size() == colon + 3) return false;
-    for (unsigned char c : url)
-        if (c <= ' ' || c == 0x7f) return false;
-    return true;
-}
+bool WebView::isLoadableURL(const std::string& url) { return isOpenableUrl(url); }
 
 bool WebView::loadURL(const std::string& url) {
     if (!isLoadableURL(url)) {
         ELOG_WARN("webview '%s': refusing to load '%s' (only http and https pages are shown)",
-                  getName().c_str(), url.c_str());
+                  getName().c_str(), printable(url).c_str());
         return false;
     }
     _url = url;

@@ -1,6 +1,7 @@
 #pragma once
-// An embedded web page. Only http and https addresses are loaded; anything else (javascript:,
-// file:, data:, ...) is logged and ignored so a bad setting cannot run code or read local files.
+// An embedded web page. Only addresses isOpenableUrl accepts are loaded (the rule the deployment
+// check applies too); anything else (javascript:, file:, data:, a space, ...) is logged and
+// ignored so a bad setting cannot run code or read local files.
 //
 // When a WebViewHost is installed (a phone), the page is the platform's: while the node runs
 // and is visible to the root it is shown at the node's frame in view pixels (a node without a
@@ -47,6 +48,7 @@ public:
     void setScalesPageToFit(bool fit) { _scalesToFit = fit; }
     bool getScalesPageToFit() const { return _scalesToFit; }
 
+    // isOpenableUrl: the deployment check and the web view accept the same addresses.
     static bool isLoadableURL(const std::string& url);
 
     // The id the platform knows this view by.

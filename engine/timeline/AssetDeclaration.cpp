@@ -78,10 +78,23 @@ public:
     }
     const std::string& picture(const std::string& name) {
         return remembered(_pictures, name, [&] {
-            return TextureCache::getInstance().addImage(name) ? std::string()
-                                                              : std::string("does not decode");
+            Texture* t = TextureCache::getInstance().addImage(name);
+            if (t) tally(name, t);
+            return t ? std::string() : TextureCache::getInstance().problemOf(name);
         });
     }
+    // Counts a decoded picture once, for the check's summary.
+    void tally(const std::string& name, const Texture* t) {
+        if (!_tallied.insert(name).second) return;
+        ++pictures.count;
+        pictures.bytes += t->getByteSize();
+        if (t->getByteSize() > pictures.largestBytes) {
+            pictures.largestBytes = t->getByteSize();
+            pictures.largest = name;
+            pictures.largestSize = t->getContentSize();
+        }
+    }
+    PictureTally pictures;
     const std::string& sound(const std::string& name) {
         return remembered(_sounds, name, [&] {
             if (!_decoder) _decoder.emplace();
@@ -99,6 +112,7 @@ private:
     }
 
     std::map<std::string, std::string> _particles, _pictures, _sounds;
+    std::set<std::string> _tallied;
     std::optional<SoundDecodeCheck> _decoder;  // opened at the first sound
 };
 
@@ -121,10 +135,16 @@ void checkSceneFile(const std::string& screen, const SceneFileNeeds& needs, File
         std::set<std::string> reported;
         root->walk([&](Node* n) {
             auto* sprite = dynamic_cast<Sprite*>(n);
+            if (sprite && sprite->getTexture())
+                reader.tally(sprite->getPictureName(), sprite->getTexture());
             if (sprite && !sprite->getPictureName().empty() && !sprite->getTexture() &&
-                reported.insert(sprite->getPictureName()).second)
+                reported.insert(sprite->getPictureName()).second) {
+                const std::string why =
+                    TextureCache::getInstance().problemOf(sprite->getPictureName());
                 problems.push_back(where + "picture '" + sprite->getPictureName() + "' (node '" +
-                                   sprite->getName() + "') missing or unreadable");
+                                   sprite->getName() + "') " +
+                                   (why.rfind("refused", 0) == 0 ? why : "missing or unreadable"));
+            }
             auto* particle = dynamic_cast<ParticleSystem*>(n);
             if (particle && !particle->isValid() && reported.insert(particle->getFileName()).second)
                 problems.push_back(where + "particle file '" + particle->getFileName() +
@@ -177,7 +197,8 @@ void AssetDeclarations::addSearchFolders(const std::vector<std::string>& folders
 const std::vector<std::string>& AssetDeclarations::searchFolders() { return folderRegistry(); }
 
 std::vector<std::string> checkAssets(const std::string& assetDir,
-                                     const std::vector<AssetDeclaration>& declarations) {
+                                     const std::vector<AssetDeclaration>& declarations,
+                                     PictureTally* pictures) {
     std::vector<std::string> problems;
     std::error_code ec;
     if (!std::filesystem::is_directory(assetDir, ec)) {
@@ -193,6 +214,7 @@ std::vector<std::string> checkAssets(const std::string& assetDir,
         checkFiles(d.screen, "particle file", d.particles, reader, &FileReader::particle, problems);
         checkFiles(d.screen, "sound", d.sounds, reader, &FileReader::sound, problems);
     }
+    if (pictures) *pictures = reader.pictures;
     return problems;
 }
 
@@ -202,10 +224,19 @@ int runAssetCheck(const std::string& dir) {
         std::printf("asset check: no screen has declared its assets; nothing was checked\n");
         return 1;
     }
-    std::vector<std::string> problems = checkAssets(dir, declarations);
+    PictureTally pictures;
+    std::vector<std::string> problems = checkAssets(dir, declarations, &pictures);
     // The check runs before any frame: free the trees it built now.
     AutoreleasePool::instance().drain();
     for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+    const PictureLimits& limits = TextureCache::getInstance().getLimits();
+    std::printf(
+        "asset check: %zu pictures, %.1f MiB decoded; the largest %s, %.0f x %.0f, %.1f MiB "
+        "(limits: %u pixels a side, %llu pixels)\n",
+        pictures.count, pictures.bytes / 1048576.0,
+        pictures.largest.empty() ? "(none)" : pictures.largest.c_str(), pictures.largestSize.width,
+        pictures.largestSize.height, pictures.largestBytes / 1048576.0, limits.maxSide,
+        static_cast<unsigned long long>(limits.maxPixels));
     size_t files = 0;
     for (const auto& d : declarations) files += d.sceneFiles.size();
     if (problems.empty())

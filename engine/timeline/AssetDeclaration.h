@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Geometry.h"
+
 namespace engine {
 
 // The "{}" initialisers let declarations leave fields out under -Wextra.
@@ -63,16 +65,29 @@ struct AssetSearchFolders {
     }
 };
 
+// The pictures a check decoded, by name, for its summary.
+struct PictureTally {
+    size_t count = 0;
+    size_t bytes = 0;  // decoded, all of them
+    std::string largest;
+    Size largestSize;
+    size_t largestBytes = 0;
+};
+
 // Loads every declared file from `assetDir` (and only from there: the folder itself, then the
 // relative entries of the current search paths and the registered search folders inside it) and
 // returns one line per problem, each naming the screen, the file and the missing item. Empty when
-// all is well. Also reports pictures a loaded scene file names that are missing from the folder.
+// all is well. Also reports pictures a loaded scene file names that are missing from the folder,
+// and pictures over the texture cache's limits (refused, with their declared size).
 std::vector<std::string> checkAssets(const std::string& assetDir,
-                                     const std::vector<AssetDeclaration>& declarations);
+                                     const std::vector<AssetDeclaration>& declarations,
+                                     PictureTally* pictures = nullptr);
 
-// `--check-assets DIR`: checks the registered declarations against DIR, prints every problem
-// (or a summary line) to stdout and returns 0 when there is none, 1 otherwise. It drains the
-// autorelease pool afterwards, so call it outside a frame (the runner calls it before any).
+// `--check-assets DIR`: checks the registered declarations against DIR, prints every problem,
+// the pictures' decoded size (all of them and the largest) and a summary line to stdout, and
+// returns 0 when there is no problem, 1 otherwise. Pictures are held to the texture cache's
+// limits (the runner sets those of DIR's deployment file). It drains the autorelease pool
+// afterwards, so call it outside a frame (the runner calls it before any).
 int runAssetCheck(const std::string& dir);
 
 }  // namespace engine

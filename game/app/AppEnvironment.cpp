@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/net/Downloader.h"
 #include "engine/net/Net.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AudioEngine.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/Texture.h"
 #include "engine/timeline/SceneFile.h"
 #include "game/app/AppDelegate.h"
+#include "game/promotion/ParentalGate.h"
 
 namespace fs = std::filesystem;
 
@@ -44,12 +46,16 @@ bool prepareAppEnvironment(const AppEnvironment& env) {
         ok = false;
     }
     std::string writable = files.getWritablePath();
+    // A download killed with the app leaves its temporary file; nothing else would ever remove it.
+    engine::Downloader::removeLeftovers(writable);
     if (!engine::SettingsStore::getInstance().open(writable)) ok = false;
     engine::AudioEngine::setFileExists(
         [](const std::string& file) { return engine::FileUtils::getInstance().isFileExist(file); });
     Deployment::setCurrent(env.deployment);
     engine::net::setLimits(env.deployment.network);
     engine::TextureCache::getInstance().setBudget(env.deployment.pictureBudgetBytes);
+    engine::TextureCache::getInstance().setLimits(env.deployment.pictureLimits);
+    ParentalGate::install(env.deployment.parentalGate);
     env.deployment.logDisabled();
     return ok;
 }

@@ -16,9 +16,10 @@ struct AppEnvironment {
     static AppEnvironment inFolders(std::string assetsDir, std::string dataDir);
 };
 
-// Points FileUtils at the assets and the writable directory, opens the settings store there
-// and installs the deployment. False (logged) when the writable directory cannot be used;
-// the store then runs in memory and the game still starts.
+// Points FileUtils at the assets and the writable directory, removes the partial downloads a
+// killed run left there, opens the settings store there and installs the deployment. False (logged)
+// when the writable directory cannot be used; the store then runs in memory and the game still
+// starts.
 bool prepareAppEnvironment(const AppEnvironment& env);
 // Closes the store and drops the picture and scene-file caches and the search paths, as
 // the end of the process would.

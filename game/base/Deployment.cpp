@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "engine/base/Log.h"
+#include "engine/base/Text.h"
 #include "engine/platform/JavaNames.h"
 #include "engine/platform/UrlOpener.h"
 
@@ -38,7 +39,7 @@ void readAddress(const nlohmann::json& doc, const char* key, const std::string& 
     std::string value = it->get<std::string>();
     if (!value.empty() && !engine::isOpenableUrl(value)) {
         ELOG_ERROR("%s: \"%s\" is not an http(s) address (\"%s\"); ignored", origin.c_str(), key,
-                   value.c_str());
+                   engine::printable(value).c_str());
         value.clear();
     }
     out = value;
@@ -94,7 +95,8 @@ void readLimits(const nlohmann::json& doc, const std::string& origin, engine::ne
                                             "lowSpeedSeconds", "maxFeedBytes", "maxPictureBytes"};
         if (std::none_of(std::begin(known), std::end(known),
                          [&](const char* n) { return k.key() == n; }))
-            ELOG_WARN("%s: unknown network key \"%s\" ignored", origin.c_str(), k.key().c_str());
+            ELOG_WARN("%s: unknown network key \"%s\" ignored", origin.c_str(),
+                      engine::printable(k.key()).c_str());
     }
 }
 
@@ -106,6 +108,41 @@ void readPictureBudget(const nlohmann::json& doc, const std::string& origin, siz
         ELOG_ERROR(
             "%s: \"pictureBudgetBytes\" must be a positive whole number; the default applies",
             origin.c_str());
+}
+
+// ---- pictures' limits and the parental gate ----------------------------------------------------
+
+// Reads "pictureLimits"; a value that is not a positive whole number keeps its default.
+void readPictureLimits(const nlohmann::json& doc, const std::string& origin,
+                       engine::PictureLimits& out) {
+    auto it = doc.find("pictureLimits");
+    if (it == doc.end() || it->is_null()) return;
+    if (!it->is_object()) {
+        ELOG_ERROR("%s: \"pictureLimits\" must be an object; the default limits apply",
+                   origin.c_str());
+        return;
+    }
+    for (auto k = it->begin(); k != it->end(); ++k) {
+        const bool side = k.key() == "maxSide", pixels = k.key() == "maxPixels";
+        if (!side && !pixels)
+            ELOG_WARN("%s: unknown pictureLimits key \"%s\" ignored", origin.c_str(),
+                      engine::printable(k.key()).c_str());
+        else if (side ? !takePositive(*k, out.maxSide) : !takePositive(*k, out.maxPixels))
+            ELOG_ERROR(
+                "%s: pictureLimits \"%s\" must be a positive whole number; the default "
+                "applies",
+                origin.c_str(), k.key().c_str());
+    }
+}
+
+void readParentalGate(const nlohmann::json& doc, const std::string& origin, bool& out) {
+    auto it = doc.find("parentalGate");
+    if (it == doc.end() || it->is_null()) return;
+    if (it->is_boolean())
+        out = it->get<bool>();
+    else
+        ELOG_ERROR("%s: \"parentalGate\" must be true or false; the gate stays off",
+                   origin.c_str());
 }
 
 }  // namespace
@@ -139,8 +176,10 @@ Deployment Deployment::fromText(const std::string& text, const std::string& orig
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& k = it.key();
         if (k != "format" && k != "feedBase" && k != "privacyUrl" && k != "storeBase" &&
-            k != "hostClass" && k != "network" && k != "pictureBudgetBytes" && k != "comment")
-            ELOG_WARN("%s: unknown key \"%s\" ignored", origin.c_str(), k.c_str());
+            k != "hostClass" && k != "network" && k != "pictureBudgetBytes" &&
+            k != "pictureLimits" && k != "parentalGate" && k != "comment")
+            ELOG_WARN("%s: unknown key \"%s\" ignored", origin.c_str(),
+                      engine::printable(k).c_str());
     }
     Deployment d;
     readAddress(doc, "feedBase", origin, d.feedBase);
@@ -149,6 +188,8 @@ Deployment Deployment::fromText(const std::string& text, const std::string& orig
     readClassName(doc, "hostClass", origin, d.hostClass);
     readLimits(doc, origin, d.network);
     readPictureBudget(doc, origin, d.pictureBudgetBytes);
+    readPictureLimits(doc, origin, d.pictureLimits);
+    readParentalGate(doc, origin, d.parentalGate);
     if (error) error->clear();
     return d;
 }
@@ -170,7 +211,8 @@ void Deployment::applyOverrides(const std::string& feed, const std::string& priv
     auto apply = [](const std::string& value, const char* flag, std::string& out) {
         if (value.empty()) return;
         if (!engine::isOpenableUrl(value)) {
-            ELOG_ERROR("%s: \"%s\" is not an http(s) address; ignored", flag, value.c_str());
+            ELOG_ERROR("%s: \"%s\" is not an http(s) address; ignored", flag,
+                       engine::printable(value).c_str());
             return;
         }
         out = value;

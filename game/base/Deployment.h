@@ -10,7 +10,9 @@
 //       "network": { "totalTimeoutSeconds": 30, "lowSpeedBytesPerSecond": 256,
 //                    "lowSpeedSeconds": 10, "maxFeedBytes": 262144,
 //                    "maxPictureBytes": 4194304 },
-//       "pictureBudgetBytes": 67108864 }
+//       "pictureBudgetBytes": 67108864,
+//       "pictureLimits": { "maxSide": 4096, "maxPixels": 4194304 },
+//       "parentalGate": false }
 //
 // and the runner's --feed-base, --privacy-url and --store-base flags override them. Every
 // address must be http(s); anything else is dropped with a log line naming the file and key.
@@ -21,6 +23,10 @@
 // safe default, and one that is not a positive number is ignored with a log line.
 // `pictureBudgetBytes` is what decoded pictures may hold across screens (see TextureCache);
 // missing, or not a positive whole number (logged), it is TextureCache::kDefaultBudgetBytes.
+// `pictureLimits` bound every picture decoded (see PictureDecoder.h): one over a side or the
+// pixel count is refused before it is decoded; a value that is not a positive whole number
+// keeps its default (logged). `parentalGate` true puts a grown-ups' question before every
+// link out of the app (see ParentalGate.h); anything but true or false is false (logged).
 // A file that is missing or does not parse logs its name (and the parser's position) and the
 // built-in defaults are used. An absent address disables what needs it, each with a log line.
 #include <optional>
@@ -43,6 +49,8 @@ struct Deployment {
     // maxResponseBytes is the feed cap, maxDownloadBytes the picture cap.
     engine::net::Limits network;
     size_t pictureBudgetBytes = engine::TextureCache::kDefaultBudgetBytes;
+    engine::PictureLimits pictureLimits;
+    bool parentalGate = false;
 
     static Deployment defaults();
     // Reads `path`; on any error the defaults (and the error in `error`, also logged).

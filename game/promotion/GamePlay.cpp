@@ -1,6 +1,8 @@
 #include "game/promotion/GamePlay.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "engine/action/Action.h"
@@ -9,6 +11,7 @@
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/scene/PictureDecoder.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/Timeline.h"
@@ -39,14 +42,21 @@ engine::Node* overlayChild(engine::Node* root, const std::string& name) {
 }
 
 // Shows `picture` in the slot at the size the slot has on screen now, keeping the picture's
-// proportions: a downloaded picture may be of any size.
+// proportions: a downloaded picture may be of any size. It is decoded scaled down to that size,
+// so a slot costs no more memory than its own picture, and one larger than twice the slot on a
+// side (or in pixels) is refused unread. A picture that cannot be had leaves the scene file's.
 void showInSlot(engine::Sprite* slot, const std::string& picture) {
     const engine::Size before = slot->getContentSize();
     const float width = before.width * slot->getScaleX();
     const float height = before.height * slot->getScaleY();
-    slot->setTexture(picture);
+    if (!(width > 0 && height > 0)) return;
+    const double w = std::ceil(width), h = std::ceil(height);
+    const engine::PictureLimits twice{static_cast<uint32_t>(2 * std::max(w, h)),
+                                      static_cast<uint64_t>(4 * w * h)};
+    // The picture cache logs why one cannot be had.
+    if (!slot->setTextureFitted(picture, {width, height}, twice)) return;
     const engine::Size after = slot->getContentSize();
-    if (width > 0 && height > 0 && after.width > 0 && after.height > 0)
+    if (after.width > 0 && after.height > 0)
         slot->setScale(std::min(width / after.width, height / after.height));
 }
 

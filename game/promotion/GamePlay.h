@@ -14,9 +14,12 @@
 // visible slot overlap closes the overlay and opens the link.
 //
 // Slot pictures are decided once, when the overlay is built: with this run's pictures in
-// ("downloadmoreapps"), each slot shows its stored picture, fitted into the slot's own size; a
-// slot the feed had no picture for (an empty stored path) keeps the scene file's picture.
-// Without them the slots keep the scene file's pictures and do nothing when tapped.
+// ("downloadmoreapps"), each slot shows its stored picture, decoded scaled down to the slot's
+// own size (so a slot costs at most its own picture's memory); a slot the feed had no picture
+// for (an empty stored path), whose file is missing, or whose picture is refused (more than
+// twice the slot's size on a side or in pixels, or over the limits of every picture) keeps the
+// scene file's picture (the picture cache logs why). Without this run's pictures the slots keep the
+// scene file's pictures and do nothing when tapped.
 //
 // A scene file that does not load (or has no cross) cannot be closed by the player: the overlay
 // then closes itself on the next frame, so its caller never stays locked.

@@ -4,9 +4,13 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/base/Text.h"
 #include "engine/net/Downloader.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/PictureDecoder.h"
+#include "engine/scene/Texture.h"
 #include "game/base/Deployment.h"
 #include "game/base/StoredKeys.h"
 
@@ -77,16 +81,19 @@ void Promotion::request(Feed feed) {
 
 std::string Promotion::responseText(const engine::HttpResponse& response) {
     if (!response.succeeded) return {};
-    // The body is read as a zero-terminated text: it ends at its first zero byte.
+    // The body is read as a zero-terminated text: it ends at its first zero byte. Whatever is
+    // stored from it is valid UTF-8, so the phone app's readers of the store never fail on it.
     const std::vector<char>& body = response.body;
     auto end = std::find(body.begin(), body.end(), '\0');
-    return std::string(body.begin(), end);
+    return engine::validUtf8(
+        std::string_view(body.data(), static_cast<std::size_t>(end - body.begin())));
 }
 
 void Promotion::onHttpRequestCompletedBigBanner(engine::HttpClient*,
                                                 const engine::HttpResponse& response) {
     std::string text = responseText(response);
     if (text.empty()) return;
+    engine::SettingsStore::Batch oneTransaction;
     keys::set(keys::rulesloadBiggerBannerResponce, text);
     const std::string stored = keys::get(keys::rulesloadBiggerBannerResponce);
 
@@ -111,6 +118,8 @@ void Promotion::onHttpRequestCompletedMoreApps(engine::HttpClient*,
     ELOG_DEBUG("p 2");
     if (text.empty()) return;
     ELOG_DEBUG("p 21");
+    // A feed may name thousands of apps: their keys go in one transaction, not one each.
+    engine::SettingsStore::Batch oneTransaction;
     keys::set(keys::rulesloadMoreAppResponce, text);
     const std::string stored = keys::get(keys::rulesloadMoreAppResponce);
 
@@ -180,12 +189,19 @@ void Promotion::downloadImageMoreAppFromUrl(const std::vector<std::string>& urls
 void Promotion::startBatch(Feed feed, const std::vector<std::string>& urls,
                            const std::vector<std::string>& fileNames) {
     if (!downloader) return;
+    engine::SettingsStore::Batch oneTransaction;
     const bool moreApps = feed == Feed::MoreApps;
     if (moreApps) ELOG_DEBUG("d 1");
     keys::set(keys::laodingImages, true);
     if (moreApps) ELOG_DEBUG("d 2");
     const std::string dir = engine::FileUtils::getInstance().getWritablePath();
     if (moreApps) ELOG_DEBUG("d 3");
+    // A picture replaces the stored one only once it decoded whole within the limits every
+    // picture is held to; anything else leaves the stored one and counts as a failed download.
+    downloader->setFileCheck(
+        [limits = engine::TextureCache::getInstance().getLimits()](const std::string& path) {
+            return engine::checkPictureFile(path, limits);
+        });
 
     const std::size_t count = std::min(urls.size(), fileNames.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -202,8 +218,8 @@ void Promotion::startBatch(Feed feed, const std::vector<std::string>& urls,
             ELOG_DEBUG("d 55 NP::   || ");
             keys::set(keys::ImagePathmoregameName, k, dir + fileNames[i]);
             ELOG_DEBUG("d 6");
-            ELOG_DEBUG("dd :: url : %s  , namne : %s%s", urls[i].c_str(), dir.c_str(),
-                       fileNames[i].c_str());
+            ELOG_DEBUG("dd :: url : %s  , namne : %s%s", engine::printable(urls[i]).c_str(),
+                       dir.c_str(), fileNames[i].c_str());
         } else {
             keys::set(keys::downloadComplete1gameName, k, false);
             keys::set(keys::ImagePathgameName, k, dir + fileNames[i]);

@@ -3,7 +3,9 @@
 // more-apps feed ("mobileGameAd2.xml") from the deployment's feed address, reads them with
 // getData, records names, links and picture paths in the settings store and downloads the
 // pictures into the writable directory under names fixed here ("gameName0.jpg",
-// "moregameName0.jpg", ...). Nothing from a feed becomes part of a path.
+// "moregameName0.jpg", ...). Nothing from a feed becomes part of a path. A downloaded picture
+// replaces the stored one only after it decoded whole within the pictures' limits (on the
+// network's thread); otherwise the download counts as failed and the stored one stays.
 //
 // One process-wide instance in `s_instance`, made on first use and never destroyed (the harness
 // discards it when it relaunches the app in one test process).
@@ -18,7 +20,8 @@
 // says, including its error rule over the first two completions of the process.
 //
 // All of it runs on the main thread; responses and download completions arrive there too, and
-// none of them reaches an instance that is gone.
+// none of them reaches an instance that is gone. What one response or one batch start stores
+// goes into the settings store in one transaction.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -75,7 +78,8 @@ public:
 private:
     enum class Feed { BigBanner, MoreApps };
     void request(Feed feed);
-    // The response body as a zero-terminated text, or "" when the request failed.
+    // The response body as a zero-terminated text with bytes that are not UTF-8 replaced, or
+    // "" when the request failed.
     static std::string responseText(const engine::HttpResponse& response);
     void startBatch(Feed feed, const std::vector<std::string>& urls,
                     const std::vector<std::string>& fileNames);

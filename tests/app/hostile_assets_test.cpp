@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/HostileSceneFiles.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/Process.h"
 #include "tests/support/TestSupport.h"
 
@@ -35,6 +36,10 @@ TEST(HostileAssets, CheckNamesTheFileAndTheGamePlaysOn) {
         {"empty particle file", {{"particles/tinyExp.plist", ""}}, "empty or unreadable", true},
         {"garbage particle file", {{"particles/tinyExp.plist", noise}}, "not valid XML", true},
         {"garbage sound", {{"sounds/welcome.mp3", noise}}, "does not decode", false},
+        {"a GIF of 26 bytes declaring 20000 x 20000",
+         {{"black.png", hugePicture(PictureKind::Gif, 20000, 20000)}},
+         "refused: 20000 x 20000",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

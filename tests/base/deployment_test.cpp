@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Ref.h"
+#include "engine/scene/WebView.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -168,6 +172,74 @@ TEST(Deployment, PictureBudgetIsAPositiveWholeNumberOfBytes) {
             << c.value;
         EXPECT_FALSE(log.contains("unknown key")) << c.value;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Deployment, PictureLimitsAndTheParentalGate) {
+    const engine::PictureLimits defaults;
+    Deployment shipped = Deployment::fromFile(std::string(TEST_ASSET_DIR) + "/deployment.json");
+    EXPECT_EQ(shipped.pictureLimits.maxSide, defaults.maxSide);
+    EXPECT_EQ(shipped.pictureLimits.maxPixels, defaults.maxPixels);
+    EXPECT_FALSE(shipped.parentalGate);
+    EXPECT_FALSE(Deployment::defaults().parentalGate);
+
+    const struct {
+        const char* text;
+        uint32_t side;
+        uint64_t pixels;
+        bool gate;
+        const char* logged;  // "" for nothing
+    } cases[] = {
+        {R"({"pictureLimits": {"maxSide": 2048, "maxPixels": 1000000}, "parentalGate": true})",
+         2048, 1000000, true, ""},
+        {R"({"pictureLimits": {"maxSide": 0}})", defaults.maxSide, defaults.maxPixels, false,
+         "\"maxSide\" must be a positive whole number"},
+        {R"({"pictureLimits": {"maxPixels": 2.5}})", defaults.maxSide, defaults.maxPixels, false,
+         "\"maxPixels\" must be a positive whole number"},
+        {R"({"pictureLimits": {"maxSides": 9}})", defaults.maxSide, defaults.maxPixels, false,
+         "unknown pictureLimits key"},
+        {R"({"pictureLimits": 7})", defaults.maxSide, defaults.maxPixels, false,
+         "must be an object"},
+        {R"({"parentalGate": "yes"})", defaults.maxSide, defaults.maxPixels, false,
+         "\"parentalGate\" must be true or false"},
+        {R"({"parentalGate": false})", defaults.maxSide, defaults.maxPixels, false, ""},
+    };
+    for (const auto& c : cases) {
+        testing_support::LogCapture log;
+        Deployment d = Deployment::fromText(c.text, "p.json");
+        EXPECT_EQ(d.pictureLimits.maxSide, c.side) << c.text;
+        EXPECT_EQ(d.pictureLimits.maxPixels, c.pixels) << c.text;
+        EXPECT_EQ(d.parentalGate, c.gate) << c.text;
+        if (*c.logged)
+            EXPECT_TRUE(log.contains(c.logged)) << c.text;
+        else
+            EXPECT_TRUE(log.lines().empty()) << c.text << ": " << log.lines().front();
+    }
+}
+
+// The privacy address is checked when the file is read and again when the web view loads it:
+// both must agree, or a page passes the one and shows nothing in the other.
+TEST(Deployment, TheCheckAndTheWebViewAcceptTheSameAddresses) {
+    for (const char* url :
+         {"https://example.com/privacy", "HTTP://example.com", "http://example.com/a b",
+          "https://example.com/\tx", "http:///path", "https://", "javascript:alert(1)",
+          "file:///etc/passwd", "https://exa\x7fmple.com", "https://example.com/caf\xc3\xa9"}) {
+        SCOPED_TRACE(url);
+        testing_support::LogCapture log;
+        nlohmann::json doc = {{"privacyUrl", url}};
+        Deployment d = Deployment::fromText(
+            doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "u.json");
+        engine::WebView* view = engine::WebView::create();
+        EXPECT_EQ(d.hasPrivacyPage(), view->loadURL(url));
+        Deployment flagged = Deployment::defaults();
+        flagged.applyOverrides("", url, "");
+        EXPECT_EQ(flagged.hasPrivacyPage(), d.hasPrivacyPage());
+        for (const std::string& line : log.lines()) EXPECT_EQ(line.find('\t'), std::string::npos);
+    }
+    engine::AutoreleasePool::instance().drain();
 }
 
 }  // namespace

@@ -153,6 +153,80 @@ TEST_F(DownloaderTest, ADownloaderThatIsGoneGetsNothingAndLeavesNoTemporaryFile)
     EXPECT_TRUE(runUntil([&] { return partFiles().empty(); }, 5));
 }
 
+TEST_F(DownloaderTest, AFileItsCheckRefusesLeavesTheEarlierFile) {
+    std::vector<std::string> looked;
+    downloader->setFileCheck([&](const std::string& path) {
+        looked.push_back(readFile(path));
+        return looked.back() == kPicture ? std::string() : "not the one";
+    });
+    server.put("other.png", kPicture + "!");
+    auto refused = fetchOverOld(server.url("other.png"), "e.jpg");
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->ok);
+    EXPECT_EQ(refused->errorCode, Downloader::kErrorRefusedBody);
+    EXPECT_EQ(readFile(dir.file("e.jpg")), kOld);
+    auto accepted = fetchOverOld(server.url("pic.png"), "e.jpg");
+    ASSERT_TRUE(accepted);
+    EXPECT_TRUE(accepted->ok);
+    EXPECT_EQ(readFile(dir.file("e.jpg")), kPicture);
+    // The check saw each whole body, not a part of it.
+    EXPECT_EQ(looked, (std::vector<std::string>{kPicture + "!", kPicture}));
+    EXPECT_TRUE(partFiles().empty());
+}
+
+// Transfers beyond the ones that run at once wait in the downloader's own queue, and the total
+// time-out counts from a transfer's start: ten stalled transfers hold every connection until
+// their time-out ends them, and the eleven pictures queued behind them are fetched then. The
+// pictures come from a server of their own: the stalling one keeps a thread on each stalled
+// answer long after the client has gone.
+TEST_F(DownloaderTest, QueuedTransfersStartAsConnectionsFreeAndAreNotTimedOutWaiting) {
+    loopback::LoopbackServer other;
+    other.put("pic.png", kPicture);
+    net::Limits l;
+    l.totalTimeoutSeconds = 1;
+    l.lowSpeedSeconds = 600;
+    net::setLimits(l);
+    for (int i = 0; i < 10; ++i)
+        downloader->createDownloadFileTask(server.url("stall/pic.png"),
+                                           dir.file("stalled" + std::to_string(i)));
+    for (int i = 0; i < 11; ++i)
+        downloader->createDownloadFileTask(other.url("pic.png"),
+                                           dir.file("pic" + std::to_string(i) + ".jpg"));
+    ASSERT_TRUE(runUntil([&] { return finished.size() == 21; }, 30));
+    int pictures = 0;
+    for (const Finished& f : finished) {
+        const bool stalled = f.path.find("stalled") != std::string::npos;
+        EXPECT_EQ(f.ok, !stalled) << f.path << " error " << f.errorCode;
+        pictures += stalled ? 0 : 1;
+    }
+    EXPECT_EQ(pictures, 11);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(readFile(dir.file("pic" + std::to_string(i) + ".jpg")), kPicture) << i;
+    EXPECT_TRUE(partFiles().empty());
+}
+
+TEST(Downloader, LeftoversOfKilledDownloadsAreRemovedAndNothingElse) {
+    TempDir dir;
+    const char* const leftovers[] = {"moregameName0.jpg.part-Ab3dE9", "x.part-000000"};
+    const char* const kept[] = {"moregameName0.jpg", "a.part-abc",      "a.part-abcdefg",
+                                "a.part-ab_de!",     "settings.sqlite", "a.tmp-12-0",
+                                ".part-abcdef"};
+    for (const char* n : leftovers) writeFile(dir.file(n), "partial");
+    for (const char* n : kept) writeFile(dir.file(n), "keep");
+    std::filesystem::create_directory(dir.file("sub"));
+    writeFile(dir.file("sub/y.jpg.part-Zz9Zz9"), "not in the folder itself");
+    std::filesystem::create_directory(dir.file("folder.part-abcdef"));
+    std::filesystem::create_symlink(dir.file("moregameName0.jpg"), dir.file("link.part-abcdef"));
+
+    EXPECT_EQ(Downloader::removeLeftovers(dir.path()), 2);
+    for (const char* n : leftovers) EXPECT_FALSE(std::filesystem::exists(dir.file(n))) << n;
+    for (const char* n : kept) EXPECT_EQ(readFile(dir.file(n)), "keep") << n;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("sub/y.jpg.part-Zz9Zz9")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.part-abcdef")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.part-abcdef")));
+    EXPECT_EQ(Downloader::removeLeftovers(dir.file("absent")), 0);
+}
+
 TEST(RecordingDownloader, RefusesANonPictureAndWritesAPicture) {
     Director::getInstance()->reset();
     Services::resetAll();

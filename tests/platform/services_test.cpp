@@ -80,7 +80,10 @@ TEST_F(Services_, UrlOpenAcceptsOnlyHttpAndHttps) {
         {"https://play.example.com/store/apps/details?id=com.a.b", true},
         {"HTTPS://EXAMPLE.COM/", true},
         {"hTtP://a", true},
-        {"https://example.com/a b;c$(d)", true},
+        {"https://example.com/a;c$(d)'x'", true},
+        {"https://example.com/a b", false},
+        {"http:///path", false},
+        {"https://?q=1", false},
         {"ftp://example.com/file", false},
         {"javascript:alert(1)", false},
         {"file:///etc/passwd", false},
@@ -105,6 +108,8 @@ TEST_F(Services_, UrlOpenAcceptsOnlyHttpAndHttps) {
         EXPECT_EQ(Url::open(c.url), c.accepted);
         EXPECT_EQ(opener->opened().size(), before + (c.accepted ? 1 : 0));
         EXPECT_EQ(log.contains("refused"), !c.accepted);
+        // Outside text cannot break the line it is logged in.
+        for (const std::string& line : log.lines()) EXPECT_EQ(line.find('\n'), std::string::npos);
     }
 }
 
@@ -138,8 +143,9 @@ TEST_F(Services_, DesktopUrlOpenerPassesUrlAsOneLiteralArgument) {
                           ".part'\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + out +
                           ".part'; done\nmv '" + out + ".part' '" + out + "'\nexit 3\n");
     ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-    const std::string url = "https://example.com/a b;touch " + dir.file("pwned") + ";$(touch " +
-                            dir.file("pwned2") + ")`x`&q='\"'";
+    // No spaces (an address never has one), but a shell would still run both commands.
+    const std::string url = "https://example.com/a;touch${IFS}" + dir.file("pwned") +
+                            ";$(touch${IFS}" + dir.file("pwned2") + ")`x`&q='\"'";
 
     PathOverride path(dir.path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
     DesktopUrlOpener opener;

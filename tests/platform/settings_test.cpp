@@ -428,6 +428,53 @@ TEST_F(SettingsTest, FileRemovedWhileOpenIsWrittenAgainFromMemory) {
     EXPECT_FALSE(reread.hasKey("erased"));
 }
 
+// Rows another connection sees in the file now.
+int rowsInFile(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* count = nullptr;
+    int rows = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM settings", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW)
+        rows = sqlite3_column_int(count, 0);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    return rows;
+}
+
+TEST_F(SettingsTest, ABatchsSetsReachTheFileTogetherWhenItEnds) {
+    SettingsStore store;
+    ASSERT_TRUE(store.open(dir.path()));
+    store.setIntegerForKey("before", 1);
+    {
+        SettingsStore::Batch outer(store);
+        {
+            SettingsStore::Batch inner(store);
+            for (int i = 0; i < 500; ++i)
+                EXPECT_TRUE(store.setStringForKey("name" + std::to_string(i), "x"));
+        }
+        EXPECT_EQ(store.getStringForKey("name499"), "x");
+        EXPECT_EQ(rowsInFile(dbPath()), 1) << "the inner batch's end commits nothing";
+    }
+    EXPECT_EQ(rowsInFile(dbPath()), 501);
+
+    // A file removed meanwhile is noticed when a batch begins and written again from memory.
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(dbPath() + suffix);
+    {
+        LevelLog log;
+        SettingsStore::Batch batch(store);
+        EXPECT_TRUE(store.setIntegerForKey("after", 2));
+        EXPECT_TRUE(store.setIntegerForKey("later", 3));
+        EXPECT_EQ(log.count(LogLevel::Error, "removed or moved"), 1) << log.all();
+    }
+    store.close();
+    SettingsStore reread;
+    ASSERT_TRUE(reread.open(dir.path()));
+    EXPECT_EQ(reread.getIntegerForKey("before"), 1);
+    EXPECT_EQ(reread.getStringForKey("name250"), "x");
+    EXPECT_EQ(reread.getIntegerForKey("later"), 3);
+}
+
 TEST_F(SettingsTest, OrphanJournalIsNotAppliedToANewFile) {
     // A WAL from another database, left without its main file.
     {

@@ -14,11 +14,13 @@
 #include "game/promotion/Promotion.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/NetSupport.h"
+#include "tests/support/PictureFiles.h"
 #include "tools/feedserver/LoopbackServer.h"
 
 namespace promotion_test {
 
-inline const std::string kPicture = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(300, 'p');
+// A real picture: a downloaded one replaces the stored file only when it decodes whole.
+inline const std::string kPicture = testing_support::realPicture(testing_support::PictureKind::Png);
 
 // Elements of one kind: "<tag>prefix0suffix</tag><tag>prefix1suffix</tag>...".
 inline std::string elements(const std::string& tag, const std::string& prefix, int count,

@@ -24,7 +24,11 @@ protected:
         server.put("portrait.png", picture(100));
         server.put("landscape.png", picture(101));
     }
-    static std::string picture(int i) { return kPicture + "#" + std::to_string(i); }
+    // Pictures that differ, each a whole PNG.
+    static std::string picture(int i) {
+        return testing_support::realPicture(testing_support::PictureKind::Png, 8, 8,
+                                            static_cast<uint8_t>(i));
+    }
     std::string pictures() const { return server.base() + "/"; }
 };
 
@@ -103,7 +107,22 @@ TEST_F(PromotionNetworkTest, APictureThatFailsLeavesTheEarlierFile) {
     engine::net::Limits l;
     l.maxDownloadBytes = 256 * 1024;
     engine::net::setLimits(l);
+    using testing_support::hugePicture;
+    using testing_support::PictureKind;
+    const std::string jpeg = testing_support::realPicture(PictureKind::Jpeg, 64, 64);
+    server.put("garbage.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(3000, 'g'));
+    server.put("cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+    server.put("huge.png", hugePicture(PictureKind::Png, 30000, 30000));
+    server.put("huge.jpg", hugePicture(PictureKind::Jpeg, 30000, 30000));
+    server.put("huge.gif", hugePicture(PictureKind::Gif, 20000, 20000));
+    server.put("huge.webp", hugePicture(PictureKind::Webp, 16384, 16384));
     const BadPicture cases[] = {
+        {"PNG signature then garbage", server.url("garbage.png")},
+        {"JPEG cut short", server.url("cut.jpg")},
+        {"PNG declaring 30000 x 30000", server.url("huge.png")},
+        {"JPEG declaring 30000 x 30000", server.url("huge.jpg")},
+        {"GIF declaring 20000 x 20000", server.url("huge.gif")},
+        {"WebP declaring 16384 x 16384", server.url("huge.webp")},
         {"100 MB without a length", server.url("huge")},
         {"truncated", server.url("truncated/pic0.png")},
         {"redirect to file:", server.url("redirect-to?to=file:///etc/passwd")},

@@ -35,6 +35,7 @@ protected:
         AutoreleasePool::instance().drain();
         cache.removeAll();
         cache.setBudget(TextureCache::kDefaultBudgetBytes);
+        cache.setLimits({});
         FileUtils::getInstance().purge();
     }
     // A w x h PNG of one colour in the test folder.
@@ -154,6 +155,38 @@ TEST_F(TextureCacheTest, PicturesDecodeToTheSamePixelsWhateverTheirFileAndBadOne
         EXPECT_EQ(cache.addImage(bad), nullptr);
         EXPECT_TRUE(log.contains("picture unreadable")) << "the log names what went wrong";
     }
+}
+
+TEST_F(TextureCacheTest, APictureOverTheLimitsIsRefusedWithOneLineAndAFittedOneCostsItsBox) {
+    writePicture("big.png", 100, 100);
+    writePicture("mid.png", 50, 40);
+    writePicture("small.png", 10, 10);
+    {
+        cache.setLimits({64, 64 * 64});
+        testing_support::LogCapture log;
+        EXPECT_EQ(cache.addImage("big.png"), nullptr);
+        EXPECT_EQ(cache.addImage("big.png"), nullptr);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("picture refused"), std::string::npos) << log.lines()[0];
+        EXPECT_EQ(cache.problemOf("big.png").rfind("refused: 100 x 100", 0), 0u)
+            << cache.problemOf("big.png");
+        cache.setLimits({});
+    }
+    // A slot's own limits: what the slot cannot use is refused and the sprite keeps its picture.
+    Sprite* slot = Sprite::create("small.png");
+    const PictureLimits slotLimits{60, 60 * 60};
+    EXPECT_FALSE(slot->setTextureFitted("big.png", {30, 30}, slotLimits));
+    EXPECT_EQ(slot->getPictureName(), "small.png");
+    EXPECT_EQ(slot->getContentSize().width, 10);
+
+    ASSERT_TRUE(slot->setTextureFitted("mid.png", {25, 25}, slotLimits));
+    EXPECT_EQ(slot->getPictureName(), "mid.png");
+    EXPECT_EQ(slot->getContentSize().width, 25);
+    EXPECT_EQ(slot->getContentSize().height, 20);
+    EXPECT_LE(slot->getTexture()->getByteSize(), 25u * 25 * 4);
+    // The picture at its own size is a different entry.
+    ASSERT_NE(cache.addImage("mid.png"), nullptr);
+    EXPECT_EQ(cache.addImage("mid.png")->getContentSize().width, 50);
 }
 
 TEST_F(TextureCacheTest, KeptParticleFilesAreReadAgainWhenTheyChange) {

@@ -10,6 +10,7 @@
 #include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;
@@ -61,6 +62,7 @@ protected:
         EngineTest::TearDown();
         SceneFile::clearCache();
         TextureCache::getInstance().removeAll();  // the pictures the check decoded
+        TextureCache::getInstance().setLimits({});
         FileUtils::getInstance().setSearchPaths(savedPaths);
         FileUtils::getInstance().setDefaultResourceRoot(savedRoot);
     }
@@ -108,7 +110,8 @@ TEST_F(AssetCheck, ReportsEachMissingItemWithScreenAndFile) {
         "MainMenu: particles/junk.plist: particle file unusable: no <plist><dict> at the top",
         "MainMenu: menu.csb: particle file 'particles/junk.plist' (node 'sparks') unusable: no "
         "<plist><dict> at the top",
-        "MainMenu: pics/junk.png: picture unusable: does not decode",
+        "MainMenu: pics/junk.png: picture unusable: does not decode: not a PNG, JPEG, GIF, WebP "
+        "or BMP picture",
     };
     for (const auto& e : expected)
         EXPECT_NE(std::find(problems.begin(), problems.end(), e), problems.end()) << e;
@@ -140,6 +143,42 @@ TEST_F(AssetCheck, BrokenSceneFileIsOneProblemWithTheParserMessage) {
     EXPECT_NE(problems[0].find("at byte"), std::string::npos) << problems[0];
 }
 
+TEST_F(AssetCheck, PicturesOverTheLimitsAreProblemsWithTheirDecodedSize) {
+    write("pics/big.png",
+          testing_support::realPicture(testing_support::PictureKind::Png, 300, 200));
+    write("pics/wide.png",
+          testing_support::realPicture(testing_support::PictureKind::Png, 500, 10));
+    write("pics/fine.png", testing_support::realPicture(testing_support::PictureKind::Png, 40, 30));
+    write("pics/odd.bmp", testing_support::realPicture(testing_support::PictureKind::Bmp, 60, 50));
+    write("huge.gif",
+          testing_support::hugePicture(testing_support::PictureKind::Gif, 20000, 20000));
+    write("wall.csb", R"({ "root": { "children": [
+        { "name": "w", "type": "sprite", "picture": "pics/wide.png" },
+        { "name": "f", "type": "sprite", "picture": "pics/fine.png" } ] } })");
+    TextureCache::getInstance().setLimits({256, 100000});
+    std::vector<AssetDeclaration> declarations = {
+        {.screen = "Wall",
+         .sceneFiles = {{.file = "wall.csb"}},
+         .pictures = {"pics/big.png", "huge.gif", "pics/odd.bmp"}}};
+    testing_support::LogCapture log;
+    PictureTally tally;
+    std::vector<std::string> problems = checkAssets(assets.path(), declarations, &tally);
+    const std::vector<std::string> expected = {
+        "Wall: wall.csb: picture 'pics/wide.png' (node 'w') refused: 500 x 10 (0.0 MiB decoded) "
+        "is over the limit of 256 pixels a side",
+        "Wall: pics/big.png: picture unusable: refused: 300 x 200 (0.2 MiB decoded) is over the "
+        "limit of 256 pixels a side",
+        "Wall: huge.gif: picture unusable: refused: 20000 x 20000 (1525.9 MiB decoded) is over "
+        "the limit of 256 pixels a side",
+    };
+    EXPECT_EQ(problems, expected);
+    // What did decode: fine.png and odd.bmp.
+    EXPECT_EQ(tally.count, 2u);
+    EXPECT_EQ(tally.bytes, (40u * 30 + 60 * 50) * 4);
+    EXPECT_EQ(tally.largest, "pics/odd.bmp");
+    EXPECT_EQ(tally.largestSize.width, 60);
+}
+
 TEST_F(AssetCheck, MissingFolderIsAProblem) {
     auto problems = checkAssets(assets.path() + "/nope", AssetDeclarations::all());
     ASSERT_EQ(problems.size(), 1u);
@@ -158,6 +197,7 @@ TEST_F(AssetCheck, RunAssetCheckPrintsProblemsAndFailsOnAny) {
     std::string cleanOut = testing::internal::GetCapturedStdout();
     EXPECT_EQ(clean, 0) << cleanOut;
     EXPECT_NE(cleanOut.find("no problems"), std::string::npos);
+    EXPECT_NE(cleanOut.find("MiB decoded; the largest"), std::string::npos) << cleanOut;
 
     write("menu.csb", R"({ "root": {}, "timeline": { "duration": 100 } })");
     SceneFile::clearCache();
