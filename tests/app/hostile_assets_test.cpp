@@ -32,6 +32,8 @@ TEST(HostileAssets, CheckNamesTheFileAndTheGamePlaysOn) {
          true},
         {"include cycle below the screen's file", includeCycle("main_char1.csb"),
          "main_char1.csb -> cycle/b.csb -> main_char1.csb", true},
+        {"200,000 empty siblings", manySiblings("mainMenu.csb", 200'000), "more than 50000 nodes",
+         true},
         {"empty particle file", {{"particles/tinyExp.plist", ""}}, "empty or unreadable", true},
         {"garbage particle file", {{"particles/tinyExp.plist", noise}}, "not valid XML", true},
         {"garbage sound", {{"sounds/welcome.mp3", noise}}, "does not decode", false},
