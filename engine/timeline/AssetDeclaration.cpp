@@ -85,9 +85,20 @@ public:
     const std::string& sound(const std::string& name) {
         return remembered(_sounds, name, [&] {
             if (!_decoder) _decoder.emplace();
-            return _decoder->problem(FileUtils::getInstance().fullPathForFilename(name));
+            double seconds = -1;
+            std::string problem =
+                _decoder->problem(FileUtils::getInstance().fullPathForFilename(name), &seconds);
+            if (seconds > _longestSeconds) {
+                _longestSeconds = seconds;
+                _longestSound = name;
+            }
+            return problem;
         });
     }
+    // The longest sound read, for the report; "" before any.
+    const std::string& longestSound() const { return _longestSound; }
+    double longestSeconds() const { return _longestSeconds; }
+    size_t soundsRead() const { return _sounds.size(); }
 
 private:
     template <class Read>
@@ -100,6 +111,8 @@ private:
 
     std::map<std::string, std::string> _particles, _pictures, _sounds;
     std::optional<SoundDecodeCheck> _decoder;  // opened at the first sound
+    std::string _longestSound;
+    double _longestSeconds = -1;
 };
 
 void checkSceneFile(const std::string& screen, const SceneFileNeeds& needs, FileReader& reader,
@@ -177,7 +190,8 @@ void AssetDeclarations::addSearchFolders(const std::vector<std::string>& folders
 const std::vector<std::string>& AssetDeclarations::searchFolders() { return folderRegistry(); }
 
 std::vector<std::string> checkAssets(const std::string& assetDir,
-                                     const std::vector<AssetDeclaration>& declarations) {
+                                     const std::vector<AssetDeclaration>& declarations,
+                                     std::string* soundReport) {
     std::vector<std::string> problems;
     std::error_code ec;
     if (!std::filesystem::is_directory(assetDir, ec)) {
@@ -193,19 +207,30 @@ std::vector<std::string> checkAssets(const std::string& assetDir,
         checkFiles(d.screen, "particle file", d.particles, reader, &FileReader::particle, problems);
         checkFiles(d.screen, "sound", d.sounds, reader, &FileReader::sound, problems);
     }
+    if (soundReport && !reader.longestSound().empty()) {
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "asset check: %zu sounds, the longest %s at %.1f s decoded (at most %g s)",
+                      reader.soundsRead(), reader.longestSound().c_str(), reader.longestSeconds(),
+                      maxSoundSeconds());
+        *soundReport = line;
+    }
     return problems;
 }
 
-int runAssetCheck(const std::string& dir) {
+int runAssetCheck(const std::string& dir, std::vector<std::string> problems) {
     const auto& declarations = AssetDeclarations::all();
     if (declarations.empty()) {
         std::printf("asset check: no screen has declared its assets; nothing was checked\n");
         return 1;
     }
-    std::vector<std::string> problems = checkAssets(dir, declarations);
+    std::string soundReport;
+    for (std::string& p : checkAssets(dir, declarations, &soundReport))
+        problems.push_back(std::move(p));
     // The check runs before any frame: free the trees it built now.
     AutoreleasePool::instance().drain();
     for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+    if (!soundReport.empty()) std::printf("%s\n", soundReport.c_str());
     size_t files = 0;
     for (const auto& d : declarations) files += d.sceneFiles.size();
     if (problems.empty())

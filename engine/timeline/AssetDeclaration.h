@@ -66,13 +66,17 @@ struct AssetSearchFolders {
 // Loads every declared file from `assetDir` (and only from there: the folder itself, then the
 // relative entries of the current search paths and the registered search folders inside it) and
 // returns one line per problem, each naming the screen, the file and the missing item. Empty when
-// all is well. Also reports pictures a loaded scene file names that are missing from the folder.
+// all is well. Also reports pictures a loaded scene file names that are missing from the folder,
+// and sounds longer than maxSoundSeconds() decoded. `soundReport`, when given, gets a line
+// naming the longest sound and its decoded length.
 std::vector<std::string> checkAssets(const std::string& assetDir,
-                                     const std::vector<AssetDeclaration>& declarations);
+                                     const std::vector<AssetDeclaration>& declarations,
+                                     std::string* soundReport = nullptr);
 
 // `--check-assets DIR`: checks the registered declarations against DIR, prints every problem
-// (or a summary line) to stdout and returns 0 when there is none, 1 otherwise. It drains the
-// autorelease pool afterwards, so call it outside a frame (the runner calls it before any).
-int runAssetCheck(const std::string& dir);
+// (`problems` found by the caller first, then the check's own), the longest sound and a summary
+// line to stdout and returns 0 when there is none, 1 otherwise. It drains the autorelease pool
+// afterwards, so call it outside a frame (the runner calls it before any).
+int runAssetCheck(const std::string& dir, std::vector<std::string> problems = {});
 
 }  // namespace engine

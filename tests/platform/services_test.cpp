@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -368,6 +369,47 @@ TEST(SdlMixerAudio, PlaysWavContentUnderMp3NamesOrStaysSilent) {
     mixer.playBackgroundMusic("broken.mp3", true);
     EXPECT_FALSE(mixer.isBackgroundMusicPlaying());
     EXPECT_EQ(countLines(log, "broken.mp3"), 2u);
+}
+
+// A sound over the decoded-length limit: the game's mixer refuses it as an effect and as music
+// with one line each, and the check names its length, without decoding either. The check
+// leaves SIGTERM and SIGINT to their default, so a signal ends it.
+TEST(SdlMixerAudio, SoundsOverTheLengthLimitAreRefusedWithOneLine) {
+    TempDir dir;
+    writeFile(dir.file("tenth.mp3"), tinyWav());
+    auto resolve = [&](const std::string& f) { return dir.file(f); };
+    const double before = maxSoundSeconds();
+    setMaxSoundSeconds(0.05);
+    {
+        SoundDecodeCheck check;
+        double seconds = -1;
+        std::string problem = check.problem(dir.file("tenth.mp3"), &seconds);
+        EXPECT_NEAR(seconds, 0.1, 1e-3);
+        EXPECT_NE(problem.find("lasts 0.1 s decoded, more than the 0.05 s allowed"),
+                  std::string::npos)
+            << problem;
+        for (int signal : {SIGTERM, SIGINT}) {
+            struct sigaction now {};
+            sigaction(signal, nullptr, &now);
+            EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+        }
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        SdlMixerAudio mixer(resolve);
+        if (mixer.active()) {
+            LogCapture log;
+            EXPECT_EQ(mixer.playEffect("tenth.mp3", false, 1, 0, 1), 0u);
+            EXPECT_EQ(mixer.playEffect("tenth.mp3", false, 1, 0, 1), 0u);
+            mixer.playBackgroundMusic("tenth.mp3", true);
+            mixer.playBackgroundMusic("tenth.mp3", true);
+            EXPECT_FALSE(mixer.isBackgroundMusicPlaying());
+            EXPECT_EQ(countLines(log, "more than the 0.05 s allowed"), 2u);
+        }
+    }
+    setMaxSoundSeconds(before);
+    SoundDecodeCheck check;
+    EXPECT_EQ(check.problem(dir.file("tenth.mp3")), "") << "under the limit it is usable";
 }
 
 // ---- Host -------------------------------------------------------------------------------------
