@@ -1,13 +1,7 @@
 #include "game/testing/ScriptPlayer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <iostream>
 #include <mutex>
@@ -441,35 +435,17 @@ ParseResult parseScript(std::string_view text) {
 
 namespace {
 
-// The whole of a readable regular file; anything else (a directory, a pipe, a device, a file
-// that fails to read) is an error, and nothing here waits for a writer.
+// A script of 10,000 lines is some 300 KB.
+constexpr size_t kMaxScriptBytes = size_t{8} << 20;
+
+// The whole of a readable regular file of at most kMaxScriptBytes, through the file check
+// every read goes through; anything else (a directory, a pipe, a device, a file that fails to
+// read, a larger one) is an error, and nothing here waits for a writer.
 bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
-    auto failed = [&error] {
-        error = std::string("cannot read the script (") + std::strerror(errno) + ")";
-        return false;
-    };
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return failed();
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 || failed();
-    if (ok && !S_ISREG(st.st_mode)) {
-        ok = false;
-        error = std::string("cannot read the script: not a regular file") +
-                (S_ISDIR(st.st_mode)    ? " (a directory)"
-                 : S_ISFIFO(st.st_mode) ? " (a pipe)"
-                                        : "");
-    }
-    char buf[1 << 16];
-    while (ok) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n > 0)
-            text.append(buf, static_cast<size_t>(n));
-        else if (errno != EINTR)
-            ok = failed();
-    }
-    ::close(fd);
-    return ok;
+    std::string problem;
+    if (engine::FileUtils::readChecked(path, kMaxScriptBytes, text, problem)) return true;
+    error = "cannot read the script (" + problem + ")";
+    return false;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "engine/platform/AudioEngine.h"
@@ -511,6 +512,48 @@ TEST_F(Services_, DesktopHostKeepsIdAndAdState) {
     host.dismissInterstitial();
     EXPECT_FALSE(host.interstitialVisible());
     EXPECT_FALSE(host.bannerVisible()) << "the interstitial does not touch the banner";
+}
+
+// Whatever sits under the id file's name, the id comes at once with one line, and is kept
+// when the entry could be replaced; nothing is read from a device or created through a link.
+TEST_F(Services_, DesktopHostIdFileThatIsNotAFileIsReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path, const TempDir& outside)> make;
+        bool kept;  // the new id survives a restart
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::string& p, auto&) { ::mkfifo(p.c_str(), 0644); }, true},
+        {"link to /dev/zero",
+         [](const std::string& p, auto&) { std::filesystem::create_symlink("/dev/zero", p); },
+         true},
+        {"dangling link",
+         [](const std::string& p, const TempDir& o) {
+             std::filesystem::create_symlink(o.file("made"), p);
+         },
+         true},
+        {"link out of the folder",
+         [](const std::string& p, const TempDir& o) {
+             writeFile(o.file("id"), "0123456789abcdef\n");
+             std::filesystem::create_symlink(o.file("id"), p);
+         },
+         true},
+        {"directory", [](const std::string& p, auto&) { std::filesystem::create_directory(p); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir, outside;
+        c.make(dir.file(DesktopHost::kIdFileName), outside);
+        LogCapture log;
+        std::string id = DesktopHost(dir.path()).uniqueId();
+        EXPECT_EQ(id.size(), 16u);
+        EXPECT_NE(id, "0123456789abcdef") << "read through a link out of the folder";
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.contains("unusable"));
+        EXPECT_EQ(DesktopHost(dir.path()).uniqueId() == id, c.kept);
+        EXPECT_FALSE(std::filesystem::exists(outside.file("made")));
+    }
 }
 
 // ---- Exit, device, capture --------------------------------------------------------------------

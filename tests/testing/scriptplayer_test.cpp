@@ -83,9 +83,9 @@ TEST(ScriptPlayerExe, AScriptMustBeAReadableRegularFile) {
         std::string path;
         const char* message;
     } cases[] = {
-        {dir.path(), "cannot read the script: not a regular file (a directory)"},
-        {fifo, "cannot read the script: not a regular file (a pipe)"},
-        {"/dev/null", "cannot read the script: not a regular file"},
+        {dir.path(), "cannot read the script (a directory, not a regular file)"},
+        {fifo, "cannot read the script (a FIFO, not a regular file)"},
+        {"/dev/null", "cannot read the script (a device, not a regular file)"},
         {"/proc/self/mem", "cannot read the script (Input/output error)"},
     };
     for (const auto& c : cases) {
