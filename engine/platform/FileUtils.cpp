@@ -202,6 +202,32 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return found;
 }
 
+std::string FileUtils::whyNotFound(const std::string& name) const {
+    std::vector<std::string> candidates;
+    {
+        std::lock_guard lock(_mutex);
+        if (!name.empty() && name.front() == '/') {
+            candidates.push_back(name);
+        } else if (!name.empty()) {
+            for (const auto& entry : _searchPaths) {
+                bool absolute = !entry.empty() && entry.front() == '/';
+                candidates.push_back(withSlash(absolute ? entry : _root + entry) + name);
+            }
+        }
+    }
+    for (const std::string& candidate : candidates) {
+        struct stat link {};
+        if (::lstat(candidate.c_str(), &link) != 0) continue;
+        struct stat st {};
+        std::string problem = ::stat(candidate.c_str(), &st) != 0 ? "a link to nothing"
+                              : !S_ISREG(st.st_mode)
+                                  ? std::string(kindOf(st.st_mode)) + ", not a regular file"
+                                  : "outside the folders assets are read from";
+        return " (" + candidate + ": " + problem + ")";
+    }
+    return {};
+}
+
 bool FileUtils::isFileExist(const std::string& name) const {
     return !fullPathForFilename(name).empty();
 }
@@ -280,7 +306,8 @@ Buffer FileUtils::readFound(const std::string& name, size_t maxBytes) const {
     std::string path = fullPathForFilename(name);
     std::string problem;
     if (path.empty()) {
-        ELOG_WARN("FileUtils: '%s' not found in the search paths", name.c_str());
+        ELOG_WARN("FileUtils: '%s' not found in the search paths%s", name.c_str(),
+                  whyNotFound(name).c_str());
     } else if (!readChecked(path, maxBytes, out, problem)) {
         ELOG_ERROR("FileUtils: cannot read '%s': %s", path.c_str(), problem.c_str());
     }

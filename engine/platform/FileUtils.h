@@ -39,6 +39,10 @@ public:
     // are cached until the paths change or a file is written or removed through this class.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
+    // Why fullPathForFilename found nothing, for the line that says so: " (PATH: a FIFO, not a
+    // regular file)" for the first search-path entry something unusable sits under, "" when
+    // nothing is there at all. Looks only, never opens.
+    std::string whyNotFound(const std::string& name) const;
     bool isDirectoryExist(const std::string& path) const;
     // Creates the directory and its parents; true when it exists afterwards.
     bool createDirectory(const std::string& path);

@@ -74,6 +74,8 @@ std::string notAStoreFile(const std::string& path, const std::string& folder) {
     if (target.type() == fs::file_type::not_found) return "a link to nothing";
     if (target.type() == fs::file_type::directory) return "a directory";
     if (target.type() == fs::file_type::fifo) return "a FIFO";
+    if (target.type() == fs::file_type::character || target.type() == fs::file_type::block)
+        return "a device";
     if (target.type() != fs::file_type::regular) return "not a regular file";
     if (link.type() == fs::file_type::symlink && !isInsideFolder(path, folder))
         return "a link out of its folder";

@@ -104,7 +104,8 @@ Texture* TextureCache::addImage(const std::string& name) {
     if (_missing.count(name)) return nullptr;
     std::string path = FileUtils::getInstance().fullPathForFilename(name);
     if (path.empty()) {
-        ELOG_WARN("picture not found: %s", name.c_str());
+        ELOG_WARN("picture not found: %s%s", name.c_str(),
+                  FileUtils::getInstance().whyNotFound(name).c_str());
         _missing.insert(name);
         return nullptr;
     }

@@ -119,7 +119,8 @@ void checkSceneFile(const std::string& screen, const SceneFileNeeds& needs, File
                     std::vector<std::string>& problems) {
     const std::string where = screen + ": " + needs.file + ": ";
     if (!FileUtils::getInstance().isFileExist(needs.file)) {
-        problems.push_back(where + "scene file missing");
+        problems.push_back(where + "scene file missing" +
+                           FileUtils::getInstance().whyNotFound(needs.file));
         return;
     }
     Node* root = SceneFile::loadNode(needs.file);
@@ -168,7 +169,8 @@ void checkFiles(const std::string& screen, const char* kind, const std::vector<s
                 std::vector<std::string>& problems) {
     for (const std::string& name : names) {
         if (!FileUtils::getInstance().isFileExist(name)) {
-            problems.push_back(screen + ": " + name + ": " + kind + " missing");
+            problems.push_back(screen + ": " + name + ": " + kind + " missing" +
+                               FileUtils::getInstance().whyNotFound(name));
         } else if (const std::string& why = (reader.*read)(name); !why.empty()) {
             problems.push_back(screen + ": " + name + ": " + kind + " unusable: " + why);
         }

@@ -508,7 +508,8 @@ std::shared_ptr<const ParsedFile> acquire(const std::string& file) {
     FileUtils& fu = FileUtils::getInstance();
     std::string path = fu.fullPathForFilename(file);
     if (path.empty()) {
-        setError(printfString("scene file not found: %s", file.c_str()));
+        setError(
+            printfString("scene file not found: %s%s", file.c_str(), fu.whyNotFound(file).c_str()));
         return nullptr;
     }
     State& s = state();
