@@ -264,8 +264,8 @@ int FileUtils::openChecked(const std::string& path, size_t maxBytes, std::string
         return -1;
     }
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        problem = "larger than " + std::to_string(maxBytes) + " bytes (" +
-                  std::to_string(st.st_size) + ")";
+        problem =
+            "larger than " + std::to_string(maxBytes) + " bytes: " + std::to_string(st.st_size);
         return -1;
     }
     if (!folder.empty() && !isInsideFolder(path, folder)) {

@@ -15,29 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing_support;
 
-// `seconds` of 8 kHz mono 8-bit silence as WAV data.
-std::string silentWav(int seconds) {
-    const uint32_t samples = 8000u * static_cast<uint32_t>(seconds);
-    std::string w = "RIFF";
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) w += char((v >> (8 * i)) & 0xff);
-    };
-    auto u16 = [&](uint16_t v) { w += {char(v & 0xff), char(v >> 8)}; };
-    u32(36 + samples);
-    w += "WAVEfmt ";
-    u32(16);
-    u16(1);     // PCM
-    u16(1);     // mono
-    u32(8000);  // samples a second
-    u32(8000);  // bytes a second
-    u16(1);
-    u16(8);
-    w += "data";
-    u32(samples);
-    w.append(samples, '\x80');
-    return w;
-}
-
 TEST(HostileAssets, CheckNamesTheFileAndTheGamePlaysOn) {
     struct Case {
         const char* what;
@@ -61,7 +38,8 @@ TEST(HostileAssets, CheckNamesTheFileAndTheGamePlaysOn) {
         {"garbage particle file", {{"particles/tinyExp.plist", noise}}, "not valid XML", true},
         {"garbage sound", {{"sounds/welcome.mp3", noise}}, "does not decode", false},
         {"sound longer than the folder's deployment allows",
-         {{"sounds/welcome.mp3", silentWav(2)}, {"deployment.json", R"({"maxSoundSeconds": 1})"}},
+         {{"sounds/welcome.mp3", silentWav(8000, 1, 8, 2 * 8000)},
+          {"deployment.json", R"({"maxSoundSeconds": 1})"}},
          "lasts 2.0 s decoded, more than the 1 s allowed",
          false},
         {"unreadable deployment file",

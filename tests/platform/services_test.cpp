@@ -298,32 +298,8 @@ TEST_F(Audio_, MissingSoundFileLogsOncePerNameAndIsStillRecorded) {
 }
 
 namespace {
-// A short silent 16-bit stereo WAV.
-std::string tinyWav() {
-    const uint32_t samples = 4410, dataBytes = samples * 4;
-    std::string w;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) w += char((v >> (8 * i)) & 0xff);
-    };
-    auto u16 = [&](uint16_t v) {
-        w += char(v & 0xff);
-        w += char(v >> 8);
-    };
-    w += "RIFF";
-    u32(36 + dataBytes);
-    w += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(44100);
-    u32(44100 * 4);
-    u16(4);
-    u16(16);
-    w += "data";
-    u32(dataBytes);
-    w.append(dataBytes, '\0');
-    return w;
-}
+// A tenth of a second of silent 16-bit stereo WAV.
+std::string tinyWav() { return testing_support::silentWav(44100, 2, 16, 4410); }
 }  // namespace
 
 TEST(SdlMixerAudio, WavLengthIsReadWithoutADevice) {
