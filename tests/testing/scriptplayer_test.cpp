@@ -98,8 +98,14 @@ TEST(ScriptPlayerExe, AScriptMustBeAReadableRegularFile) {
 }
 
 // Screenshots wait for the writer past a few on their way: 300 of them hold about what one
-// does (unbounded, they took half a gigabyte here).
+// does (unbounded, they took half a gigabyte here, each picture 2.4 MB). The sanitizer build
+// holds freed memory back for a while (its quarantine, 256 MB) and so peaks higher.
 TEST(ScriptPlayerExe, ManyScreenshotsHoldAFewPicturesAtATime) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long kMaxKilobytes = 700L * 1024;
+#else
+    constexpr long kMaxKilobytes = 200L * 1024;
+#endif
     testing_support::TempDir dir;
     std::string script = "launch\n";
     for (int i = 0; i < 300; ++i) script += "screenshot s" + std::to_string(i % 10) + ".png\n";
@@ -108,7 +114,7 @@ TEST(ScriptPlayerExe, ManyScreenshotsHoldAFewPicturesAtATime) {
     EXPECT_EQ(r.status, 0) << r.err;
     rusage usage{};
     ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
-    EXPECT_LT(usage.ru_maxrss, 300 * 1024) << "kilobytes at the peak";
+    EXPECT_LT(usage.ru_maxrss, kMaxKilobytes) << "kilobytes at the peak";
 }
 
 // Without --data-dir a script starts from a fresh store of its own: nothing an earlier run
