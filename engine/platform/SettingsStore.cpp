@@ -111,6 +111,25 @@ bool parseInt(std::string_view text, int& out) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
+std::string timestamp() {
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+
+// Renames one entry to "<path>.<reason>-<timestamp>"; the new name, or "" when it could not.
+std::string renamedAside(const std::string& path, const char* reason) {
+    std::string target = path + "." + reason + "-" + timestamp();
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n)
+        target = path + "." + reason + "-" + timestamp() + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    return ec ? std::string() : target;
+}
+
 }  // namespace
 
 SettingsStore& SettingsStore::getInstance() {
@@ -152,21 +171,25 @@ bool SettingsStore::open(const std::string& directory) {
     // wherever it points: only regular files inside the folder are opened, anything else is
     // moved out of the way (renaming the entry itself, never what it points to).
     for (const char* suffix : {"", "-wal", "-shm"}) {
-        std::string why = notAStoreFile(_path + suffix, directory);
+        const std::string entry = _path + suffix;
+        std::string why = notAStoreFile(entry, directory);
         if (why.empty()) continue;
-        std::string moved = moveAside("notafile");
-        if (moved.empty() || pathExists(_path)) {
+        // The database takes its journals along; a journal goes alone, keeping the database
+        // (a FIFO or a link holds no changes to lose).
+        const bool database = *suffix == '\0';
+        std::string moved = database ? moveAside("notafile") : renamedAside(entry, "notafile");
+        if (moved.empty() || pathExists(entry)) {
             ELOG_ERROR(
-                "SettingsStore: %s%s is %s and cannot be moved aside; settings are kept "
-                "in memory only",
-                _path.c_str(), suffix, why.c_str());
+                "SettingsStore: %s is %s and cannot be moved aside; settings are kept in memory "
+                "only",
+                entry.c_str(), why.c_str());
             _path.clear();
             _memoryOnlyNoted = true;
             return false;
         }
-        ELOG_WARN("SettingsStore: %s%s is %s; moved aside to %s, starting a fresh store",
-                  _path.c_str(), suffix, why.c_str(), moved.c_str());
-        break;
+        ELOG_WARN("SettingsStore: %s is %s; moved aside to %s%s", entry.c_str(), why.c_str(),
+                  moved.c_str(), database ? ", starting a fresh store" : "");
+        if (database) break;
     }
 
     bool existed = pathExists(_path);
@@ -464,11 +487,7 @@ void SettingsStore::shut() {
 }
 
 std::string SettingsStore::moveAside(const char* reason) {
-    char stamp[32];
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string stamp = timestamp();
     std::string target = _path + "." + reason + "-" + stamp;
     for (int n = 2; pathExists(target) || pathExists(target + "-wal"); ++n)
         target = _path + "." + reason + "-" + stamp + "-" + std::to_string(n);

@@ -35,14 +35,16 @@ using testing_support::writeFile;
 
 namespace {
 
-// What is under the store's name (or its journal's) when it opens: it opens at once, a fresh
-// store, the odd entry renamed aside as it was (a link's target is never created or touched).
-TEST(SettingsHostile, EntriesThatAreNotFilesAreMovedAsideAndAFreshStoreStarts) {
+// What is under the store's name (or its journal's) when it opens: it opens at once, the odd
+// entry renamed aside as it was (a link's target is never created or touched), a fresh store
+// in its place, or for a journal the store as it was.
+TEST(SettingsHostile, EntriesThatAreNotFilesAreMovedAside) {
     struct Case {
         const char* what;
         const char* entry;  // settings.sqlite or one of its journals
         std::function<void(const std::string& path, const TempDir& outside)> make;
         const char* says;
+        bool keepsItsValues = false;  // what the folder's store held before is still there
     };
     const Case cases[] = {
         {"FIFO", "settings.sqlite", [](const std::string& p, auto&) { ::mkfifo(p.c_str(), 0644); },
@@ -66,11 +68,18 @@ TEST(SettingsHostile, EntriesThatAreNotFilesAreMovedAsideAndAFreshStoreStarts) {
          },
          "a link out of its folder"},
         {"FIFO journal", "settings.sqlite-wal",
-         [](const std::string& p, auto&) { ::mkfifo(p.c_str(), 0644); }, "a FIFO"},
+         [](const std::string& p, auto&) { ::mkfifo(p.c_str(), 0644); }, "a FIFO", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir, outside;
+        {
+            SettingsStore before;
+            ASSERT_TRUE(before.open(dir.path()));
+            before.setIntegerForKey("own", 1);
+            before.close();
+        }
+        if (!c.keepsItsValues) fs::remove(dir.file("settings.sqlite"));
         c.make(dir.file(c.entry), outside);
         LevelLog log;
         SettingsStore store;
@@ -80,10 +89,11 @@ TEST(SettingsHostile, EntriesThatAreNotFilesAreMovedAsideAndAFreshStoreStarts) {
         EXPECT_EQ(log.count(LogLevel::Warning, c.says), 1) << log.all();
         EXPECT_FALSE(fs::exists(outside.file("made.sqlite"))) << "a dangling link's target";
         EXPECT_FALSE(store.hasKey("theirs"));
+        EXPECT_EQ(store.hasKey("own"), c.keepsItsValues);
         EXPECT_TRUE(store.setBoolForKey("soundState", false));
         store.close();
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.file("settings.sqlite"))));
-        EXPECT_EQ(filesStartingWith(dir.path(), "settings.sqlite.notafile-").size(), 1u);
+        EXPECT_EQ(filesStartingWith(dir.path(), std::string(c.entry) + ".notafile-").size(), 1u);
         SettingsStore again;
         ASSERT_TRUE(again.open(dir.path()));
         EXPECT_FALSE(again.getBoolForKey("soundState", true));
