@@ -30,7 +30,6 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Texture.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "game/app/AppEnvironment.h"
 #include "game/base/Deployment.h"
 #include "game/testing/ScriptPlayer.h"
@@ -132,11 +131,7 @@ int main(int argc, char** argv) {
     // The game's debug markers only on request; a sink (a test's, the harness's) gets them all.
     engine::setMinimumLogLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
     if (!options.checkAssetsDir.empty()) {
-        // Pictures are held to the limits the folder's own deployment sets.
-        engine::TextureCache::getInstance().setLimits(
-            Deployment::fromFile(options.checkAssetsDir + "/" + Deployment::kFileName)
-                .pictureLimits);
-        int status = engine::runAssetCheck(options.checkAssetsDir);
+        int status = checkAssetFolder(options.checkAssetsDir);
         engine::TextureCache::getInstance().removeAll();
         return status;
     }

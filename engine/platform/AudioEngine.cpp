@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 
@@ -229,7 +230,8 @@ void AudioEngine::checkFile(const std::string& file) {
     AudioState& s = state();
     if (!s.exists || s.exists(file)) return;
     if (s.reportedMissing.insert(file).second)
-        ELOG_WARN("audio: sound file not found: '%s'", file.c_str());
+        ELOG_WARN("audio: sound file not found: '%s'%s", file.c_str(),
+                  FileUtils::getInstance().whyNotFound(file).c_str());
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "engine/base/Log.h"
 
@@ -56,33 +58,63 @@ std::string FileUtils::defaultWritablePath() {
 
 namespace {
 
-// Reads a whole regular file; false when it cannot be opened or read.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a plain file";
+}
+
+std::string realPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return {};
+    std::string out = resolved;
+    std::free(resolved);
+    return out;
+}
+
 template <class Buffer>
-bool readWholeFile(const std::string& path, Buffer& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool readCheckedInto(const std::string& path, size_t maxBytes, Buffer& out, std::string& problem,
+                     const std::string& folder) {
+    out.clear();
+    int fd = FileUtils::openChecked(path, maxBytes, problem, folder);
     if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (true) {
-        if (done == out.size()) out.resize(out.size() + 4096);  // the file may have grown
-        ssize_t n = ::read(fd, reinterpret_cast<char*>(out.data()) + done, out.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            out.clear();
-            return false;
+    bool ok = true;
+    try {
+        struct stat st {};
+        ::fstat(fd, &st);
+        // One byte past the cap tells a file that grew beyond it since the look.
+        out.resize(std::min(static_cast<size_t>(st.st_size), maxBytes) + 1);
+        size_t done = 0;
+        while (ok) {
+            if (done == out.size()) {
+                if (done > maxBytes) break;
+                out.resize(std::min(done * 2, maxBytes + 1));
+            }
+            ssize_t n = ::read(fd, reinterpret_cast<char*>(out.data()) + done, out.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                problem = std::strerror(errno);
+                ok = false;
+            } else if (n == 0) {
+                break;
+            } else {
+                done += static_cast<size_t>(n);
+            }
         }
-        if (n == 0) break;
-        done += static_cast<size_t>(n);
+        if (ok && done > maxBytes) {
+            problem = "larger than " + std::to_string(maxBytes) + " bytes";
+            ok = false;
+        }
+        out.resize(ok ? done : 0);
+    } catch (const std::bad_alloc&) {
+        out = Buffer();
+        problem = "out of memory reading it";
+        ok = false;
     }
-    out.resize(done);
     ::close(fd);
-    return true;
+    return ok;
 }
 
 bool writeAll(int fd, const char* data, size_t size) {
@@ -137,13 +169,26 @@ std::vector<std::string> FileUtils::getSearchPaths() const {
     return _searchPaths;
 }
 
+bool FileUtils::allowedAbsolute(const std::string& path) const {
+    // Without a resource root nothing says where assets live: the name is taken as given.
+    if (_root.empty()) return true;
+    if (isInsideFolder(path, _root)) return true;
+    if (!_writablePath.empty() && isInsideFolder(path, _writablePath)) return true;
+    for (const auto& entry : _searchPaths)
+        if (!entry.empty() && entry.front() == '/' && isInsideFolder(path, entry)) return true;
+    return false;
+}
+
 std::string FileUtils::lookUp(const std::string& name) const {
     if (name.empty()) return {};
-    if (name.front() == '/') return isRegularFile(name) ? name : std::string();
+    if (name.front() == '/') return isRegularFile(name) && allowedAbsolute(name) ? name : "";
     for (const auto& entry : _searchPaths) {
-        std::string dir = (!entry.empty() && entry.front() == '/') ? entry : _root + entry;
+        const bool absolute = !entry.empty() && entry.front() == '/';
+        std::string dir = absolute ? entry : _root + entry;
         std::string candidate = withSlash(dir) + name;
-        if (isRegularFile(candidate)) return candidate;
+        // Relative entries hang off the root, so the root is the folder a name stays in.
+        const std::string& folder = absolute ? entry : (_root.empty() ? std::string(".") : _root);
+        if (isRegularFile(candidate) && isInsideFolder(candidate, folder)) return candidate;
     }
     return {};
 }
@@ -155,6 +200,32 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     // Misses are not cached: downloads and screenshots create files while the game runs.
     if (!found.empty()) _cache.emplace(name, found);
     return found;
+}
+
+std::string FileUtils::whyNotFound(const std::string& name) const {
+    std::vector<std::string> candidates;
+    {
+        std::lock_guard lock(_mutex);
+        if (!name.empty() && name.front() == '/') {
+            candidates.push_back(name);
+        } else if (!name.empty()) {
+            for (const auto& entry : _searchPaths) {
+                bool absolute = !entry.empty() && entry.front() == '/';
+                candidates.push_back(withSlash(absolute ? entry : _root + entry) + name);
+            }
+        }
+    }
+    for (const std::string& candidate : candidates) {
+        struct stat link {};
+        if (::lstat(candidate.c_str(), &link) != 0) continue;
+        struct stat st {};
+        std::string problem = ::stat(candidate.c_str(), &st) != 0 ? "a link to nothing"
+                              : !S_ISREG(st.st_mode)
+                                  ? std::string(kindOf(st.st_mode)) + ", not a regular file"
+                                  : "outside the folders assets are read from";
+        return " (" + candidate + ": " + problem + ")";
+    }
+    return {};
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {
@@ -176,24 +247,83 @@ bool FileUtils::createDirectory(const std::string& path) {
     return false;
 }
 
+int FileUtils::openChecked(const std::string& path, size_t maxBytes, std::string& problem,
+                           const std::string& folder) {
+    // stat and realpath only look, so nothing here can wait on a FIFO's writer or a device.
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+        struct stat link {};
+        problem = !path.empty() && errno == ENOENT && ::lstat(path.c_str(), &link) == 0 &&
+                          S_ISLNK(link.st_mode)
+                      ? "a link to nothing"
+                      : std::strerror(path.empty() ? ENOENT : errno);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        problem = std::string(kindOf(st.st_mode)) + ", not a regular file";
+        return -1;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        problem =
+            "larger than " + std::to_string(maxBytes) + " bytes: " + std::to_string(st.st_size);
+        return -1;
+    }
+    if (!folder.empty() && !isInsideFolder(path, folder)) {
+        problem = "outside its folder " + folder;
+        return -1;
+    }
+    // Non-blocking in case the path was swapped for a FIFO since the look; the descriptor
+    // must still be the file that was looked at.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return -1;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev ||
+        opened.st_ino != st.st_ino) {
+        ::close(fd);
+        problem = "replaced while being opened";
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool FileUtils::readChecked(const std::string& path, size_t maxBytes, std::string& out,
+                            std::string& problem, const std::string& folder) {
+    return readCheckedInto(path, maxBytes, out, problem, folder);
+}
+
+bool FileUtils::readChecked(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
+                            std::string& problem, const std::string& folder) {
+    return readCheckedInto(path, maxBytes, out, problem, folder);
+}
+
 template <class Buffer>
-Buffer FileUtils::readFound(const std::string& name) const {
+Buffer FileUtils::readFound(const std::string& name, size_t maxBytes) const {
     Buffer out;
     std::string path = fullPathForFilename(name);
+    std::string problem;
     if (path.empty()) {
-        ELOG_WARN("FileUtils: '%s' not found in the search paths", name.c_str());
-    } else if (!readWholeFile(path, out)) {
-        ELOG_ERROR("FileUtils: cannot read '%s': %s", path.c_str(), std::strerror(errno));
+        ELOG_WARN("FileUtils: '%s' not found in the search paths%s", name.c_str(),
+                  whyNotFound(name).c_str());
+    } else if (!readChecked(path, maxBytes, out, problem)) {
+        ELOG_ERROR("FileUtils: cannot read '%s': %s", path.c_str(), problem.c_str());
     }
     return out;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
-    return readFound<std::string>(name);
+    return readFound<std::string>(name, kMaxFileBytes);
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name, size_t maxBytes) const {
+    return readFound<std::string>(name, maxBytes);
 }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
-    return readFound<std::vector<uint8_t>>(name);
+    return readFound<std::vector<uint8_t>>(name, kMaxFileBytes);
 }
 
 bool FileUtils::writeStringToFile(const std::string& content, const std::string& fullPath) {
@@ -285,6 +415,12 @@ void FileUtils::purge() {
     _searchPaths = {""};
     _writablePath.clear();
     _cache.clear();
+}
+
+bool isInsideFolder(const std::string& path, const std::string& folder) {
+    std::string real = realPath(path), dir = realPath(folder);
+    if (real.empty() || dir.empty()) return false;
+    return dir == "/" || real.compare(0, dir.size() + 1, dir + "/") == 0;
 }
 
 bool isPlainFileName(const std::string& name) {

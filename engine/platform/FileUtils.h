@@ -34,19 +34,41 @@ public:
     // The entries as they were given, in search order.
     std::vector<std::string> getSearchPaths() const;
 
-    // First regular file named `name` in search-path order; an absolute name is returned as
-    // it is when it exists. "" when nothing matches. Hits are cached until the paths change
-    // or a file is written or removed through this class.
+    // First regular file named `name` in search-path order, inside its folder; an absolute name
+    // is returned as it is when it exists (inside an allowed folder). "" when nothing matches. Hits
+    // are cached until the paths change or a file is written or removed through this class.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
+    // Why fullPathForFilename found nothing, for the line that says so: " (PATH: a FIFO, not a
+    // regular file)" for the first search-path entry something unusable sits under, "" when
+    // nothing is there at all. Looks only, never opens.
+    std::string whyNotFound(const std::string& name) const;
     bool isDirectoryExist(const std::string& path) const;
     // Creates the directory and its parents; true when it exists afterwards.
     bool createDirectory(const std::string& path);
 
-    // Whole-file reads through fullPathForFilename. Empty (and a log line naming the file)
-    // when the file is missing or unreadable.
+    // Whole-file reads through fullPathForFilename, of at most kMaxFileBytes (or `maxBytes`).
+    // Empty (and a log line naming the file) when the file is missing, unreadable or too large.
     std::string getStringFromFile(const std::string& name) const;
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+    std::string getStringFromFile(const std::string& name, size_t maxBytes) const;
+
+    // --- the check every read goes through
+    // What a file read without a cap of its own may hold: far above any asset, well below what
+    // a phone can spare.
+    static constexpr size_t kMaxFileBytes = size_t{64} << 20;
+    // Opens `path` for reading when it is a regular file (links followed) of at most
+    // `maxBytes`, inside `folder` when one is given (links resolved). The look comes before
+    // the open and the open never waits, so a FIFO or a device costs nothing. The descriptor
+    // (the caller closes it), or -1 with why in `problem` ("a FIFO, not a regular file", ...).
+    static int openChecked(const std::string& path, size_t maxBytes, std::string& problem,
+                           const std::string& folder = {});
+    // The whole file through openChecked; false (out emptied) with why in `problem`. Running
+    // out of memory is the file's error too.
+    static bool readChecked(const std::string& path, size_t maxBytes, std::string& out,
+                            std::string& problem, const std::string& folder = {});
+    static bool readChecked(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
+                            std::string& problem, const std::string& folder = {});
 
     // Writes to a temporary file beside `fullPath`, flushes it to disk and renames it over the
     // target, so readers see either the old content or the new one, never a torn file.
@@ -79,9 +101,10 @@ public:
 private:
     // The named file's whole content through the search paths; empty (logged) when absent.
     template <class Buffer>
-    Buffer readFound(const std::string& name) const;
+    Buffer readFound(const std::string& name, size_t maxBytes) const;
     bool writeBytes(const char* data, size_t size, const std::string& fullPath);
     std::string lookUp(const std::string& name) const;
+    bool allowedAbsolute(const std::string& path) const;
 
     mutable std::mutex _mutex;
     std::string _root;  // "" or ends with '/'
@@ -89,6 +112,10 @@ private:
     mutable std::string _writablePath;  // "" until set or first asked for
     mutable std::unordered_map<std::string, std::string> _cache;
 };
+
+// True when `path`, links resolved, lies inside `folder` (links resolved too); false when
+// either cannot be resolved.
+bool isInsideFolder(const std::string& path, const std::string& folder);
 
 // True for a plain file name: not empty, not "." or "..", no directory part (neither '/' nor
 // '\\') and no NUL, so it names a file in the folder it is joined to and nowhere else.

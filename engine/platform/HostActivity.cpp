@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <random>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 
@@ -205,29 +207,27 @@ void DesktopHost::dismissInterstitial() { _interstitialUp = false; }
 const std::string& DesktopHost::uniqueId() {
     if (!_uniqueId.empty()) return _uniqueId;
     const std::string path = _dir + "/" + kIdFileName;
-    {
-        std::ifstream in(path);
-        std::string stored;
-        if (in >> stored && isHexId(stored)) return _uniqueId = stored;
+    // An id is 16 characters; a file that is not a small regular file in the folder (a FIFO,
+    // a device, a link elsewhere) is never waited on or read, and is replaced.
+    constexpr size_t kMaxIdFileBytes = 4096;
+    std::string stored, problem;
+    if (FileUtils::readChecked(path, kMaxIdFileBytes, stored, problem, _dir)) {
+        while (!stored.empty() && std::isspace(static_cast<unsigned char>(stored.back())))
+            stored.pop_back();
+        if (isHexId(stored)) return _uniqueId = stored;
+        problem = "not a device id";
     }
     _uniqueId = randomHexId();
-    // Written aside and renamed, so a half-written id file never replaces a good one.
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << _uniqueId << '\n';
-        out.close();
-        if (!out) {
-            ELOG_WARN("host: cannot write the device id to '%s'; it lasts this run only",
-                      tmp.c_str());
-            std::remove(tmp.c_str());
-            return _uniqueId;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    // A directory under the name cannot be renamed over: the new id lasts this run.
+    const bool replaceable = problem.rfind("a directory", 0) != 0;
+    if (problem != std::strerror(ENOENT))
+        ELOG_WARN("host: the device id file '%s' is unusable (%s); %s", path.c_str(),
+                  problem.c_str(),
+                  replaceable ? "a new id replaces it" : "a new id lasts this run only");
+    // Written aside and renamed, so a half-written id file never replaces a good one; the
+    // rename replaces a FIFO or a link under the name, never what a link points to.
+    if (replaceable && !FileUtils::getInstance().writeStringToFile(_uniqueId + "\n", path))
         ELOG_WARN("host: cannot store the device id as '%s'; it lasts this run only", path.c_str());
-        std::remove(tmp.c_str());
-    }
     return _uniqueId;
 }
 

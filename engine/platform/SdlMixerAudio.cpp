@@ -2,16 +2,125 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
+namespace {
+
+double g_maxSoundSeconds = kDefaultMaxSoundSeconds;
+
+// The file at `path` for SDL to read, opened through the file check, so a FIFO or a device is
+// refused before anything waits on it; null with why in `problem`.
+SDL_RWops* openSound(const std::string& path, std::string& problem) {
+    int fd = FileUtils::openChecked(path, FileUtils::kMaxFileBytes, problem);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        problem = std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+    if (!rw) {
+        problem = SDL_GetError();
+        std::fclose(file);
+    }
+    return rw;
+}
+
+// Why a sound of `seconds` may not be used, "" when it may.
+std::string tooLong(double seconds) {
+    if (seconds <= g_maxSoundSeconds) return {};
+    char text[160];
+    std::snprintf(text, sizeof text, "lasts %.1f s decoded, more than the %g s allowed", seconds,
+                  g_maxSoundSeconds);
+    return text;
+}
+
+}  // namespace
+
+void setMaxSoundSeconds(double seconds) { g_maxSoundSeconds = seconds; }
+double maxSoundSeconds() { return g_maxSoundSeconds; }
+
+namespace {
+
+// The length of PCM WAV data from its "fmt " and "data" chunks: -1 (why in `problem`) for a
+// header no decoder could take, which SDL_mixer must not be handed (a WAV without channels
+// makes its length a division by zero), and -2 when `rw` holds no plain PCM WAV.
+double pcmWavSeconds(SDL_RWops* rw, std::string& problem) {
+    auto u16 = [](const Uint8* b) { return Uint32(b[0]) | Uint32(b[1]) << 8; };
+    auto u32 = [&](const Uint8* b) { return u16(b) | u16(b + 2) << 16; };
+    Uint8 head[12];
+    if (SDL_RWread(rw, head, 1, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        return -2;
+    const Sint64 end = SDL_RWsize(rw);
+    Uint32 format = 0, channels = 0, rate = 0, blockAlign = 0;
+    bool haveFormat = false;
+    Uint8 chunk[8];
+    while (SDL_RWread(rw, chunk, 1, 8) == 8) {
+        const Uint32 size = u32(chunk + 4);
+        const Sint64 at = SDL_RWtell(rw);
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+            Uint8 f[16];
+            if (SDL_RWread(rw, f, 1, 16) != 16) break;
+            format = u16(f);
+            channels = u16(f + 2);
+            rate = u32(f + 4);
+            blockAlign = u16(f + 12);
+            haveFormat = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0 && haveFormat) {
+            // 1 PCM, 3 float, 0xFFFE the extensible header around either.
+            if (format != 1 && format != 3 && format != 0xFFFE) return -2;
+            if (channels == 0 || rate == 0 || blockAlign == 0) {
+                problem = "does not decode: a WAV header without channels, rate or frame size";
+                return -1;
+            }
+            // A size past the end (a file cut short, or streamed) counts what is there.
+            const double bytes = std::min<double>(size, double(end - at));
+            return bytes / (double(rate) * blockAlign);
+        }
+        if (SDL_RWseek(rw, at + size + (size & 1), RW_SEEK_SET) < 0) break;
+    }
+    return -2;
+}
+
+}  // namespace
+
+double soundSeconds(const std::string& path, std::string& problem) {
+    SDL_RWops* rw = openSound(path, problem);
+    if (!rw) return -1;
+    double wav = pcmWavSeconds(rw, problem);
+    if (wav != -2) {
+        SDL_RWclose(rw);
+        return wav;
+    }
+    SDL_RWseek(rw, 0, RW_SEEK_SET);
+    // Music streams: loading it reads the header, not the samples.
+    Mix_Music* music = Mix_LoadMUSType_RW(rw, MUS_NONE, 1);
+    if (!music) {
+        problem = std::string("does not decode: ") + Mix_GetError();
+        return -1;
+    }
+    double seconds = Mix_MusicDuration(music);
+    Mix_FreeMusic(music);
+    return seconds > 0 ? seconds : 0;
+}
 
 double wavFileSeconds(const std::string& path) {
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) return -1;
+    std::string problem;
+    SDL_RWops* rw = openSound(path, problem);
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &bytes)) return -1;
     SDL_FreeWAV(data);
     const double bytesPerSecond =
         double(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
@@ -63,10 +172,16 @@ void SdlMixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
         // A file that does not exist is already reported by the AudioEngine facade.
         if (path.empty() || _badMusic.count(file)) return;
         // MUS_NONE: detect the format from the content, whatever the extension says.
-        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        std::string problem;
+        double seconds = soundSeconds(path, problem);
+        if (seconds >= 0) problem = tooLong(seconds);
+        SDL_RWops* rw = problem.empty() ? openSound(path, problem) : nullptr;
         _music = rw ? Mix_LoadMUSType_RW(rw, MUS_NONE, 1) : nullptr;
-        if (!_music) {
-            ELOG_WARN("audio: cannot load music '%s' (%s)", path.c_str(), Mix_GetError());
+        if (!_music && problem.empty()) problem = Mix_GetError();
+        if (!problem.empty()) {
+            ELOG_WARN("audio: cannot load music '%s' (%s)", path.c_str(), problem.c_str());
+            if (_music) Mix_FreeMusic(_music);
+            _music = nullptr;
             _badMusic.insert(file);
             return;
         }
@@ -104,9 +219,14 @@ Mix_Chunk* SdlMixerAudio::chunk(const std::string& file) {
     Mix_Chunk* c = nullptr;
     std::string path = _resolve ? _resolve(file) : file;
     if (!path.empty()) {
-        // Mix_LoadWAV detects WAV, OGG, FLAC... from the data, so ".mp3"-named WAVs load.
-        c = Mix_LoadWAV(path.c_str());
-        if (!c) ELOG_WARN("audio: cannot load sound '%s' (%s)", path.c_str(), Mix_GetError());
+        // The length first: an effect is decoded whole, and a long one would take it all.
+        std::string problem;
+        double seconds = soundSeconds(path, problem);
+        if (seconds >= 0) problem = tooLong(seconds);
+        SDL_RWops* rw = problem.empty() ? openSound(path, problem) : nullptr;
+        // Mix_LoadWAV_RW detects WAV, OGG, FLAC... from the data, so ".mp3"-named WAVs load.
+        if (rw && !(c = Mix_LoadWAV_RW(rw, 1))) problem = Mix_GetError();
+        if (!c) ELOG_WARN("audio: cannot load sound '%s' (%s)", path.c_str(), problem.c_str());
     }
     _chunks.emplace(file, c);
     return c;
@@ -188,6 +308,9 @@ void SdlMixerAudio::resumeAll() {
 SoundDecodeCheck::SoundDecodeCheck() {
     if (Mix_QuerySpec(nullptr, nullptr, nullptr)) return;  // a backend has audio open: use it
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        // SDL would otherwise turn SIGTERM and SIGINT into quit events nobody reads here,
+        // and the check would run on past them.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         int rc = SDL_InitSubSystem(SDL_INIT_AUDIO);
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // back to what the environment says
@@ -210,15 +333,20 @@ SoundDecodeCheck::~SoundDecodeCheck() {
     if (_ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::string SoundDecodeCheck::problem(const std::string& path) const {
+std::string SoundDecodeCheck::problem(const std::string& path, double* seconds) const {
     if (!_unavailable.empty()) return "sounds cannot be decoded here (" + _unavailable + ")";
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    std::string why;
+    // Loading as music is what reads the length: it comes first, so a long sound is refused
+    // before it is decoded.
+    double length = soundSeconds(path, why);
+    if (length < 0) return why;
+    if (seconds) *seconds = length;
+    if (std::string over = tooLong(length); !over.empty()) return over;
+    SDL_RWops* rw = openSound(path, why);
+    if (!rw) return why;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
     if (!chunk) return std::string("does not decode: ") + Mix_GetError();
     Mix_FreeChunk(chunk);
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    Mix_Music* music = rw ? Mix_LoadMUSType_RW(rw, MUS_NONE, 1) : nullptr;
-    if (!music) return std::string("does not load as music: ") + Mix_GetError();
-    Mix_FreeMusic(music);
     return {};
 }
 

@@ -22,6 +22,17 @@ namespace engine {
 // without an audio device; negative when the file is missing or not WAV data.
 double wavFileSeconds(const std::string& path);
 
+// A sound longer than this is refused, by the game (one log line, the sound stays silent) and
+// by the asset check: an effect is decoded whole, some 10 MB a minute at the mixer's rate.
+// The deployment may set another limit (Deployment's maxSoundSeconds).
+inline constexpr double kDefaultMaxSoundSeconds = 300;
+void setMaxSoundSeconds(double seconds);
+double maxSoundSeconds();
+// The decoded length of the sound at `path` in seconds, from its header without decoding it
+// (the mixer must be open); negative with why in `problem` when it does not load as sound,
+// and 0 when its format does not tell.
+double soundSeconds(const std::string& path, std::string& problem);
+
 class SdlMixerAudio : public AudioBackend {
 public:
     using PathResolver = std::function<std::string(const std::string& file)>;
@@ -93,8 +104,9 @@ public:
     SoundDecodeCheck(const SoundDecodeCheck&) = delete;
     SoundDecodeCheck& operator=(const SoundDecodeCheck&) = delete;
 
-    // "" when the file at `path` decodes as an effect and loads as music; else why not.
-    std::string problem(const std::string& path) const;
+    // "" when the file at `path` is no longer than maxSoundSeconds(), decodes as an effect and
+    // loads as music; else why not. `seconds` (when given) gets its decoded length.
+    std::string problem(const std::string& path, double* seconds = nullptr) const;
 
 private:
     std::string _unavailable;  // why nothing can be decoded here, "" when all is well

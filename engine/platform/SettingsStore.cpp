@@ -1,6 +1,7 @@
 #include "engine/platform/SettingsStore.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 #include <charconv>
 #include <climits>
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +55,32 @@ int queryFirst(sqlite3* db, const char* sql, std::string& first, std::string& er
 }
 
 bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+bool isFull(int rc) { return (rc & 0xff) == SQLITE_FULL; }
+
+// Less room than a store needs to open (its -shm alone is 32 KiB) and take a write.
+bool isDiskFull(const std::string& directory) {
+    struct statvfs fs {};
+    return !directory.empty() && ::statvfs(directory.c_str(), &fs) == 0 &&
+           static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < 256 * 1024;
+}
+
+// Why the entry at `path` may not be opened as a store file ("" when it may, or when there is
+// none): it must be a regular file, links followed, inside `folder`.
+std::string notAStoreFile(const std::string& path, const std::string& folder) {
+    std::error_code ec;
+    fs::file_status link = fs::symlink_status(path, ec);
+    if (ec || link.type() == fs::file_type::not_found) return {};
+    fs::file_status target = fs::status(path, ec);
+    if (target.type() == fs::file_type::not_found) return "a link to nothing";
+    if (target.type() == fs::file_type::directory) return "a directory";
+    if (target.type() == fs::file_type::fifo) return "a FIFO";
+    if (target.type() == fs::file_type::character || target.type() == fs::file_type::block)
+        return "a device";
+    if (target.type() != fs::file_type::regular) return "not a regular file";
+    if (link.type() == fs::file_type::symlink && !isInsideFolder(path, folder))
+        return "a link out of its folder";
+    return {};
+}
 
 // A URI naming the file, for the flags only a URI can carry.
 std::string fileUri(const std::string& path, const char* query) {
@@ -83,6 +111,25 @@ bool parseInt(std::string_view text, int& out) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
+std::string timestamp() {
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+
+// Renames one entry to "<path>.<reason>-<timestamp>"; the new name, or "" when it could not.
+std::string renamedAside(const std::string& path, const char* reason) {
+    std::string target = path + "." + reason + "-" + timestamp();
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n)
+        target = path + "." + reason + "-" + timestamp() + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    return ec ? std::string() : target;
+}
+
 }  // namespace
 
 SettingsStore& SettingsStore::getInstance() {
@@ -107,7 +154,7 @@ SettingsStore::SettingsStore() = default;
 SettingsStore::~SettingsStore() { closeFile(); }
 
 bool SettingsStore::open(const std::string& directory) {
-    close();
+    shut();
     _memoryOnlyNoted = false;
     std::error_code ec, statEc;
     if (!directory.empty()) fs::create_directories(directory, ec);
@@ -119,6 +166,31 @@ bool SettingsStore::open(const std::string& directory) {
     }
     _directory = directory;
     _path = (fs::path(directory) / kFileName).string();
+
+    // SQLite would wait on a FIFO, read a device, or create the target of a dangling link
+    // wherever it points: only regular files inside the folder are opened, anything else is
+    // moved out of the way (renaming the entry itself, never what it points to).
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string entry = _path + suffix;
+        std::string why = notAStoreFile(entry, directory);
+        if (why.empty()) continue;
+        // The database takes its journals along; a journal goes alone, keeping the database
+        // (a FIFO or a link holds no changes to lose).
+        const bool database = *suffix == '\0';
+        std::string moved = database ? moveAside("notafile") : renamedAside(entry, "notafile");
+        if (moved.empty() || pathExists(entry)) {
+            ELOG_ERROR(
+                "SettingsStore: %s is %s and cannot be moved aside; settings are kept in memory "
+                "only",
+                entry.c_str(), why.c_str());
+            _path.clear();
+            _memoryOnlyNoted = true;
+            return false;
+        }
+        ELOG_WARN("SettingsStore: %s is %s; moved aside to %s%s", entry.c_str(), why.c_str(),
+                  moved.c_str(), database ? ", starting a fresh store" : "");
+        if (database) break;
+    }
 
     bool existed = pathExists(_path);
     if (!existed && (pathExists(_path + "-wal") || pathExists(_path + "-shm"))) {
@@ -167,12 +239,22 @@ bool SettingsStore::open(const std::string& directory) {
         if (failure != Failure::None) why += "; read-only: " + readOnlyWhy;
     }
     const std::string path = _path;
+    // A full disk makes SQLite fail in ways that look like a read-only file (the -shm cannot
+    // be sized); it is named for what it is, and the file is opened again once there is room.
+    _waitingForRoom = (failure != Failure::None || _readOnly) && isDiskFull(directory);
+    if (_waitingForRoom)
+        ELOG_ERROR(
+            "SettingsStore: the disk holding %s is full; %s, and changes are kept and written "
+            "once there is room",
+            path.c_str(),
+            failure == Failure::None ? "its values are used" : "settings start from memory");
     if (failure != Failure::None) {
         closeFile();
         _readOnly = false;
         _path.clear();
         _memoryOnlyNoted = true;
     }
+    if (_waitingForRoom) return false;
     if (failure == Failure::Busy) {
         ELOG_WARN(
             "SettingsStore: %s is busy (another program holds it) after a %lld s wait (%s); "
@@ -282,6 +364,12 @@ SettingsStore::Failure SettingsStore::openFile(Access access, bool existed,
             // The other program keeps the file in its own mode; ours works in that one too.
             ELOG_WARN("SettingsStore: %s is held by another program; staying in its journal mode",
                       _path.c_str());
+        } else if (isFull(rc)) {
+            // Not read-only: the disk is full. Sets fail and are kept for a later try.
+            ELOG_ERROR(
+                "SettingsStore: the disk holding %s is full (%s); changes are kept and "
+                "written once there is room",
+                _path.c_str(), error.c_str());
         } else if (rc != SQLITE_OK) {
             // A file or folder that cannot be written: what it holds can still be read.
             if (!existed) return failed(rc, error);
@@ -314,18 +402,36 @@ SettingsStore::Failure SettingsStore::openFile(Access access, bool existed,
         std::string key = columnString(select, 0);
         std::string type = columnString(select, 1);
         Value v;
+        const int stored = sqlite3_column_type(select, 2);
+        const int64_t number = sqlite3_column_int64(select, 2);
+        // A value that is not of its row's type (another program's doing) is not guessed at:
+        // the key reads as absent, so the game gets its own default.
+        bool fits = true;
         if (type == "bool") {
             v.type = Type::Bool;
-            v.integer = sqlite3_column_int64(select, 2) != 0;
+            v.integer = number;
+            fits = stored == SQLITE_INTEGER && (number == 0 || number == 1);
         } else if (type == "int") {
             v.type = Type::Integer;
-            v.integer = sqlite3_column_int64(select, 2);
+            v.integer = number;
+            fits = stored == SQLITE_INTEGER;
         } else if (type == "string") {
             v.type = Type::String;
             v.text = columnString(select, 2);
+            fits = stored == SQLITE_TEXT;
         } else {
             ELOG_WARN("SettingsStore: %s: key '%s' has unknown type '%s'; ignored", _path.c_str(),
                       key.c_str(), type.c_str());
+            continue;
+        }
+        if (!fits) {
+            static const char* const kinds[] = {"?",    "a whole number", "a real number",
+                                                "text", "a blob",         "NULL"};
+            ELOG_WARN(
+                "SettingsStore: %s: key '%s' is a %s but holds %s; ignored, it reads as "
+                "its default",
+                _path.c_str(), key.c_str(), type.c_str(),
+                kinds[stored >= 1 && stored <= 5 ? stored : 0]);
             continue;
         }
         rows.insert_or_assign(std::move(key), std::move(v));
@@ -360,6 +466,22 @@ void SettingsStore::closeFile() {
 }
 
 void SettingsStore::close() {
+    writePending();
+    if (!_path.empty() && !_unsaved.empty()) {
+        // The app is ending: what never reached the file is gone, and a later open (a
+        // relaunch in the same process) starts from the file, as a new process would.
+        std::string keys;
+        for (const auto& key : _unsaved) keys += (keys.empty() ? "'" : ", '") + key + "'";
+        ELOG_ERROR(
+            "SettingsStore: closing %s with %zu change(s) never written (%s); they are "
+            "lost",
+            _path.c_str(), _unsaved.size(), keys.c_str());
+        _unsaved.clear();
+    }
+    shut();
+}
+
+void SettingsStore::shut() {
     closeFile();
     _path.clear();
     _memoryOnlyNoted = false;
@@ -367,11 +489,7 @@ void SettingsStore::close() {
 }
 
 std::string SettingsStore::moveAside(const char* reason) {
-    char stamp[32];
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string stamp = timestamp();
     std::string target = _path + "." + reason + "-" + stamp;
     for (int n = 2; pathExists(target) || pathExists(target + "-wal"); ++n)
         target = _path + "." + reason + "-" + stamp + "-" + std::to_string(n);
@@ -409,9 +527,19 @@ void SettingsStore::noteMemoryOnly(const std::string& key) const {
         ELOG_INFO("SettingsStore: no settings file open; values are kept in memory only");
 }
 
+bool SettingsStore::reopenIfRoom() {
+    if (!_waitingForRoom || _reopening || isDiskFull(_directory)) return false;
+    _reopening = true;
+    std::string directory = _directory;
+    open(directory);
+    _reopening = false;
+    return isOpen();
+}
+
 bool SettingsStore::writeRow(const std::string& key, const Value* value) {
     if (!_db) {
         _unsaved.insert(key);
+        if (reopenIfRoom()) return !_unsaved.contains(key);
         noteMemoryOnly(key);
         return false;
     }
@@ -431,6 +559,41 @@ bool SettingsStore::writeRow(const std::string& key, const Value* value) {
         return isOpen() && !_unsaved.contains(name);
     }
 
+    std::string why;
+    if (!putRow(key, value, why)) {
+        // Logged once; the key is tried again with every later write and at writePending.
+        if (_unsaved.insert(key).second)
+            ELOG_ERROR(
+                "SettingsStore: cannot write key '%s' to %s: %s; the value is kept in memory and "
+                "written with a later change",
+                key.c_str(), _path.c_str(), why.c_str());
+        return false;
+    }
+    if (!_unsaved.empty() && _unsaved.erase(key))
+        ELOG_INFO("SettingsStore: key '%s' reached %s after an earlier failure", key.c_str(),
+                  _path.c_str());
+    writePending();
+    return true;
+}
+
+bool SettingsStore::writePending() {
+    if (!_db && reopenIfRoom()) return _unsaved.empty();
+    if (!_db || _unsaved.empty() || _writingPending) return _unsaved.empty();
+    _writingPending = true;
+    std::vector<std::string> keys(_unsaved.begin(), _unsaved.end());
+    for (const std::string& key : keys) {
+        std::string why;
+        // Still failing (the disk still full): the rest would fail too; next time.
+        if (!putRow(key, find(key), why)) break;
+        _unsaved.erase(key);
+        ELOG_INFO("SettingsStore: key '%s' reached %s after an earlier failure", key.c_str(),
+                  _path.c_str());
+    }
+    _writingPending = false;
+    return _unsaved.empty();
+}
+
+bool SettingsStore::putRow(const std::string& key, const Value* value, std::string& why) {
     sqlite3_stmt* stmt = value ? _upsert : _delete;
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (value) {
@@ -446,14 +609,16 @@ bool SettingsStore::writeRow(const std::string& key, const Value* value) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (rc != SQLITE_DONE) {
-        ELOG_ERROR("SettingsStore: cannot write key '%s' to %s: %s; the value is kept in memory",
-                   key.c_str(), _path.c_str(), sqlite3_errstr(rc));
-        _unsaved.insert(key);
-        if (_inTransaction) _batchFailed = true;
-        return false;
+        why = isFull(rc) ? std::string("the disk is full") : sqlite3_errstr(rc);
+    } else if (value && sqlite3_changes(_db) == 0) {
+        // A trigger's RAISE(IGNORE) makes a write "succeed" while storing nothing.
+        why = "the database stored nothing (a trigger or rule dropped the write)";
+    } else {
+        return true;
     }
-    if (!_unsaved.empty()) _unsaved.erase(key);
-    return true;
+    // A failed write spoils the batch it is in: the batch's end rolls back and writes all again.
+    if (_inTransaction) _batchFailed = true;
+    return false;
 }
 
 const SettingsStore::Value* SettingsStore::find(std::string_view key) const {

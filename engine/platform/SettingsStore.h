@@ -19,13 +19,23 @@
 //   and the file stays as it is;
 // - a store that can only be read (a write-protected file, a read-only folder) is opened
 //   read-only: its values are used, and changes are kept in memory with a log line;
-// - a write that fails later (disk full, file locked) logs an error; the mirror keeps the new
-//   value and a later set of that key writes it again;
+// - a write that fails later (disk full, file locked, a trigger that drops it) logs an error
+//   once; the mirror keeps the new value, and it is written again with every later write (of
+//   any key) and at writePending(), which the app calls when it goes to the background, until
+//   it lands; close() logs what never landed as lost. A disk full at open is named as such;
+//   the store stays writable for when there is room again;
+// - only a regular file inside the folder is opened (after following links): a FIFO, a
+//   directory, a device, a dangling link or a link out of the folder under the store's name (or
+//   its -wal/-shm) is renamed to `settings.sqlite.notafile-<timestamp>` and a fresh store is
+//   started, with a warning;
 // - a file removed or moved away while open is noticed at the next write and started again
 //   from the mirror;
 // - before open() (or after close()) the store keeps values in memory only and says so once
 //   in the log; sets made then are written to the file when open() comes.
 //
+// A row whose value does not fit its own type (a bool that is not 0 or 1, an int that is not a
+// whole number, a string that is not text: another program's doing) is ignored with a
+// warning, so the key reads as the caller's default.
 // A value read as another type than it was stored as is converted:
 //   bool asked:   int → value != 0; string → true for "true"/"1", false for "false"/"0"/"",
 //                 anything else gives the default.
@@ -68,8 +78,11 @@ public:
     // Opens (creating if needed) `directory`/settings.sqlite, closing any store open before.
     // True when sets reach a file afterwards; false means memory only or read-only (logged).
     bool open(const std::string& directory);
-    // Closes the file; the values stay readable, later sets are memory only.
+    // Closes the file, after one more try at the writes that failed (those that still fail are
+    // logged as lost); the values stay readable, later sets are memory only.
     void close();
+    // Tries the writes that failed again; true when none is left waiting.
+    bool writePending();
     bool isOpen() const { return _db != nullptr; }
     // The values came from a file that cannot be written; sets stay in memory.
     bool isReadOnly() const { return _readOnly; }
@@ -136,6 +149,12 @@ private:
     void endBatch();
     // The open file was removed or moved away since it was opened.
     bool hasMoved() const;
+    // The statement for one row; false with why in `why`, nothing logged.
+    bool putRow(const std::string& key, const Value* value, std::string& why);
+    // close() without the last try: open() starts with it, keeping what waits to be written.
+    void shut();
+    // After an open on a full disk: opens the file again when there is room; true when open.
+    bool reopenIfRoom();
     void closeFile();
     // Renames the file and its -wal/-shm to "<path>.<reason>-<timestamp>"; returns the new
     // name of the main file, or "" when it could not be moved.
@@ -151,6 +170,10 @@ private:
     // reached the file: made in memory-only mode, or its write failed.
     std::set<std::string, std::less<>> _unsaved;
     mutable bool _memoryOnlyNoted = false;
+    bool _writingPending = false;
+    // Opened (or not) on a full disk: the file is opened again at a write once there is room.
+    bool _waitingForRoom = false;
+    bool _reopening = false;
     bool _readOnly = false;
     std::chrono::steady_clock::time_point _openDeadline;
     int _batchDepth = 0;

@@ -58,7 +58,8 @@ Texture* TextureCache::load(const std::string& key, const std::string& name, Siz
     if (_missing.count(key)) return nullptr;
     std::string path = FileUtils::getInstance().fullPathForFilename(name);
     if (path.empty()) {
-        ELOG_WARN("picture not found: %s", name.c_str());
+        ELOG_WARN("picture not found: %s%s", name.c_str(),
+                  FileUtils::getInstance().whyNotFound(name).c_str());
         _missing.emplace(key, "not found");
         return nullptr;
     }

@@ -98,9 +98,20 @@ public:
     const std::string& sound(const std::string& name) {
         return remembered(_sounds, name, [&] {
             if (!_decoder) _decoder.emplace();
-            return _decoder->problem(FileUtils::getInstance().fullPathForFilename(name));
+            double seconds = -1;
+            std::string problem =
+                _decoder->problem(FileUtils::getInstance().fullPathForFilename(name), &seconds);
+            if (seconds > _longestSeconds) {
+                _longestSeconds = seconds;
+                _longestSound = name;
+            }
+            return problem;
         });
     }
+    // The longest sound read, for the report; "" before any.
+    const std::string& longestSound() const { return _longestSound; }
+    double longestSeconds() const { return _longestSeconds; }
+    size_t soundsRead() const { return _sounds.size(); }
 
 private:
     template <class Read>
@@ -114,13 +125,16 @@ private:
     std::map<std::string, std::string> _particles, _pictures, _sounds;
     std::set<std::string> _tallied;
     std::optional<SoundDecodeCheck> _decoder;  // opened at the first sound
+    std::string _longestSound;
+    double _longestSeconds = -1;
 };
 
 void checkSceneFile(const std::string& screen, const SceneFileNeeds& needs, FileReader& reader,
                     std::vector<std::string>& problems) {
     const std::string where = screen + ": " + needs.file + ": ";
     if (!FileUtils::getInstance().isFileExist(needs.file)) {
-        problems.push_back(where + "scene file missing");
+        problems.push_back(where + "scene file missing" +
+                           FileUtils::getInstance().whyNotFound(needs.file));
         return;
     }
     Node* root = SceneFile::loadNode(needs.file);
@@ -175,7 +189,8 @@ void checkFiles(const std::string& screen, const char* kind, const std::vector<s
                 std::vector<std::string>& problems) {
     for (const std::string& name : names) {
         if (!FileUtils::getInstance().isFileExist(name)) {
-            problems.push_back(screen + ": " + name + ": " + kind + " missing");
+            problems.push_back(screen + ": " + name + ": " + kind + " missing" +
+                               FileUtils::getInstance().whyNotFound(name));
         } else if (const std::string& why = (reader.*read)(name); !why.empty()) {
             problems.push_back(screen + ": " + name + ": " + kind + " unusable: " + why);
         }
@@ -198,7 +213,7 @@ const std::vector<std::string>& AssetDeclarations::searchFolders() { return fold
 
 std::vector<std::string> checkAssets(const std::string& assetDir,
                                      const std::vector<AssetDeclaration>& declarations,
-                                     PictureTally* pictures) {
+                                     PictureTally* pictures, std::string* soundReport) {
     std::vector<std::string> problems;
     std::error_code ec;
     if (!std::filesystem::is_directory(assetDir, ec)) {
@@ -215,17 +230,27 @@ std::vector<std::string> checkAssets(const std::string& assetDir,
         checkFiles(d.screen, "sound", d.sounds, reader, &FileReader::sound, problems);
     }
     if (pictures) *pictures = reader.pictures;
+    if (soundReport && !reader.longestSound().empty()) {
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "asset check: %zu sounds, the longest %s at %.1f s decoded (at most %g s)",
+                      reader.soundsRead(), reader.longestSound().c_str(), reader.longestSeconds(),
+                      maxSoundSeconds());
+        *soundReport = line;
+    }
     return problems;
 }
 
-int runAssetCheck(const std::string& dir) {
+int runAssetCheck(const std::string& dir, std::vector<std::string> problems) {
     const auto& declarations = AssetDeclarations::all();
     if (declarations.empty()) {
         std::printf("asset check: no screen has declared its assets; nothing was checked\n");
         return 1;
     }
     PictureTally pictures;
-    std::vector<std::string> problems = checkAssets(dir, declarations, &pictures);
+    std::string soundReport;
+    for (std::string& p : checkAssets(dir, declarations, &pictures, &soundReport))
+        problems.push_back(std::move(p));
     // The check runs before any frame: free the trees it built now.
     AutoreleasePool::instance().drain();
     for (const std::string& p : problems) std::printf("%s\n", p.c_str());
@@ -237,6 +262,7 @@ int runAssetCheck(const std::string& dir) {
         pictures.largest.empty() ? "(none)" : pictures.largest.c_str(), pictures.largestSize.width,
         pictures.largestSize.height, pictures.largestBytes / 1048576.0, limits.maxSide,
         static_cast<unsigned long long>(limits.maxPixels));
+    if (!soundReport.empty()) std::printf("%s\n", soundReport.c_str());
     size_t files = 0;
     for (const auto& d : declarations) files += d.sceneFiles.size();
     if (problems.empty())

@@ -78,16 +78,20 @@ struct PictureTally {
 // relative entries of the current search paths and the registered search folders inside it) and
 // returns one line per problem, each naming the screen, the file and the missing item. Empty when
 // all is well. Also reports pictures a loaded scene file names that are missing from the folder,
-// and pictures over the texture cache's limits (refused, with their declared size).
+// pictures over the texture cache's limits (refused, with their declared size) and sounds longer
+// than maxSoundSeconds() decoded. `pictures`, when given, gets the pictures' decoded sizes;
+// `soundReport` a line naming the longest sound and its decoded length.
 std::vector<std::string> checkAssets(const std::string& assetDir,
                                      const std::vector<AssetDeclaration>& declarations,
-                                     PictureTally* pictures = nullptr);
+                                     PictureTally* pictures = nullptr,
+                                     std::string* soundReport = nullptr);
 
-// `--check-assets DIR`: checks the registered declarations against DIR, prints every problem,
-// the pictures' decoded size (all of them and the largest) and a summary line to stdout, and
-// returns 0 when there is no problem, 1 otherwise. Pictures are held to the texture cache's
-// limits (the runner sets those of DIR's deployment file). It drains the autorelease pool
-// afterwards, so call it outside a frame (the runner calls it before any).
-int runAssetCheck(const std::string& dir);
+// `--check-assets DIR`: checks the registered declarations against DIR, prints every problem
+// (`problems` found by the caller first, then the check's own), the pictures' decoded size (all
+// of them and the largest), the longest sound and a summary line to stdout, and returns 0 when
+// there is no problem, 1 otherwise. Pictures are held to the texture cache's limits (the runner
+// sets those of DIR's deployment file). It drains the autorelease pool afterwards, so call it
+// outside a frame (the runner calls it before any).
+int runAssetCheck(const std::string& dir, std::vector<std::string> problems = {});
 
 }  // namespace engine

@@ -159,9 +159,12 @@ NodeType nodeType(const std::string& name, const std::string& pointer) {
          "unknown node type '" + name + "' (expected node, sprite, label, particle or file)");
 }
 
-void parseNode(const json& j, const std::string& pointer, NodeDesc& out, int depth) {
+// `nodes` counts the file's nodes so far: a file of more than kMaxNodes is refused before its
+// children are laid out, as building it would be.
+void parseNode(const json& j, const std::string& pointer, NodeDesc& out, int depth, int& nodes) {
     if (!j.is_object()) fail(pointer, "expected a node object, got " + describe(j));
     if (depth > kMaxDepth) fail(pointer, "nodes nested deeper than " + std::to_string(kMaxDepth));
+    ++nodes;
     if (const json* v = field(j, "type"))
         out.type = nodeType(text(*v, child(pointer, "type")), child(pointer, "type"));
     if (const json* v = field(j, "name")) out.name = text(*v, child(pointer, "name"));
@@ -221,9 +224,11 @@ void parseNode(const json& j, const std::string& pointer, NodeDesc& out, int dep
     if (const json* v = field(j, "children")) {
         std::string p = child(pointer, "children");
         if (!v->is_array()) fail(p, "expected an array of nodes, got " + describe(*v));
+        if (v->size() > static_cast<size_t>(kMaxNodes - nodes))
+            fail(p, "more than " + std::to_string(kMaxNodes) + " nodes; refused");
         out.children.resize(v->size());
         for (size_t i = 0; i < v->size(); ++i)
-            parseNode((*v)[i], child(p, i), out.children[i], depth + 1);
+            parseNode((*v)[i], child(p, i), out.children[i], depth + 1, nodes);
     }
 }
 
@@ -395,6 +400,82 @@ std::shared_ptr<TimelineData> parseTimeline(const json& j, const std::string& fi
     return data;
 }
 
+// ---- parsing
+// The JSON text into a document, in one pass: nlohmann's own builder with a depth call-back
+// looks back over the siblings at every closed object, which makes a file of many siblings
+// quadratic. This one keeps the open containers on a stack, so the nesting limit is the
+// stack's height.
+
+class DocumentBuilder {
+public:
+    explicit DocumentBuilder(json& root) : _root(root) {}
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool v) { return put(v); }
+    bool number_integer(json::number_integer_t v) { return put(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return put(v); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return put(v); }
+    bool string(json::string_t& v) { return put(std::move(v)); }
+    bool binary(json::binary_t& v) { return put(json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return open(json::value_t::object); }
+    bool key(json::string_t& k) {
+        _slot = &(*_open.back())[k];
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(json::value_t::array); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t position, const std::string&, const json::exception& e) {
+        _errorByte = position;
+        _error = e.what();
+        return false;
+    }
+
+    bool tooDeep() const { return _tooDeep; }
+    std::size_t errorByte() const { return _errorByte; }
+    const std::string& error() const { return _error; }
+
+private:
+    template <class V>
+    json* place(V&& v) {
+        if (_open.empty()) {
+            _root = json(std::forward<V>(v));
+            return &_root;
+        }
+        json& top = *_open.back();
+        if (top.is_array()) {
+            top.emplace_back(std::forward<V>(v));
+            return &top.back();
+        }
+        *_slot = json(std::forward<V>(v));
+        return _slot;
+    }
+    template <class V>
+    bool put(V&& v) {
+        place(std::forward<V>(v));
+        return true;
+    }
+    bool open(json::value_t type) {
+        if (_open.size() >= static_cast<std::size_t>(kMaxNesting)) {
+            _tooDeep = true;
+            return false;
+        }
+        _open.push_back(place(type));
+        return true;
+    }
+    bool close() {
+        _open.pop_back();
+        return true;
+    }
+
+    json& _root;
+    std::vector<json*> _open;  // the containers not closed yet, outermost first
+    json* _slot = nullptr;     // the member the next value of an object goes to
+    bool _tooDeep = false;
+    std::size_t _errorByte = 0;
+    std::string _error;
+};
+
 // ---- the cache and loading
 
 struct State {
@@ -406,6 +487,8 @@ State& state() {
     static State s;
     return s;
 }
+
+size_t g_maxFileBytes = SceneFile::kDefaultMaxFileBytes;
 
 void setError(std::string message) {
     ELOG_ERROR("%s", message.c_str());
@@ -425,34 +508,40 @@ std::shared_ptr<const ParsedFile> acquire(const std::string& file) {
     FileUtils& fu = FileUtils::getInstance();
     std::string path = fu.fullPathForFilename(file);
     if (path.empty()) {
-        setError(printfString("scene file not found: %s", file.c_str()));
+        setError(
+            printfString("scene file not found: %s%s", file.c_str(), fu.whyNotFound(file).c_str()));
         return nullptr;
     }
     State& s = state();
     if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
 
-    std::string content = fu.getStringFromFile(path);
+    std::string content, problem;
+    if (!FileUtils::readChecked(path, g_maxFileBytes, content, problem)) {
+        setError(printfString("scene file %s: cannot be read (%s); refused", file.c_str(),
+                              problem.c_str()));
+        return nullptr;
+    }
     json doc;
-    struct TooDeep {};
+    DocumentBuilder builder(doc);
+    bool parsedWhole = false;
     try {
-        doc = json::parse(content, [](int depth, json::parse_event_t event, json&) {
-            if (depth >= kMaxNesting && (event == json::parse_event_t::object_start ||
-                                         event == json::parse_event_t::array_start))
-                throw TooDeep{};
-            return true;
-        });
-    } catch (const TooDeep&) {
-        setError(printfString("scene file %s: values nested deeper than %d levels; refused",
-                              file.c_str(), kMaxNesting));
-        return nullptr;
-    } catch (const json::parse_error& e) {
-        setError(printfString("scene file %s: malformed JSON at byte %zu: %s", file.c_str(), e.byte,
-                              e.what()));
-        return nullptr;
+        parsedWhole = json::sax_parse(content, &builder);
     } catch (const json::exception& e) {
+        // A number too large for a double, for one, is thrown rather than reported.
         setError(printfString("scene file %s: unreadable JSON: %s", file.c_str(), e.what()));
         return nullptr;
     }
+    if (builder.tooDeep()) {
+        setError(printfString("scene file %s: values nested deeper than %d levels; refused",
+                              file.c_str(), kMaxNesting));
+        return nullptr;
+    }
+    if (!parsedWhole) {
+        setError(printfString("scene file %s: malformed JSON at byte %zu: %s", file.c_str(),
+                              builder.errorByte(), builder.error().c_str()));
+        return nullptr;
+    }
+    content = std::string();  // the document holds it all now
 
     auto parsed = std::make_shared<ParsedFile>();
     parsed->name = file;
@@ -468,7 +557,8 @@ std::shared_ptr<const ParsedFile> acquire(const std::string& file) {
         try {
             const json* root = field(doc, "root");
             if (!root) fail("", "no \"root\" node");
-            parseNode(*root, "/root", parsed->root, 0);
+            int nodes = 0;
+            parseNode(*root, "/root", parsed->root, 0, nodes);
             parsed->rootOk = true;
         } catch (const ShapeError& e) {
             parsed->rootError = printfString("scene file %s: %s: %s", file.c_str(),
@@ -620,20 +710,19 @@ private:
     int _nodes = 0;
 };
 
-}  // namespace
-
-Node* SceneFile::loadNode(const std::string& file) {
-    auto parsed = acquire(file);
-    if (!parsed) return nullptr;
-    if (!parsed->rootOk) {
-        setError(parsed->rootError);
+// Running out of memory while loading is the file's error, not the end of the process.
+template <class Load>
+auto orOutOfMemory(const std::string& file, Load load) -> decltype(load()) {
+    try {
+        return load();
+    } catch (const std::bad_alloc&) {
+        setError(
+            printfString("scene file %s: out of memory while loading it; refused", file.c_str()));
         return nullptr;
     }
-    state().lastError.clear();
-    return Builder().buildRoot(*parsed);
 }
 
-Timeline* SceneFile::loadTimeline(const std::string& file) {
+Timeline* timelineOf(const std::string& file) {
     auto parsed = acquire(file);
     if (!parsed) return nullptr;
     if (!parsed->hasTimeline) {
@@ -647,6 +736,28 @@ Timeline* SceneFile::loadTimeline(const std::string& file) {
     state().lastError.clear();
     return Timeline::create(parsed->timeline);
 }
+}  // namespace
+
+Node* SceneFile::loadNode(const std::string& file) {
+    return orOutOfMemory(file, [&]() -> Node* {
+        auto parsed = acquire(file);
+        if (!parsed) return nullptr;
+        if (!parsed->rootOk) {
+            setError(parsed->rootError);
+            return nullptr;
+        }
+        state().lastError.clear();
+        return Builder().buildRoot(*parsed);
+    });
+}
+
+Timeline* SceneFile::loadTimeline(const std::string& file) {
+    return orOutOfMemory(file, [&] { return timelineOf(file); });
+}
+
+void SceneFile::setMaxFileBytes(size_t bytes) { g_maxFileBytes = bytes; }
+
+size_t SceneFile::maxFileBytes() { return g_maxFileBytes; }
 
 void SceneFile::clearCache() { state().cache.clear(); }
 

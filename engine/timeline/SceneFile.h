@@ -37,12 +37,14 @@
 // - an included file that is missing or broken: logged, the instance node stays empty.
 // - an include cycle (a.csb -> b.csb -> a.csb), a tree nested deeper than 100 nodes or larger
 //   than 50,000, counting included files: logged with the file loaded, loadNode yields null.
-// - any value nested deeper than 256 levels: the whole file is refused, like malformed JSON.
+// - any value nested deeper than 256 levels, a file larger than maxFileBytes(), or one whose
+//   parse runs out of memory: the whole file is refused, like malformed JSON.
 // Wrong-shape values are reported with the JSON pointer path of the value
 // ("/root/children/2/position").
 //
 // Parsed files are cached by resolved path: a file is parsed once, and each load builds fresh
-// nodes from the parsed form. Main thread only.
+// nodes from the parsed form. Parsing takes time linear in the file's size (the nesting limit
+// is counted as the parser goes, never by looking back over siblings). Main thread only.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -65,6 +67,12 @@ public:
     static std::vector<std::string> cachedFilePaths();
     // The last load's error message, "" when it succeeded.
     static const std::string& lastError();
+
+    // Files larger than this are refused before they are read. The largest real screen is
+    // some 30 KB; the deployment may set another cap (Deployment's maxSceneFileBytes).
+    static constexpr size_t kDefaultMaxFileBytes = size_t{4} << 20;
+    static void setMaxFileBytes(size_t bytes);
+    static size_t maxFileBytes();
 };
 
 // The node at `path` below `root`: names joined by '/', each a direct child of the previous

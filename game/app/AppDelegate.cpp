@@ -4,6 +4,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/timeline/AssetDeclaration.h"
 #include "game/app/Splash.h"
 #include "game/base/StoredKeys.h"
@@ -66,6 +67,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // Not a write of the game's: the store tries again what a full disk refused earlier, as
+    // the app may not come back.
+    engine::SettingsStore::getInstance().writePending();
     engine::Director::getInstance()->stopAnimation();
     engine::AudioEngine::pauseAll();
 }

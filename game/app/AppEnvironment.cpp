@@ -13,10 +13,12 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SdlMixerAudio.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Texture.h"
+#include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "game/app/AppDelegate.h"
 #include "game/promotion/ParentalGate.h"
@@ -52,12 +54,32 @@ bool prepareAppEnvironment(const AppEnvironment& env) {
     engine::AudioEngine::setFileExists(
         [](const std::string& file) { return engine::FileUtils::getInstance().isFileExist(file); });
     Deployment::setCurrent(env.deployment);
-    engine::net::setLimits(env.deployment.network);
-    engine::TextureCache::getInstance().setBudget(env.deployment.pictureBudgetBytes);
-    engine::TextureCache::getInstance().setLimits(env.deployment.pictureLimits);
+    applyDeploymentLimits(env.deployment);
     ParentalGate::install(env.deployment.parentalGate);
     env.deployment.logDisabled();
     return ok;
+}
+
+void applyDeploymentLimits(const Deployment& deployment) {
+    engine::net::setLimits(deployment.network);
+    engine::TextureCache::getInstance().setBudget(deployment.pictureBudgetBytes);
+    engine::TextureCache::getInstance().setLimits(deployment.pictureLimits);
+    engine::SceneFile::setMaxFileBytes(deployment.maxSceneFileBytes);
+    engine::setMaxSoundSeconds(deployment.maxSoundSeconds);
+}
+
+int checkAssetFolder(const std::string& dir) {
+    // The folder's own deployment sets the limits the game would run under; a deployment file
+    // that cannot be read is a problem of the folder (a missing one is not: defaults apply).
+    std::vector<std::string> problems;
+    std::string error;
+    std::string path = (fs::path(dir) / Deployment::kFileName).string();
+    Deployment deployment = Deployment::fromFile(path, &error);
+    if (!error.empty() && error != path + ": not found") problems.push_back(error);
+    applyDeploymentLimits(deployment);
+    int status = engine::runAssetCheck(dir, std::move(problems));
+    applyDeploymentLimits(Deployment::defaults());
+    return status;
 }
 
 void closeAppEnvironment() {

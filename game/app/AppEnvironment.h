@@ -21,6 +21,12 @@ struct AppEnvironment {
 // when the writable directory cannot be used; the store then runs in memory and the game still
 // starts.
 bool prepareAppEnvironment(const AppEnvironment& env);
+// Sets the engine's limits from the deployment: transfers, the picture budget, the scene file
+// cap and the longest sound.
+void applyDeploymentLimits(const Deployment& deployment);
+// `--check-assets DIR`: the asset check under DIR's own deployment file, which it checks too.
+// The exit status: 0 when all is well, 1 otherwise.
+int checkAssetFolder(const std::string& dir);
 // Closes the store and drops the picture and scene-file caches and the search paths, as
 // the end of the process would.
 void closeAppEnvironment();

@@ -1,13 +1,16 @@
 #include "game/base/Deployment.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <type_traits>
 
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/JavaNames.h"
 #include "engine/platform/UrlOpener.h"
 
@@ -59,15 +62,30 @@ void readClassName(const nlohmann::json& doc, const char* key, const std::string
     out = name;
 }
 
-// Takes a positive number into `field`, a whole one unless `field` is floating point; anything
-// else leaves `field` as it is and returns false.
+// Takes a positive number into `field`, a whole one unless `field` is floating point, that
+// `field`'s type can hold (checked in that type: 2^63 is positive as a double and -1 as a long);
+// anything else leaves `field` as it is and returns false.
 template <class T>
 bool takePositive(const nlohmann::json& v, T& field) {
-    if (!v.is_number() || !(v.get<double>() > 0) ||
-        (!std::is_floating_point_v<T> && !v.is_number_integer()))
-        return false;
-    field = v.get<T>();
-    return true;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!v.is_number() || !(v.get<double>() > 0) || !std::isfinite(v.get<double>()))
+            return false;
+        field = v.get<T>();
+        return true;
+    } else {
+        const auto max = static_cast<unsigned long long>(std::numeric_limits<T>::max());
+        if (v.is_number_unsigned()) {
+            auto u = v.get<unsigned long long>();
+            if (u == 0 || u > max) return false;
+            field = static_cast<T>(u);
+            return true;
+        }
+        if (!v.is_number_integer() || v.get<long long>() <= 0 ||
+            static_cast<unsigned long long>(v.get<long long>()) > max)
+            return false;
+        field = static_cast<T>(v.get<long long>());
+        return true;
+    }
 }
 
 // Reads the "network" object; a value that is not a positive number keeps its default.
@@ -82,8 +100,9 @@ void readLimits(const nlohmann::json& doc, const std::string& origin, engine::ne
         // Whole numbers of bytes and seconds; the total time-out may be fractional.
         auto v = it->find(key);
         if (v != it->end() && !takePositive(*v, field))
-            ELOG_ERROR("%s: network \"%s\" must be a positive number; the default applies",
-                       origin.c_str(), key);
+            ELOG_ERROR(
+                "%s: network \"%s\" must be a positive number it can hold; the default applies",
+                origin.c_str(), key);
     };
     number("totalTimeoutSeconds", out.totalTimeoutSeconds);
     number("lowSpeedBytesPerSecond", out.lowSpeedBytesPerSecond);
@@ -144,6 +163,27 @@ void readParentalGate(const nlohmann::json& doc, const std::string& origin, bool
         ELOG_ERROR("%s: \"parentalGate\" must be true or false; the gate stays off",
                    origin.c_str());
 }
+// ---- the limits on what the game reads from its asset folder
+// The scene file cap and the longest sound, each a positive number (bytes, seconds); anything
+// else keeps the default with a log line.
+constexpr const char* kFileLimitKeys[] = {"maxSceneFileBytes", "maxSoundSeconds"};
+
+void readFileLimits(const nlohmann::json& doc, const std::string& origin, Deployment& d) {
+    auto number = [&](const char* key, auto& field) {
+        auto it = doc.find(key);
+        if (it != doc.end() && !it->is_null() && !takePositive(*it, field))
+            ELOG_ERROR("%s: \"%s\" must be a positive number it can hold; the default applies",
+                       origin.c_str(), key);
+    };
+    number(kFileLimitKeys[0], d.maxSceneFileBytes);
+    number(kFileLimitKeys[1], d.maxSoundSeconds);
+}
+
+bool isFileLimitKey(const std::string& key) {
+    return std::any_of(std::begin(kFileLimitKeys), std::end(kFileLimitKeys),
+                       [&](const char* k) { return key == k; });
+}
+// ---- end of the file limits
 
 }  // namespace
 
@@ -177,7 +217,7 @@ Deployment Deployment::fromText(const std::string& text, const std::string& orig
         const std::string& k = it.key();
         if (k != "format" && k != "feedBase" && k != "privacyUrl" && k != "storeBase" &&
             k != "hostClass" && k != "network" && k != "pictureBudgetBytes" &&
-            k != "pictureLimits" && k != "parentalGate" && k != "comment")
+            k != "pictureLimits" && k != "parentalGate" && k != "comment" && !isFileLimitKey(k))
             ELOG_WARN("%s: unknown key \"%s\" ignored", origin.c_str(),
                       engine::printable(k).c_str());
     }
@@ -190,20 +230,23 @@ Deployment Deployment::fromText(const std::string& text, const std::string& orig
     readPictureBudget(doc, origin, d.pictureBudgetBytes);
     readPictureLimits(doc, origin, d.pictureLimits);
     readParentalGate(doc, origin, d.parentalGate);
+    readFileLimits(doc, origin, d);
     if (error) error->clear();
     return d;
 }
 
 Deployment Deployment::fromFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ELOG_WARN("%s: not found; using the built-in deployment defaults", path.c_str());
-        if (error) *error = path + ": not found";
+    std::string text, problem;
+    if (!engine::FileUtils::readChecked(path, kMaxFileBytes, text, problem)) {
+        const bool missing = problem == std::strerror(ENOENT);
+        if (missing) problem = "not found";
+        engine::logMessage(missing ? engine::LogLevel::Warning : engine::LogLevel::Error,
+                           "%s: %s; using the built-in deployment defaults", path.c_str(),
+                           problem.c_str());
+        if (error) *error = path + ": " + problem;
         return defaults();
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return fromText(text.str(), path, error);
+    return fromText(text, path, error);
 }
 
 void Deployment::applyOverrides(const std::string& feed, const std::string& privacy,

@@ -12,7 +12,8 @@
 //                    "maxPictureBytes": 4194304 },
 //       "pictureBudgetBytes": 67108864,
 //       "pictureLimits": { "maxSide": 4096, "maxPixels": 4194304 },
-//       "parentalGate": false }
+//       "parentalGate": false,
+//       "maxSceneFileBytes": 4194304, "maxSoundSeconds": 300 }
 //
 // and the runner's --feed-base, --privacy-url and --store-base flags override them. Every
 // address must be http(s); anything else is dropped with a log line naming the file and key.
@@ -27,17 +28,24 @@
 // pixel count is refused before it is decoded; a value that is not a positive whole number
 // keeps its default (logged). `parentalGate` true puts a grown-ups' question before every
 // link out of the app (see ParentalGate.h); anything but true or false is false (logged).
-// A file that is missing or does not parse logs its name (and the parser's position) and the
+// `maxSceneFileBytes` caps a scene file's size (see SceneFile) and `maxSoundSeconds` a sound's
+// decoded length (see SdlMixerAudio): longer ones are refused by the game and the asset check.
+// A file that is missing, not a regular file, larger than kMaxFileBytes or does not parse logs
+// its name (and the parser's position) and the
 // built-in defaults are used. An absent address disables what needs it, each with a log line.
 #include <optional>
 #include <string>
 
 #include "engine/net/Net.h"
 #include "engine/platform/HostActivity.h"
+#include "engine/platform/SdlMixerAudio.h"
 #include "engine/scene/Texture.h"
+#include "engine/timeline/SceneFile.h"
 
 struct Deployment {
     static constexpr const char* kFileName = "deployment.json";
+    // A deployment file is a few hundred bytes; anything past this is not one.
+    static constexpr size_t kMaxFileBytes = 1 << 20;
     // Used when the file is missing or broken: the public store host, no feed, no privacy page.
     static constexpr const char* kDefaultStoreBase = "https://play.google.com";
 
@@ -51,6 +59,9 @@ struct Deployment {
     size_t pictureBudgetBytes = engine::TextureCache::kDefaultBudgetBytes;
     engine::PictureLimits pictureLimits;
     bool parentalGate = false;
+    // What the game reads from its asset folder.
+    size_t maxSceneFileBytes = engine::SceneFile::kDefaultMaxFileBytes;
+    double maxSoundSeconds = engine::kDefaultMaxSoundSeconds;
 
     static Deployment defaults();
     // Reads `path`; on any error the defaults (and the error in `error`, also logged).

@@ -1,13 +1,7 @@
 #include "game/testing/ScriptPlayer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <iostream>
 #include <mutex>
@@ -71,7 +65,14 @@ struct Screenshots {
     std::mutex mutex;
     std::vector<std::function<void()>> arrived;
     int pending = 0;  // asked for and not yet told
+    int line = 0;     // the script line running now
+    // Screenshots that were not written, with the line that asked for each: the script fails.
+    std::vector<std::pair<int, std::string>> failed;
 };
+
+// Each screenshot on its way holds a whole screen; past this many the script waits for the
+// writer, so a script of a thousand screenshots holds no more than a few.
+constexpr int kMaxScreenshotsOnTheirWay = 4;
 
 void tellScreenshots(Run& r, bool wait) {
     Screenshots& s = *r.screenshots;
@@ -267,13 +268,15 @@ FileArgs parseScreenshot(Words& w) {
 
 bool runScreenshot(Run& r, const FileArgs& a) {
     Screenshots& shots = *r.screenshots;
+    if (shots.pending >= kMaxScreenshotsOnTheirWay) tellScreenshots(r, true);
     ++shots.pending;
     shots.capture.captureScreen(
-        [&shots, out = &r.out, err = &r.err, echo = r.echo, file = a.file](
+        [&shots, out = &r.out, echo = r.echo, file = a.file, line = shots.line](
             bool ok, const std::string& path) {
             --shots.pending;
             if (!ok)
-                *err << "screenshot " << file << ": not written (see the log)\n";
+                shots.failed.emplace_back(line,
+                                          "screenshot " + file + ": not written (see the log)");
             else if (echo)
                 *out << "  -> " << path << std::endl;
         },
@@ -441,35 +444,17 @@ ParseResult parseScript(std::string_view text) {
 
 namespace {
 
-// The whole of a readable regular file; anything else (a directory, a pipe, a device, a file
-// that fails to read) is an error, and nothing here waits for a writer.
+// A script of 10,000 lines is some 300 KB.
+constexpr size_t kMaxScriptBytes = size_t{8} << 20;
+
+// The whole of a readable regular file of at most kMaxScriptBytes, through the file check
+// every read goes through; anything else (a directory, a pipe, a device, a file that fails to
+// read, a larger one) is an error, and nothing here waits for a writer.
 bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
-    auto failed = [&error] {
-        error = std::string("cannot read the script (") + std::strerror(errno) + ")";
-        return false;
-    };
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return failed();
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 || failed();
-    if (ok && !S_ISREG(st.st_mode)) {
-        ok = false;
-        error = std::string("cannot read the script: not a regular file") +
-                (S_ISDIR(st.st_mode)    ? " (a directory)"
-                 : S_ISFIFO(st.st_mode) ? " (a pipe)"
-                                        : "");
-    }
-    char buf[1 << 16];
-    while (ok) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n > 0)
-            text.append(buf, static_cast<size_t>(n));
-        else if (errno != EINTR)
-            ok = failed();
-    }
-    ::close(fd);
-    return ok;
+    std::string problem;
+    if (engine::FileUtils::readChecked(path, kMaxScriptBytes, text, problem)) return true;
+    error = "cannot read the script (" + problem + ")";
+    return false;
 }
 
 }  // namespace
@@ -510,16 +495,26 @@ int ScriptPlayer::play(const std::string& text, const std::string& fileName) {
     _harness.reset();  // one harness at a time: the engine's singletons are shared
     _harness = std::make_unique<Harness>(_options.harness);
     script::Run run{*_harness, out, err, _options.echo, {}, {}, _screenshots.get()};
+    _screenshots->failed.clear();
+    // A screenshot that was not written fails the script at the line that asked for it.
+    auto screenshotFailed = [&] {
+        if (_screenshots->failed.empty()) return false;
+        const auto& [line, message] = _screenshots->failed.front();
+        err << fileName << ":" << line << ": " << message << "\n";
+        return true;
+    };
     for (const script::Command& c : parsed.commands) {
         if (_options.echo) out << fileName << ":" << c.line << ": " << c.text << std::endl;
         if (c.row->launches) _harness->launch();
+        _screenshots->line = c.line;
         bool held = c.row->run(run, c.args);
         script::tellScreenshots(run, !held);
+        if (screenshotFailed()) return Failed;
         if (!held) {
             err << fileName << ":" << c.line << ": " << run.message << "\n";
             return Failed;
         }
     }
     script::tellScreenshots(run, true);
-    return Passed;
+    return screenshotFailed() ? Failed : Passed;
 }

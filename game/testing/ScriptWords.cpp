@@ -1,4 +1,5 @@
 // Reading a script line's words: numbers, counts, targets, value types and node properties.
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,11 +18,13 @@ std::string fmt(double v) {
     return buf;
 }
 
+// Decimal only ("0x10" is not 16, as strtod would have it); an optional leading '+'.
 bool parseNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out);
+    const char* first = s.data() + (s.starts_with('+') ? 1 : 0);
+    const char* last = s.data() + s.size();
+    if (first == last || *first == '+' || (first != s.data() && *first == '-')) return false;
+    auto [end, ec] = std::from_chars(first, last, out, std::chars_format::general);
+    return ec == std::errc() && end == last && std::isfinite(out);
 }
 
 bool parseInt(const std::string& s, int& out) {

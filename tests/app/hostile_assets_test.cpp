@@ -33,6 +33,8 @@ TEST(HostileAssets, CheckNamesTheFileAndTheGamePlaysOn) {
          true},
         {"include cycle below the screen's file", includeCycle("main_char1.csb"),
          "main_char1.csb -> cycle/b.csb -> main_char1.csb", true},
+        {"200,000 empty siblings", manySiblings("mainMenu.csb", 200'000), "more than 50000 nodes",
+         true},
         {"empty particle file", {{"particles/tinyExp.plist", ""}}, "empty or unreadable", true},
         {"garbage particle file", {{"particles/tinyExp.plist", noise}}, "not valid XML", true},
         {"garbage sound", {{"sounds/welcome.mp3", noise}}, "does not decode", false},
@@ -40,6 +42,15 @@ TEST(HostileAssets, CheckNamesTheFileAndTheGamePlaysOn) {
          {{"black.png", hugePicture(PictureKind::Gif, 20000, 20000)}},
          "refused: 20000 x 20000",
          true},
+        {"sound longer than the folder's deployment allows",
+         {{"sounds/welcome.mp3", silentWav(8000, 1, 8, 2 * 8000)},
+          {"deployment.json", R"({"maxSoundSeconds": 1})"}},
+         "lasts 2.0 s decoded, more than the 1 s allowed",
+         false},
+        {"unreadable deployment file",
+         {{"deployment.json", std::string(1 << 20, ' ') + "{}"}},
+         "larger than",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

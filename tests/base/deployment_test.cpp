@@ -2,7 +2,11 @@
 #include "game/base/Deployment.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Ref.h"
@@ -240,6 +244,89 @@ TEST(Deployment, TheCheckAndTheWebViewAcceptTheSameAddresses) {
         for (const std::string& line : log.lines()) EXPECT_EQ(line.find('\t'), std::string::npos);
     }
     engine::AutoreleasePool::instance().drain();
+}
+
+// Each limit is taken only when its own type holds it: 2^63 is a positive double but no long.
+TEST(Deployment, LimitsAreRangeCheckedInTheTypeTheyGoTo) {
+    const Deployment defaults;
+    struct Case {
+        const char* json;
+        bool taken;
+        std::function<bool(const Deployment&)> holds;  // the value it must have then
+    };
+    const Case cases[] = {
+        {R"({"network": {"lowSpeedBytesPerSecond": 9223372036854775808}})", false,
+         [&](const Deployment& d) {
+             return d.network.lowSpeedBytesPerSecond == defaults.network.lowSpeedBytesPerSecond;
+         }},
+        {R"({"network": {"lowSpeedSeconds": 18446744073709551615}})", false,
+         [&](const Deployment& d) {
+             return d.network.lowSpeedSeconds == defaults.network.lowSpeedSeconds;
+         }},
+        {R"({"network": {"lowSpeedSeconds": 9223372036854775807}})", true,
+         [](const Deployment& d) { return d.network.lowSpeedSeconds == INT64_MAX; }},
+        {R"({"network": {"maxFeedBytes": 9223372036854775808}})", true,
+         [](const Deployment& d) { return d.network.maxResponseBytes == (size_t{1} << 63); }},
+        {R"({"maxSceneFileBytes": 100000})", true,
+         [](const Deployment& d) { return d.maxSceneFileBytes == 100000; }},
+        {R"({"maxSceneFileBytes": -1})", false,
+         [&](const Deployment& d) { return d.maxSceneFileBytes == defaults.maxSceneFileBytes; }},
+        {R"({"maxSceneFileBytes": 1.5})", false,
+         [&](const Deployment& d) { return d.maxSceneFileBytes == defaults.maxSceneFileBytes; }},
+        {R"({"maxSoundSeconds": 60.5})", true,
+         [](const Deployment& d) { return d.maxSoundSeconds == 60.5; }},
+        {R"({"maxSoundSeconds": 0})", false,
+         [&](const Deployment& d) { return d.maxSoundSeconds == defaults.maxSoundSeconds; }},
+        {R"({"maxSoundSeconds": "long"})", false,
+         [&](const Deployment& d) { return d.maxSoundSeconds == defaults.maxSoundSeconds; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        testing_support::LogCapture log;
+        Deployment d = Deployment::fromText(c.json, "l.json");
+        EXPECT_TRUE(c.holds(d));
+        EXPECT_EQ(log.lines().size(), c.taken ? 0u : 1u);
+        if (!c.taken) {
+            EXPECT_TRUE(log.contains("must be a positive number it can hold"));
+        }
+    }
+}
+
+// A deployment file that is not a file is that file's error, named, and the defaults apply:
+// nothing waits on a FIFO or reads a device.
+TEST(Deployment, FilesThatAreNotFilesGiveTheDefaults) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("deployment.json");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* says;
+    } cases[] = {
+        {"FIFO", [&] { ::mkfifo(path.c_str(), 0644); }, "a FIFO"},
+        {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); },
+         "a device"},
+        {"directory", [&] { std::filesystem::create_directory(path); }, "a directory"},
+        {"dangling link", [&] { std::filesystem::create_symlink(dir.file("gone"), path); },
+         "a link to nothing"},
+        {"too large",
+         [&] {
+             testing_support::writeFile(path, "{}");
+             std::filesystem::resize_file(path, Deployment::kMaxFileBytes + 1);
+         },
+         "larger than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        c.make();
+        testing_support::LogCapture log;
+        std::string error;
+        Deployment d = Deployment::fromFile(path, &error);
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.contains(path));
+        EXPECT_EQ(d.storeBase, Deployment::kDefaultStoreBase);
+    }
 }
 
 }  // namespace

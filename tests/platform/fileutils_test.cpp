@@ -1,10 +1,12 @@
 #include "engine/platform/FileUtils.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -181,3 +183,65 @@ TEST_F(FileUtilsTest, RemoveFileDropsItFromLookups) {
 }
 
 }  // namespace
+
+// Every kind of path that is not a readable asset inside the folder: found by nothing, read by
+// nothing, and the direct check names why, without waiting on a FIFO or reading a device.
+TEST_F(FileUtilsTest, OnlyRegularFilesInsideTheFolderUnderTheCapAreRead) {
+    TempDir outside;
+    writeFile(outside.file("secret.txt"), "secret");
+    writeFile(root.file("real.txt"), "real");
+    ASSERT_EQ(::mkfifo(root.file("fifo.png").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", root.file("zero.png"));
+    fs::create_directories(root.file("dir.png"));
+    fs::create_symlink(root.file("nothing.png"), root.file("dangling.png"));
+    fs::create_symlink(outside.file("secret.txt"), root.file("out.txt"));
+    fs::create_symlink(root.file("real.txt"), root.file("in.txt"));
+    fs::create_directories(root.file("sub"));
+    {
+        // Sparse: no disk taken for a size past the cap.
+        std::ofstream big(root.file("big.png"));
+    }
+    fs::resize_file(root.file("big.png"), FileUtils::kMaxFileBytes + 1);
+
+    struct Case {
+        std::string name;
+        const char* why;  // "" when it must not be found at all
+    };
+    const std::string toOutside =
+        "../" + fs::path(outside.path()).filename().string() + "/secret.txt";
+    const Case cases[] = {
+        {"fifo.png", "a FIFO, not a regular file"},
+        {"zero.png", "a device, not a regular file"},
+        {"dir.png", "a directory, not a regular file"},
+        {"dangling.png", "a link to nothing"},
+        {"big.png", "larger than"},
+        {"out.txt", "outside its folder"},
+        {toOutside, "outside its folder"},
+        {"sub/../" + toOutside, "outside its folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const bool lookedUpAway = std::string(c.why) != "larger than";
+        if (lookedUpAway) {
+            EXPECT_EQ(files.fullPathForFilename(c.name), "");
+        }
+        EXPECT_TRUE(files.getDataFromFile(c.name).empty());
+        EXPECT_TRUE(log.contains(c.name)) << "the miss is logged with the name";
+        std::string out = "untouched", problem;
+        EXPECT_FALSE(FileUtils::readChecked(root.file(c.name), FileUtils::kMaxFileBytes, out,
+                                            problem, root.path()));
+        EXPECT_NE(problem.find(c.why), std::string::npos) << problem;
+        EXPECT_EQ(out, "");
+    }
+    // A link that stays inside the folder is followed; an absolute name outside every folder
+    // the game uses is not served.
+    EXPECT_EQ(files.getStringFromFile("in.txt"), "real");
+    EXPECT_EQ(files.fullPathForFilename(outside.file("secret.txt")), "");
+    // A caller's own cap counts the same way.
+    std::string out, problem;
+    EXPECT_FALSE(FileUtils::readChecked(root.file("real.txt"), 3, out, problem));
+    EXPECT_NE(problem.find("larger than 3 bytes"), std::string::npos) << problem;
+    EXPECT_TRUE(FileUtils::readChecked(root.file("real.txt"), 4, out, problem)) << problem;
+    EXPECT_EQ(out, "real");
+}

@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "engine/platform/AudioEngine.h"
@@ -329,32 +331,8 @@ TEST_F(Audio_, MissingSoundFileLogsOncePerNameAndIsStillRecorded) {
 }
 
 namespace {
-// A short silent 16-bit stereo WAV.
-std::string tinyWav() {
-    const uint32_t samples = 4410, dataBytes = samples * 4;
-    std::string w;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) w += char((v >> (8 * i)) & 0xff);
-    };
-    auto u16 = [&](uint16_t v) {
-        w += char(v & 0xff);
-        w += char(v >> 8);
-    };
-    w += "RIFF";
-    u32(36 + dataBytes);
-    w += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(44100);
-    u32(44100 * 4);
-    u16(4);
-    u16(16);
-    w += "data";
-    u32(dataBytes);
-    w.append(dataBytes, '\0');
-    return w;
-}
+// A tenth of a second of silent 16-bit stereo WAV.
+std::string tinyWav() { return testing_support::silentWav(44100, 2, 16, 4410); }
 }  // namespace
 
 TEST(SdlMixerAudio, WavLengthIsReadWithoutADevice) {
@@ -401,6 +379,47 @@ TEST(SdlMixerAudio, PlaysWavContentUnderMp3NamesOrStaysSilent) {
     mixer.playBackgroundMusic("broken.mp3", true);
     EXPECT_FALSE(mixer.isBackgroundMusicPlaying());
     EXPECT_EQ(countLines(log, "broken.mp3"), 2u);
+}
+
+// A sound over the decoded-length limit: the game's mixer refuses it as an effect and as music
+// with one line each, and the check names its length, without decoding either. The check
+// leaves SIGTERM and SIGINT to their default, so a signal ends it.
+TEST(SdlMixerAudio, SoundsOverTheLengthLimitAreRefusedWithOneLine) {
+    TempDir dir;
+    writeFile(dir.file("tenth.mp3"), tinyWav());
+    auto resolve = [&](const std::string& f) { return dir.file(f); };
+    const double before = maxSoundSeconds();
+    setMaxSoundSeconds(0.05);
+    {
+        SoundDecodeCheck check;
+        double seconds = -1;
+        std::string problem = check.problem(dir.file("tenth.mp3"), &seconds);
+        EXPECT_NEAR(seconds, 0.1, 1e-3);
+        EXPECT_NE(problem.find("lasts 0.1 s decoded, more than the 0.05 s allowed"),
+                  std::string::npos)
+            << problem;
+        for (int signal : {SIGTERM, SIGINT}) {
+            struct sigaction now {};
+            sigaction(signal, nullptr, &now);
+            EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+        }
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        SdlMixerAudio mixer(resolve);
+        if (mixer.active()) {
+            LogCapture log;
+            EXPECT_EQ(mixer.playEffect("tenth.mp3", false, 1, 0, 1), 0u);
+            EXPECT_EQ(mixer.playEffect("tenth.mp3", false, 1, 0, 1), 0u);
+            mixer.playBackgroundMusic("tenth.mp3", true);
+            mixer.playBackgroundMusic("tenth.mp3", true);
+            EXPECT_FALSE(mixer.isBackgroundMusicPlaying());
+            EXPECT_EQ(countLines(log, "more than the 0.05 s allowed"), 2u);
+        }
+    }
+    setMaxSoundSeconds(before);
+    SoundDecodeCheck check;
+    EXPECT_EQ(check.problem(dir.file("tenth.mp3")), "") << "under the limit it is usable";
 }
 
 // ---- Host -------------------------------------------------------------------------------------
@@ -502,6 +521,48 @@ TEST_F(Services_, DesktopHostKeepsIdAndAdState) {
     host.dismissInterstitial();
     EXPECT_FALSE(host.interstitialVisible());
     EXPECT_FALSE(host.bannerVisible()) << "the interstitial does not touch the banner";
+}
+
+// Whatever sits under the id file's name, the id comes at once with one line, and is kept
+// when the entry could be replaced; nothing is read from a device or created through a link.
+TEST_F(Services_, DesktopHostIdFileThatIsNotAFileIsReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path, const TempDir& outside)> make;
+        bool kept;  // the new id survives a restart
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::string& p, auto&) { ::mkfifo(p.c_str(), 0644); }, true},
+        {"link to /dev/zero",
+         [](const std::string& p, auto&) { std::filesystem::create_symlink("/dev/zero", p); },
+         true},
+        {"dangling link",
+         [](const std::string& p, const TempDir& o) {
+             std::filesystem::create_symlink(o.file("made"), p);
+         },
+         true},
+        {"link out of the folder",
+         [](const std::string& p, const TempDir& o) {
+             writeFile(o.file("id"), "0123456789abcdef\n");
+             std::filesystem::create_symlink(o.file("id"), p);
+         },
+         true},
+        {"directory", [](const std::string& p, auto&) { std::filesystem::create_directory(p); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir, outside;
+        c.make(dir.file(DesktopHost::kIdFileName), outside);
+        LogCapture log;
+        std::string id = DesktopHost(dir.path()).uniqueId();
+        EXPECT_EQ(id.size(), 16u);
+        EXPECT_NE(id, "0123456789abcdef") << "read through a link out of the folder";
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.contains("unusable"));
+        EXPECT_EQ(DesktopHost(dir.path()).uniqueId() == id, c.kept);
+        EXPECT_FALSE(std::filesystem::exists(outside.file("made")));
+    }
 }
 
 // ---- Exit, device, capture --------------------------------------------------------------------

@@ -53,6 +53,20 @@ inline std::vector<NamedFile> includeBomb(const std::string& first, int files, i
     return out;
 }
 
+// `first` whose root has `count` empty children: "{}, {}, ...".
+inline std::vector<NamedFile> manySiblings(const std::string& first, int count) {
+    std::string children;
+    children.reserve(static_cast<size_t>(count) * 3);
+    for (int i = 0; i < count; ++i) children += i ? ",{}" : "{}";
+    return {{first, R"({ "root": { "children": [)" + children + "] } }"}};
+}
+
+// `first`, a valid scene padded with a note to `bytes` bytes.
+inline std::vector<NamedFile> paddedTo(const std::string& first, size_t bytes) {
+    const std::string head = R"({ "root": { "name": "root" }, "note": ")", tail = "\" }";
+    return {{first, head + std::string(bytes - head.size() - tail.size(), 'x') + tail}};
+}
+
 // `first` includes a file that includes `first` again.
 inline std::vector<NamedFile> includeCycle(const std::string& first) {
     return {{first, R"({ "root": { "children": [ { "type": "file", "file": "cycle/b.csb" } ] } })"},

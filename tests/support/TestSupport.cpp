@@ -38,6 +38,33 @@ void writeFile(const std::string& path, const std::string& content) {
     out << content;
 }
 
+std::string silentWav(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t frames) {
+    const uint16_t frameBytes = static_cast<uint16_t>(channels * (bits / 8));
+    const uint32_t dataBytes = frames * frameBytes;
+    std::string w;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) w += char((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](uint16_t v) {
+        w += char(v & 0xff);
+        w += char(v >> 8);
+    };
+    w += "RIFF";
+    u32(36 + dataBytes);
+    w += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(channels);
+    u32(rate);
+    u32(rate * frameBytes);
+    u16(frameBytes);
+    u16(bits);
+    w += "data";
+    u32(dataBytes);
+    w.append(dataBytes, bits == 8 ? '\x80' : '\0');
+    return w;
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;

@@ -1,5 +1,6 @@
 #pragma once
 // Shared helpers for the test suites.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ private:
 };
 
 void writeFile(const std::string& path, const std::string& content);
+// `frames` sample frames of PCM silence as WAV data (8-bit silence is 0x80, wider is 0).
+std::string silentWav(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t frames);
 std::string readFile(const std::string& path);
 
 }  // namespace testing_support

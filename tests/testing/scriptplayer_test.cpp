@@ -2,6 +2,7 @@
 #include "game/testing/ScriptPlayer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <climits>
@@ -83,9 +84,9 @@ TEST(ScriptPlayerExe, AScriptMustBeAReadableRegularFile) {
         std::string path;
         const char* message;
     } cases[] = {
-        {dir.path(), "cannot read the script: not a regular file (a directory)"},
-        {fifo, "cannot read the script: not a regular file (a pipe)"},
-        {"/dev/null", "cannot read the script: not a regular file"},
+        {dir.path(), "cannot read the script (a directory, not a regular file)"},
+        {fifo, "cannot read the script (a FIFO, not a regular file)"},
+        {"/dev/null", "cannot read the script (a device, not a regular file)"},
         {"/proc/self/mem", "cannot read the script (Input/output error)"},
     };
     for (const auto& c : cases) {
@@ -94,6 +95,26 @@ TEST(ScriptPlayerExe, AScriptMustBeAReadableRegularFile) {
         EXPECT_NE(r.err.find(c.path + ": " + c.message), std::string::npos) << c.path << "\n"
                                                                             << r.err;
     }
+}
+
+// Screenshots wait for the writer past a few on their way: 300 of them hold about what one
+// does (unbounded, they took half a gigabyte here, each picture 2.4 MB). The sanitizer build
+// holds freed memory back for a while (its quarantine, 256 MB) and so peaks higher.
+TEST(ScriptPlayerExe, ManyScreenshotsHoldAFewPicturesAtATime) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long kMaxKilobytes = 700L * 1024;
+#else
+    constexpr long kMaxKilobytes = 200L * 1024;
+#endif
+    testing_support::TempDir dir;
+    std::string script = "launch\n";
+    for (int i = 0; i < 300; ++i) script += "screenshot s" + std::to_string(i % 10) + ".png\n";
+    testing_support::writeFile(dir.file("shots.script"), script);
+    PlayResult r = runExeOn(dir.file("shots.script"), dir.file("data"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, kMaxKilobytes) << "kilobytes at the peak";
 }
 
 // Without --data-dir a script starts from a fresh store of its own: nothing an earlier run
@@ -117,6 +138,10 @@ TEST(ScriptPlayer, ParseErrorsNameTheLineAndNothingRuns) {
         {"launch\nfly away\n", "t.script:2: fly: unknown command \"fly\""},
         {"wait\n", "t.script:1: wait: missing the seconds"},
         {"wait soon\n", "t.script:1: wait: the seconds must be a number"},
+        // Numbers are decimal: 0x10 is not 16 seconds.
+        {"wait 0x10\n", "t.script:1: wait: the seconds must be a number, not \"0x10\""},
+        {"tap 0x1p4 5\n", "t.script:1: tap: the target must be X Y or @PATH"},
+        {"setting load int 0x10\n", "an int value must be a whole number"},
         // More frames than a count can hold: refused, not silently run as none.
         {"wait 1e12\n", "t.script:1: wait: the seconds must be at most"},
         {"tap 10\n", "t.script:1: tap: missing the y of the target"},
@@ -209,7 +234,7 @@ TEST(ScriptPlayer, ParseErrorsNameTheLineAndNothingRuns) {
 
 TEST(ScriptPlayer, ExpectationsThatFailSayWhatTheyGot) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* message;
     } cases[] = {
         {"expect setting useCase int 3\n",
@@ -266,6 +291,9 @@ TEST(ScriptPlayer, ExpectationsThatFailSayWhatTheyGot) {
          "expected image s.png of 480 x 320, got 960 x 640"},
         {"wait until scene Nowhere max 0.5\n",
          "t.script:1: expected scene Nowhere, got Splash (still so after waiting 0.5 s)"},
+        // a name the file system refuses: the picture cannot be written
+        {"launch\nscreenshot " + std::string(300, 'a') + ".png\nwait 0.1\n",
+         "t.script:2: screenshot aaaaaaaaaa"},
     };
     for (const auto& c : cases) {
         PlayResult r = play(c.text);

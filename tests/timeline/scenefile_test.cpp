@@ -157,7 +157,8 @@ TEST_F(SceneFileLoad, IncludeCyclesAreRefusedWithTheChain) {
 }
 
 // Hostile trees: a value nested deeper than any parser stack should go, include chains that are
-// deep only across files, and a few small files that multiply into millions of nodes. Each is
+// deep only across files, a few small files that multiply into millions of nodes, a file of too
+// many siblings and one too large to read. Each is
 // refused whole with one error naming the file loaded; trees just inside the limits still load.
 TEST_F(SceneFileLoad, HostileTreesAreRefusedWholeWithAClearError) {
     using namespace testing_support;
@@ -177,6 +178,11 @@ TEST_F(SceneFileLoad, HostileTreesAreRefusedWholeWithAClearError) {
         {"10^7 nodes from 8 files", includeBomb("a.csb", 8, 10), false, "more than 50000 nodes"},
         {"1110 nodes from 3 files", includeBomb("a.csb", 3, 10), true, ""},
         {"include cycle", includeCycle("a.csb"), false, "a.csb -> cycle/b.csb -> a.csb"},
+        {"200,000 empty siblings", manySiblings("a.csb", 200'000), false, "more than 50000 nodes"},
+        {"50,000 empty siblings", manySiblings("a.csb", 49'999), true, ""},
+        {"a byte past the size cap", paddedTo("a.csb", SceneFile::kDefaultMaxFileBytes + 1), false,
+         "larger than"},
+        {"at the size cap", paddedTo("a.csb", SceneFile::kDefaultMaxFileBytes), true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -310,15 +310,18 @@ public final class GameDriver {
     }
 
     /**
-     * The built assets, linked entry by entry, with a deployment naming DriverHost, the feed
-     * server, the privacy page and the store.
+     * A copy of the built assets with a deployment naming DriverHost, the feed server, the
+     * privacy page and the store. A copy, not links: the game reads no asset that resolves
+     * outside its asset folder.
      */
     static Path assetsNamingTheHost(Path built, Path into, String feedBase) throws IOException {
-        Files.createDirectory(into);
-        try (Stream<Path> entries = Files.list(built)) {
+        try (Stream<Path> entries = Files.walk(built)) {
             for (Path entry : (Iterable<Path>) entries::iterator) {
-                if (!entry.getFileName().toString().equals("deployment.json"))
-                    Files.createSymbolicLink(into.resolve(entry.getFileName()), entry);
+                Path target = into.resolve(built.relativize(entry).toString());
+                if (Files.isDirectory(entry))
+                    Files.createDirectories(target);
+                else if (!entry.getFileName().toString().equals("deployment.json"))
+                    Files.copy(entry, target);
             }
         }
         Files.writeString(into.resolve("deployment.json"),
