@@ -14,9 +14,13 @@ struct Switch {
     bool RunnerOptions::*into;
 };
 constexpr Switch kSwitches[] = {
-    {"--headless", &RunnerOptions::headless},     {"--mute", &RunnerOptions::mute},
-    {"--log-input", &RunnerOptions::logInput},    {"--verbose", &RunnerOptions::verbose},
-    {"--fullscreen", &RunnerOptions::fullscreen}, {"--show-ads", &RunnerOptions::showAds},
+    {"--headless", &RunnerOptions::headless},
+    {"--mute", &RunnerOptions::mute},
+    {"--log-input", &RunnerOptions::logInput},
+    {"--verbose", &RunnerOptions::verbose},
+    {"--fullscreen", &RunnerOptions::fullscreen},
+    {"--show-ads", &RunnerOptions::showAds},
+    {"--refresh-goldens", &RunnerOptions::refreshGoldens},
 };
 
 struct Valued {
@@ -24,13 +28,10 @@ struct Valued {
     std::string RunnerOptions::*into;
 };
 constexpr Valued kValued[] = {
-    {"--script", &RunnerOptions::script},
-    {"--data-dir", &RunnerOptions::dataDir},
-    {"--assets", &RunnerOptions::assetsDir},
-    {"--check-assets", &RunnerOptions::checkAssetsDir},
-    {"--record", &RunnerOptions::record},
-    {"--feed-base", &RunnerOptions::feedBase},
-    {"--privacy-url", &RunnerOptions::privacyUrl},
+    {"--script", &RunnerOptions::script},        {"--data-dir", &RunnerOptions::dataDir},
+    {"--assets", &RunnerOptions::assetsDir},     {"--check-assets", &RunnerOptions::checkAssetsDir},
+    {"--record", &RunnerOptions::record},        {"--report", &RunnerOptions::report},
+    {"--feed-base", &RunnerOptions::feedBase},   {"--privacy-url", &RunnerOptions::privacyUrl},
     {"--store-base", &RunnerOptions::storeBase},
 };
 
@@ -82,6 +83,11 @@ bool parseCommandLine(int argc, char** argv, RunnerOptions& o, Request& request)
         std::fprintf(stderr, "thisgame: --script plays headless; add --headless\n");
         return false;
     }
+    if ((!o.report.empty() || o.refreshGoldens) && o.script.empty()) {
+        std::fprintf(stderr, "thisgame: %s goes with a script: --headless --script FILE\n",
+                     o.report.empty() ? "--refresh-goldens" : "--report");
+        return false;
+    }
     if (const char* flag = nullptr; o.headless && windowOnlyFlagIn(o, flag)) {
         std::fprintf(stderr, "thisgame: %s is for the window; it means nothing with --headless\n",
                      flag);
@@ -93,7 +99,7 @@ bool parseCommandLine(int argc, char** argv, RunnerOptions& o, Request& request)
 void printUsage(FILE* to) {
     std::fprintf(to,
                  "usage: thisgame [--fullscreen] [--mute] [--show-ads] [--record FILE] [options]\n"
-                 "       thisgame --headless [--script FILE] [options]\n"
+                 "       thisgame --headless [--script FILE [--report DIR]] [options]\n"
                  "       thisgame --check-assets DIR\n"
                  "       thisgame --help | --version\n");
 }
@@ -119,6 +125,10 @@ void printHelp(FILE* to) {
         "  --headless          run without a window\n"
         "  --script FILE       play a script; exit status 0 when every expectation held, 1 at\n"
         "                      the first that did not, 2 for a script that does not parse\n"
+        "  --report DIR        write DIR/index.html: every line of the script with its time and\n"
+        "                      result, its pictures and its failure (open it in a browser)\n"
+        "  --refresh-goldens   an `expect looks` that does not match rewrites its golden picture\n"
+        "                      from the screen (scripts/goldens does it for the suite's goldens)\n"
         "\n"
         "Both:\n"
         "  --data-dir DIR      the writable folder: settings.sqlite and screenshots\n"

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <mutex>
@@ -19,6 +21,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/platform/SdlScreenCapture.h"
+#include "game/testing/ScriptReport.h"
 #include "game/testing/ScriptRows.h"
 
 using engine::Vec2;
@@ -72,6 +75,8 @@ struct Screenshots {
     std::vector<std::function<void()>> arrived;
     int pending = 0;  // asked for and not yet told
 };
+
+engine::SdlScreenCapture& screenCapture(Run& r) { return r.screenshots->capture; }
 
 void tellScreenshots(Run& r, bool wait) {
     Screenshots& s = *r.screenshots;
@@ -269,13 +274,14 @@ bool runScreenshot(Run& r, const FileArgs& a) {
     Screenshots& shots = *r.screenshots;
     ++shots.pending;
     shots.capture.captureScreen(
-        [&shots, out = &r.out, err = &r.err, echo = r.echo, file = a.file](
-            bool ok, const std::string& path) {
+        [&shots, out = &r.out, err = &r.err, echo = r.echo, file = a.file, report = r.report,
+         index = r.index](bool ok, const std::string& path) {
             --shots.pending;
             if (!ok)
                 *err << "screenshot " << file << ": not written (see the log)\n";
             else if (echo)
                 *out << "  -> " << path << std::endl;
+            if (ok && report) report->copyPicture(index, Report::PictureKind::Screenshot, path);
         },
         a.file);
     return true;
@@ -502,24 +508,60 @@ int ScriptPlayer::playFile(const std::string& path) {
 int ScriptPlayer::play(const std::string& text, const std::string& fileName) {
     std::ostream& out = _options.out ? *_options.out : std::cout;
     std::ostream& err = _options.err ? *_options.err : std::cerr;
+    const auto started = std::chrono::steady_clock::now();
+    std::unique_ptr<script::Report> report;
+    if (!_options.reportDir.empty()) {
+        report = std::make_unique<script::Report>(_options.reportDir);
+        if (!report->ok()) report.reset();
+    }
+    auto finish = [&](int status) {
+        if (report) {
+            const std::chrono::duration<double> real = std::chrono::steady_clock::now() - started;
+            const double time = _harness && _harness->isLaunched() ? _harness->time() : 0;
+            if (report->write(status, time, real.count()))
+                out << "report: " << report->dir() << "index.html" << std::endl;
+        }
+        return status;
+    };
+
     script::ParseResult parsed = script::parseScript(text);
     if (parsed.error) {
         err << fileName << ":" << parsed.error->line << ": " << parsed.error->message << "\n";
-        return ParseError;
+        if (report) report->parseFailed(fileName, text, *parsed.error);
+        return finish(ParseError);
     }
     _harness.reset();  // one harness at a time: the engine's singletons are shared
     _harness = std::make_unique<Harness>(_options.harness);
-    script::Run run{*_harness, out, err, _options.echo, {}, {}, _screenshots.get()};
-    for (const script::Command& c : parsed.commands) {
+    const std::string folder = std::filesystem::path(fileName).parent_path().string();
+    script::Run run{*_harness,
+                    out,
+                    err,
+                    _options.echo,
+                    {},
+                    {},
+                    _screenshots.get(),
+                    folder.empty() ? "" : folder + "/",
+                    _options.refreshGoldens,
+                    report.get(),
+                    0,
+                    {}};
+    if (report) report->begin(fileName, parsed.commands);
+    for (size_t i = 0; i < parsed.commands.size(); ++i) {
+        const script::Command& c = parsed.commands[i];
+        run.index = i;
         if (_options.echo) out << fileName << ":" << c.line << ": " << c.text << std::endl;
         if (c.row->launches) _harness->launch();
-        bool held = c.row->run(run, c.args);
+        if (report)
+            report->lineStarts(i, _harness->isLaunched() ? _harness->time() : 0,
+                               _harness->isLaunched() ? _harness->topScreenName() : "");
+        bool held = script::settleLooks(run, c.row->run(run, c.args));
         script::tellScreenshots(run, !held);
+        if (report) report->lineEnds(i, held, run.message);
         if (!held) {
             err << fileName << ":" << c.line << ": " << run.message << "\n";
-            return Failed;
+            return finish(Failed);
         }
     }
     script::tellScreenshots(run, true);
-    return Passed;
+    return finish(Passed);
 }
