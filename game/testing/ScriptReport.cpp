@@ -108,11 +108,11 @@ details.stretch > summary { padding: 2px 8px 2px 30px; cursor: pointer; color: #
 .no, .t { color: #888; text-align: right; font-variant-numeric: tabular-nums; }
 .text code { white-space: pre-wrap; word-break: break-all; }
 .result { font-weight: 600; }
-.held .result { color: #2a7; }
-.ran .result { color: #888; font-weight: 400; }
+.line.held .result { color: #2a7; }
+.line.ran .result { color: #888; font-weight: 400; }
 .notrun { opacity: .45; }
 .failed.line { background: #fee; border-left: 4px solid #d22; }
-.failed .result { color: #d22; }
+.line.failed .result { color: #d22; }
 .values { margin: 4px 0; display: grid; grid-template-columns: 6em 1fr; gap: 2px 8px; }
 .values span:nth-child(odd) { color: #777; }
 .pictures { display: flex; flex-wrap: wrap; gap: 8px; margin: 4px 0; }
