@@ -319,9 +319,10 @@ TEST_F(WindowTest, RecordedSessionReplaysHeadlessToTheSameEnd) {
 
     std::string recorded = readFile(script);
     for (const char* line :
-         {"setting gameName0 string \"Tom \\\"the\\\" #1 cook\"\n", "seed 1\nlaunch\n", "\ndown ",
-          "\nmove ", "\nup ", "\nbackground\n", "\nforeground\n", "\nkey back\n",
-          "\nexpect scene GamePlayScenceSelection\n"})
+         {"setting gameName0 string \"Tom \\\"the\\\" #1 cook\"\n", "seed 1\nlaunch\n",
+          "\ntap @sound\n", "\ndrag 200 340 ", "\ntap @playBtn\n", "\nbackground\n",
+          "\nforeground\n", "\nkey back\n", "\n# screen GamePlayScenceSelection\n",
+          "\nexpect scene GamePlayScenceSelection\nexpect top exitMenu\n"})
         EXPECT_NE(recorded.find(line), std::string::npos) << "no \"" << line << "\" in:\n"
                                                           << recorded;
 
