@@ -3,7 +3,7 @@
 // fixture starts Xvfb (skipping, with the reason, when Xvfb or xdotool is missing or no server
 // starts), sets the window's environment (SDL's software renderer, dummy audio, the leak
 // check's suppressions), starts the program and finds its window, clicks design points, and
-// ends the program with a signal.
+// ends the program with a signal; and reads the stored values a run left.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/platform/SettingsStore.h"
 #include "tests/support/Process.h"
 #include "tests/support/TestSupport.h"
 
@@ -131,5 +132,16 @@ protected:
     std::string _out = (fs::path(_dir.path()) / "game.out").string();
     pid_t _game = -1;
 };
+
+// The stored values in the store of a data folder, one "KEY TYPE VALUE" a row.
+inline std::vector<std::string> storedRows(const std::string& dataDir) {
+    engine::SettingsStore store;
+    store.open(dataDir);
+    std::vector<std::string> rows;
+    for (const auto& item : store.snapshot())
+        rows.push_back(item.key + " " + engine::SettingsStore::typeName(item.type) + " " +
+                       item.value);
+    return rows;
+}
 
 }  // namespace window_fixture

@@ -10,26 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 
-#include "engine/platform/SettingsStore.h"
 #include "game/testing/Harness.h"
 #include "tests/render/WindowFixture.h"
 
 namespace {
 
 using namespace window_fixture;
-
-std::vector<std::string> storedRows(const std::string& dir) {
-    engine::SettingsStore store;
-    store.open(dir);
-    std::vector<std::string> rows;
-    for (const auto& item : store.snapshot())
-        rows.push_back(item.key + " " + engine::SettingsStore::typeName(item.type) + " " +
-                       item.value);
-    return rows;
-}
 
 // Plays a script headless; its exit status and what it printed.
 std::pair<int, std::string> replay(const std::string& script, const std::string& dataDir,
@@ -57,6 +47,18 @@ Act back() { return {Act::Back, "", "", 0}; }
 
 class RecordingTest : public WindowTest {
 protected:
+    // The window recording into `script` on `dataDir`, and the harness that keeps in step.
+    std::string startRecording(const std::string& dataDir, const std::string& script) {
+        std::string window =
+            startWindow({"--log-input", "--mute", "--data-dir", dataDir, "--record", script});
+        Harness::Options o;
+        o.assetsDir = TEST_ASSET_DIR;
+        _harness.reset();
+        _harness = std::make_unique<Harness>(o);
+        _harness->launch();
+        return window;
+    }
+
     // Design point of a path (or of "X Y") on the harness now.
     Vec2 point(Harness& h, const std::string& where) {
         if (where.empty() || where[0] != '@') {
@@ -73,7 +75,8 @@ protected:
         return std::to_string(axis == 'x' ? std::lround(p.x) : std::lround(640 - p.y));
     }
 
-    void play(const std::string& window, Harness& h, const std::vector<Act>& acts) {
+    void play(const std::string& window, const std::vector<Act>& acts) {
+        Harness& h = *_harness;
         std::map<std::string, size_t> seen;  // "screen X" lines the window printed so far
         for (const Act& act : acts) {
             if (HasFatalFailure()) return;
@@ -131,6 +134,8 @@ protected:
             }
         }
     }
+
+    std::unique_ptr<Harness> _harness;
 };
 
 // kill -9, and the window's X connection closed from outside (an X error for the program).
@@ -143,16 +148,10 @@ TEST_F(RecordingTest, ACutRecordingKeepsEveryLineAndPlaysBackToItsLast) {
         SCOPED_TRACE(c.how);
         TempDir played, replayed, scratch;
         const std::string script = scratch.file("cut.script");
-        std::string window =
-            startWindow({"--log-input", "--mute", "--data-dir", played.path(), "--record", script});
+        std::string window = startRecording(played.path(), script);
         ASSERT_FALSE(window.empty());
-        Harness::Options o;
-        o.assetsDir = TEST_ASSET_DIR;
-        Harness h(o);
-        h.launch();
-        play(window, h,
-             {screen("MainMenu"), wait(3.6), tap("soundMenu/sound"), wait(0.5), tap("playBtn"),
-              screen("GamePlayScenceSelection")});
+        play(window, {screen("MainMenu"), wait(3.6), tap("soundMenu/sound"), wait(0.5),
+                      tap("playBtn"), screen("GamePlayScenceSelection")});
         // On disk within a second of happening.
         ASSERT_TRUE(waitFor(
             [&] {
@@ -188,13 +187,8 @@ TEST_F(RecordingTest, ACutRecordingKeepsEveryLineAndPlaysBackToItsLast) {
 TEST_F(RecordingTest, ASessionOverAllFourLevelsReplaysToTheSameEndByName) {
     TempDir played, replayed, scratch;
     const std::string script = scratch.file("session.script");
-    std::string window =
-        startWindow({"--log-input", "--mute", "--data-dir", played.path(), "--record", script});
+    std::string window = startRecording(played.path(), script);
     ASSERT_FALSE(window.empty());
-    Harness::Options o;
-    o.assetsDir = TEST_ASSET_DIR;
-    Harness h(o);
-    h.launch();
     const Act selection[] = {screen("GamePlayScenceSelection"), wait(4.4)};
     std::vector<Act> acts = {screen("MainMenu"), wait(3.6), tap("soundMenu/sound"), wait(0.5),
                              tap("playBtn")};
@@ -213,7 +207,7 @@ TEST_F(RecordingTest, ASessionOverAllFourLevelsReplaysToTheSameEndByName) {
           tap("buttonGrid/btn1"), wait(0.3), drag("grid/item0_2", "@level4/rect1"), wait(1),
           tap("buttonGrid/btn4"), wait(0.3), drag("grid/item3_4", "@level4/rect4"), wait(1.5),
           tap("GamePlaySceneDressUp/camera"), wait(3), back(), wait(1)});
-    play(window, h, acts);
+    play(window, acts);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(endWith(SIGTERM), 0) << output();
 

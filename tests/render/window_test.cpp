@@ -28,16 +28,7 @@ namespace {
 
 using window_fixture::WindowTest;
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using engine::Vec2;
-using testing_support::exited;
-using testing_support::onPath;
-using testing_support::readFile;
-using testing_support::spawn;
-using testing_support::stop;
-using testing_support::TempDir;
-using testing_support::waitFor;
+using namespace window_fixture;
 
 TEST_F(WindowTest, ClickAndEscapeArriveAsTouchAndBackKey) {
     const std::string window = startWindow({"--log-input", "--mute"});
@@ -240,17 +231,8 @@ TEST_F(WindowTest, RecordedSessionReplaysHeadlessToTheSameEnd) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(replayOut) << "\n" << recorded;
 
-    auto snapshot = [](const std::string& dir) {
-        engine::SettingsStore store;
-        store.open(dir);
-        std::vector<std::string> rows;
-        for (const auto& item : store.snapshot())
-            rows.push_back(item.key + " " + engine::SettingsStore::typeName(item.type) + " " +
-                           item.value);
-        return rows;
-    };
-    std::vector<std::string> windowRows = snapshot(played.path());
-    EXPECT_EQ(windowRows, snapshot(replayed.path()));
+    std::vector<std::string> windowRows = storedRows(played.path());
+    EXPECT_EQ(windowRows, storedRows(replayed.path()));
     EXPECT_NE(std::find(windowRows.begin(), windowRows.end(), "soundState bool false"),
               windowRows.end());
     EXPECT_NE(std::find(windowRows.begin(), windowRows.end(), "gameName0 string " + name),
