@@ -1,5 +1,6 @@
 #include "game/testing/Harness.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -468,10 +469,17 @@ std::string Harness::shortestPath(const Node* node) {
         chain.insert(chain.begin(), segment);
     }
     if (!inScene || chain.empty()) return {};
-    // Every choice of ancestors before the node's own segment, fewest first; a few levels
-    // deep at most, so the subsets are few.
+    // Every choice of ancestors before the node's own segment, fewest first. The game's trees
+    // are a few levels deep; below kMaxChoices ancestors only the whole chain is tried.
+    constexpr size_t kMaxChoices = 12;
     const size_t above = chain.size() - 1;
-    if (above > 20) return {};
+    if (above > kMaxChoices) {
+        std::string whole;
+        for (const std::string& segment : chain) whole += (whole.empty() ? "" : "/") + segment;
+        bool named = std::none_of(chain.begin(), chain.end(),
+                                  [](const std::string& s) { return s.empty(); });
+        return named && findInRunningScene(whole).node == node ? whole : std::string();
+    }
     for (size_t count = 0; count <= above; ++count) {
         for (unsigned long mask = 0; mask < (1ul << above); ++mask) {
             if (static_cast<size_t>(__builtin_popcountl(mask)) != count) continue;

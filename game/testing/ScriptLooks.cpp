@@ -36,7 +36,6 @@ using Picture = std::unique_ptr<SDL_Surface, SurfaceFree>;
 struct LooksCheck {
     std::string golden;  // full path
     int tolerance = 0;
-    bool held = false;
     // What a check that did not hold saw, and its message without the files.
     Picture actual, expected;
     std::string why;
@@ -103,7 +102,6 @@ bool checkLooks(Run& r, const LooksArgs& a) {
     engine::PictureDifference d =
         engine::comparePictures(check->expected.get(), check->actual.get(), a.tolerance);
     if (d.percent() <= a.maxPercent) {
-        check->held = true;
         check->actual.reset();
         check->expected.reset();
         return true;

@@ -533,18 +533,14 @@ int ScriptPlayer::play(const std::string& text, const std::string& fileName) {
     _harness.reset();  // one harness at a time: the engine's singletons are shared
     _harness = std::make_unique<Harness>(_options.harness);
     const std::string folder = std::filesystem::path(fileName).parent_path().string();
-    script::Run run{*_harness,
-                    out,
-                    err,
-                    _options.echo,
-                    {},
-                    {},
-                    _screenshots.get(),
-                    folder.empty() ? "" : folder + "/",
-                    _options.refreshGoldens,
-                    report.get(),
-                    0,
-                    {}};
+    script::Run run{.h = *_harness,
+                    .out = out,
+                    .err = err,
+                    .echo = _options.echo,
+                    .screenshots = _screenshots.get(),
+                    .scriptDir = folder.empty() ? "" : folder + "/",
+                    .refreshGoldens = _options.refreshGoldens,
+                    .report = report.get()};
     if (report) report->begin(fileName, parsed.commands);
     for (size_t i = 0; i < parsed.commands.size(); ++i) {
         const script::Command& c = parsed.commands[i];

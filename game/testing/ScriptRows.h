@@ -106,14 +106,14 @@ struct Run {
     std::ostream& out;
     std::ostream& err;
     bool echo = false;
-    std::map<std::string, double> memory;
-    std::string message;  // a failed step's "expected ..., got ..."
+    std::map<std::string, double> memory{};
+    std::string message{};  // a failed step's "expected ..., got ..."
     Screenshots* screenshots = nullptr;
     std::string scriptDir;  // where golden names start from: the script's folder, with '/'
     bool refreshGoldens = false;
     Report* report = nullptr;  // null: no report asked for
     size_t index = 0;          // the running command's place in the script
-    std::shared_ptr<LooksCheck> looks;
+    std::shared_ptr<LooksCheck> looks{};
 
     bool fail(std::string m) {
         message = std::move(m);
