@@ -167,9 +167,12 @@ TEST_F(RecordingTest, ACutRecordingKeepsEveryLineAndPlaysBackToItsLast) {
         int status = -1;
         ASSERT_TRUE(waitFor([&] { return exited(_game, &status); }, 10s));
         _game = -1;
-        EXPECT_TRUE(c.killed ? WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL
-                             : WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            << status;
+        // Killed, or ended by Xlib on the lost connection with a failure status (which the
+        // sanitizer build's leak check may turn into an abort on the way out): never a clean 0.
+        if (c.killed)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        else
+            EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
         const std::string text = readFile(script);
         for (const char* line : {"seed 1\nlaunch\n", "\ntap @sound\n", "\ntap @playBtn\n",
