@@ -517,8 +517,7 @@ int ScriptPlayer::play(const std::string& text, const std::string& fileName) {
     auto finish = [&](int status) {
         if (report) {
             const std::chrono::duration<double> real = std::chrono::steady_clock::now() - started;
-            const double time = _harness && _harness->isLaunched() ? _harness->time() : 0;
-            if (report->write(status, time, real.count()))
+            if (report->write(status, real.count()))
                 out << "report: " << report->dir() << "index.html" << std::endl;
         }
         return status;
@@ -547,12 +546,12 @@ int ScriptPlayer::play(const std::string& text, const std::string& fileName) {
         run.index = i;
         if (_options.echo) out << fileName << ":" << c.line << ": " << c.text << std::endl;
         if (c.row->launches) _harness->launch();
+        auto now = [this] { return _harness->isLaunched() ? _harness->time() : 0; };
         if (report)
-            report->lineStarts(i, _harness->isLaunched() ? _harness->time() : 0,
-                               _harness->isLaunched() ? _harness->topScreenName() : "");
+            report->lineStarts(i, now(), _harness->isLaunched() ? _harness->topScreenName() : "");
         bool held = script::settleLooks(run, c.row->run(run, c.args));
         script::tellScreenshots(run, !held);
-        if (report) report->lineEnds(i, held, run.message);
+        if (report) report->lineEnds(i, held, run.message, now());
         if (!held) {
             err << fileName << ":" << c.line << ": " << run.message << "\n";
             return finish(Failed);

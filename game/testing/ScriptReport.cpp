@@ -190,9 +190,10 @@ void Report::lineStarts(size_t index, double virtualTime, const std::string& scr
     _lines[index].screen = screen;
 }
 
-void Report::lineEnds(size_t index, bool held, const std::string& message) {
+void Report::lineEnds(size_t index, bool held, const std::string& message, double virtualTime) {
     if (index >= _lines.size()) return;
     Line& line = _lines[index];
+    line.duration = virtualTime >= line.time ? virtualTime - line.time : virtualTime;
     line.state = !held ? State::Failed : line.checks ? State::Held : State::Ran;
     if (!held) line.message = message;
 }
@@ -257,10 +258,12 @@ std::string Report::lineHtml(const Line& line) const {
     return html + "</div><span class=\"result\">" + kResults[state] + "</span></div>\n";
 }
 
-std::string Report::page(int status, double virtualSeconds, double realSeconds) const {
+std::string Report::page(int status, double realSeconds) const {
     size_t run = 0, checks = 0, held = 0;
+    double virtualSeconds = 0;
     const Line* failure = nullptr;
     for (const Line& line : _lines) {
+        virtualSeconds += line.duration;
         if (line.state != State::NotRun) ++run;
         if (line.checks) ++checks;
         if (line.state == State::Held) ++held;
@@ -340,10 +343,10 @@ std::string Report::page(int status, double virtualSeconds, double realSeconds) 
     return html + "</main>\n<script>" + kScript + "</script>\n</body></html>\n";
 }
 
-bool Report::write(int status, double virtualSeconds, double realSeconds) const {
+bool Report::write(int status, double realSeconds) const {
     if (!_ok) return false;
-    return engine::FileUtils::getInstance().writeStringToFile(
-        page(status, virtualSeconds, realSeconds), _dir + "index.html");
+    return engine::FileUtils::getInstance().writeStringToFile(page(status, realSeconds),
+                                                              _dir + "index.html");
 }
 
 }  // namespace script

@@ -40,7 +40,8 @@ public:
 
     void lineStarts(size_t index, double virtualTime, const std::string& screen);
     // `held` false: the line failed, with the player's message ("expected ..., got ...").
-    void lineEnds(size_t index, bool held, const std::string& message);
+    // The virtual time then gives the line's duration (a relaunch starts the clock again).
+    void lineEnds(size_t index, bool held, const std::string& message, double virtualTime);
 
     // The full path a picture of line `index` goes to, from the name it has elsewhere; hand
     // it to addPicture once it is written.
@@ -53,7 +54,7 @@ public:
 
     // Writes index.html; `status` as the player returns it (0, 1 or 2). False (logged) when it
     // cannot be written.
-    bool write(int status, double virtualSeconds, double realSeconds) const;
+    bool write(int status, double realSeconds) const;
 
 private:
     enum class State { NotRun, Ran, Held, Failed };
@@ -66,12 +67,13 @@ private:
         std::string text;
         bool checks = false;  // an expectation: `expect`, `wait until`
         State state = State::NotRun;
-        double time = 0;
+        double time = 0;      // virtual, when it started
+        double duration = 0;  // virtual
         std::string screen;
         std::string message;
         std::vector<Picture> pictures;
     };
-    std::string page(int status, double virtualSeconds, double realSeconds) const;
+    std::string page(int status, double realSeconds) const;
     std::string lineHtml(const Line& line) const;
 
     std::string _dir;  // ends with '/'
