@@ -75,6 +75,14 @@ void SessionRecorder::frame() {
     for (size_t i = 0; i < _gesture.size(); ++i) writeStepAsItCame(_gesture[i], i == 0);
     _gesture.clear();
     _asItCame = true;
+    writePendingScreen();
+}
+
+void SessionRecorder::writePendingScreen() {
+    if (!_screenPending) return;
+    _screenPending = false;
+    writeFrames();
+    write("# screen " + _screen);
 }
 
 void SessionRecorder::writeFrames() {
@@ -179,11 +187,7 @@ void SessionRecorder::writeGesture() {
         for (size_t i = 0; i < _gesture.size(); ++i) writeStepAsItCame(_gesture[i], i == 0);
     }
     _gesture.clear();
-    if (!_screen.empty() && _screenPending) {
-        writeFrames();
-        write("# screen " + _screen);
-    }
-    _screenPending = false;
+    writePendingScreen();
 }
 
 void SessionRecorder::key(int code) { input("key " + keyWord(code)); }
@@ -226,6 +230,7 @@ void SessionRecorder::finish(const std::string& lastLines) {
     // A touch still down at the end is written as it came.
     for (size_t i = 0; i < _gesture.size(); ++i) writeStepAsItCame(_gesture[i], i == 0);
     _gesture.clear();
+    writePendingScreen();
     writeFrames();
     write(lastLines);
     bool ok = std::fflush(_file) == 0 && !std::ferror(_file);

@@ -89,6 +89,7 @@ private:
     void writeFrames();
     void write(const std::string& line);
     void writeGesture();
+    void writePendingScreen();
     void writeStepAsItCame(const Step& step, bool first);
     std::string target(const std::string& hit, engine::Vec2 at) const;
 
