@@ -70,8 +70,12 @@ void SessionRecorder::frame() {
         _owed = false;
     else
         ++_frames;
-    if (_gesture.empty() || _asItCame || ++_gestureFrames <= kHoldFrames) return;
     // Held too long to wait for: what came so far goes to disk now, and the rest as it comes.
+    if (!_gesture.empty() && ++_gestureFrames > kHoldFrames) writeAsItCame();
+}
+
+void SessionRecorder::writeAsItCame() {
+    if (_gesture.empty()) return;
     for (size_t i = 0; i < _gesture.size(); ++i) writeStepAsItCame(_gesture[i], i == 0);
     _gesture.clear();
     _asItCame = true;
@@ -190,9 +194,14 @@ void SessionRecorder::writeGesture() {
     writePendingScreen();
 }
 
-void SessionRecorder::key(int code) { input("key " + keyWord(code)); }
+// A key or a trip away while a touch is down keeps its place among the touch's steps.
+void SessionRecorder::key(int code) {
+    writeAsItCame();
+    input("key " + keyWord(code));
+}
 
 void SessionRecorder::background() {
+    writeAsItCame();
     writeFrames();
     write("background");
     _away = true;
@@ -200,6 +209,7 @@ void SessionRecorder::background() {
 }
 
 void SessionRecorder::foreground() {
+    writeAsItCame();
     writeFrames();
     write("foreground");
     _away = false;
@@ -228,8 +238,7 @@ void SessionRecorder::finish(const std::string& lastLines) {
         return;
     }
     // A touch still down at the end is written as it came.
-    for (size_t i = 0; i < _gesture.size(); ++i) writeStepAsItCame(_gesture[i], i == 0);
-    _gesture.clear();
+    writeAsItCame();
     writePendingScreen();
     writeFrames();
     write(lastLines);

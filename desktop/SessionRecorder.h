@@ -26,7 +26,8 @@
 //
 // Every line is on disk (flushed) as soon as it is known, so a window closed from outside, a
 // crash or a kill -9 leaves the session up to its last input. A gesture is known when its
-// finger lifts; one still down after kHoldFrames frames is written as it came, from then on.
+// finger lifts; one still down after kHoldFrames frames, or when a key or a trip to the
+// background comes before it lifts, is written as it came, from then on.
 //
 // In the script every touch and key is followed by one frame. The window delivers at most one
 // input per frame and reports the frame after it with frame(); the recorder counts that frame
@@ -89,6 +90,8 @@ private:
     void writeFrames();
     void write(const std::string& line);
     void writeGesture();
+    // The touch down now, written step by step so far and from here on.
+    void writeAsItCame();
     void writePendingScreen();
     void writeStepAsItCame(const Step& step, bool first);
     std::string target(const std::string& hit, engine::Vec2 at) const;

@@ -102,6 +102,14 @@ TEST(Recorder, WritesNamesFoldsStraightGesturesAndPlaysBackTheSame) {
         w.frames(5);
         w.gesture({20, 300}, {{60, 400}, {120, 420}, {200, 300}});  // a curve
         w.frames(5);
+        w.touch(Code::Began, {20, 300});  // the back key while a finger is down
+        w.frames(3);
+        w.key(6);
+        w.frames(3);
+        w.touch(Code::Ended, {20, 300});
+        w.frames(10);
+        w.key(6);  // the dialog closes; the menu takes touches again 1.5 s later
+        w.frames(60);
         w.touch(Code::Began, {20, 300});  // held still for 3 s
         w.frames(90);
         w.touch(Code::Ended, {20, 300});
@@ -130,6 +138,7 @@ TEST(Recorder, WritesNamesFoldsStraightGesturesAndPlaysBackTheSame) {
              "tap @" + soundPath + "\n",
              "drag 20 300 170 300 5\n",
              "down 20 300\nmove 60 400\n",
+             "down 20 300\nframes 3\nkey back\n# screen exitMenu\nframes 3\nup 20 300\n",
              "down 20 300\nframes 90\nup 20 300\n",
              "tap @" + soundPath + "\n",
              "tap @" + playPath + "\n",
