@@ -7,12 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "engine/render/PngWriter.h"
 #include "engine/scene/Texture.h"
+#include "game/testing/ScriptPlayer.h"
 #include "tests/support/TestSupport.h"
-#include "tests/testing/CapturedPlayer.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
+#include "game/testing/ScriptPlayer.h"
 #include "tests/support/Process.h"
 #include "tests/support/TestSupport.h"
-#include "tests/testing/CapturedPlayer.h"
 
 namespace {
 
@@ -23,15 +24,15 @@ const std::string kFailing =
 
 // Plays the script file into a report in `dir`; the player's status.
 int playWithReport(const std::string& script, const std::string& dir, std::string* err = nullptr) {
-    CapturedPlayer p;
+    std::ostringstream out, errors;
     ScriptPlayer::Options o;
     o.harness.assetsDir = TEST_ASSET_DIR;
-    o.out = &p.out;
-    o.err = &p.err;
+    o.out = &out;
+    o.err = &errors;
     o.reportDir = dir;
     ScriptPlayer player(o);
     int status = player.playFile(script);
-    if (err) *err = p.err.str();
+    if (err) *err = errors.str();
     return status;
 }
 
@@ -101,19 +102,19 @@ std::string longRecording(int lines) {
     return text + "expect scene Nowhere\nframes 1\n";
 }
 
+// Chromium as a setting names it ($CHROMIUM), else as the PATH finds it; "" when neither does.
 std::string chromiumPath() {
     const char* set = std::getenv("CHROMIUM");
     if (set && *set) return set;
-    for (const char* name : {"chromium", "chromium-browser"})
-        if (testing_support::onPath(name))
-            return testing_support::runCommand(std::string("command -v ") + name).output;
-    return {};
+    std::string found =
+        testing_support::runCommand("command -v chromium || command -v chromium-browser").output;
+    while (!found.empty() && found.back() == '\n') found.pop_back();
+    return found;
 }
 
 TEST(ReportPage, InChromiumTheFailureIsMarkedAndEveryPictureDecodes) {
     const std::string tools = TEST_BROWSER_TOOLS_DIR;
-    std::string chromium = chromiumPath();
-    while (!chromium.empty() && chromium.back() == '\n') chromium.pop_back();
+    const std::string chromium = chromiumPath();
     if (!testing_support::onPath("node") || chromium.empty() ||
         !fs::exists(tools + "/node_modules/playwright-core/package.json"))
         GTEST_SKIP() << "needs node, chromium and playwright-core in " << tools
