@@ -106,7 +106,14 @@ install(CODE "set(FONT_LINK_DIR \"${share}/assets/fonts\")
               set(BUILT_FONT_DIR \"${CMAKE_BINARY_DIR}/assets/fonts\")
               set(SYSTEM_FONT_DIR \"${THISGAME_SYSTEM_FONT_DIR}\")"
         SCRIPT ${CMAKE_SOURCE_DIR}/cmake/InstallFontLinks.cmake)
-install(FILES ${CMAKE_SOURCE_DIR}/scripts/demo/tour.script DESTINATION ${share})
+# The shipped tour plays without its `expect looks` lines: the golden pictures they compare
+# against are the suite's and stay with the sources.
+set(tour_source ${CMAKE_SOURCE_DIR}/scripts/demo/tour.script)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tour_source})
+file(READ ${tour_source} tour_text)
+string(REGEX REPLACE "(^|\n)expect looks [^\n]*" "" tour_text "${tour_text}")
+file(WRITE ${CMAKE_BINARY_DIR}/package/tour.script "${tour_text}")
+install(FILES ${CMAKE_BINARY_DIR}/package/tour.script DESTINATION ${share})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${THISGAME_PACKAGE_FILES}/${THISGAME_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -15,9 +15,13 @@ struct Switch {
     bool RunnerOptions::*into;
 };
 constexpr Switch kSwitches[] = {
-    {"--headless", &RunnerOptions::headless},     {"--mute", &RunnerOptions::mute},
-    {"--log-input", &RunnerOptions::logInput},    {"--verbose", &RunnerOptions::verbose},
-    {"--fullscreen", &RunnerOptions::fullscreen}, {"--show-ads", &RunnerOptions::showAds},
+    {"--headless", &RunnerOptions::headless},
+    {"--mute", &RunnerOptions::mute},
+    {"--log-input", &RunnerOptions::logInput},
+    {"--verbose", &RunnerOptions::verbose},
+    {"--fullscreen", &RunnerOptions::fullscreen},
+    {"--show-ads", &RunnerOptions::showAds},
+    {"--refresh-goldens", &RunnerOptions::refreshGoldens},
 };
 
 struct Valued {
@@ -25,13 +29,10 @@ struct Valued {
     std::string RunnerOptions::*into;
 };
 constexpr Valued kValued[] = {
-    {"--script", &RunnerOptions::script},
-    {"--data-dir", &RunnerOptions::dataDir},
-    {"--assets", &RunnerOptions::assetsDir},
-    {"--check-assets", &RunnerOptions::checkAssetsDir},
-    {"--record", &RunnerOptions::record},
-    {"--feed-base", &RunnerOptions::feedBase},
-    {"--privacy-url", &RunnerOptions::privacyUrl},
+    {"--script", &RunnerOptions::script},        {"--data-dir", &RunnerOptions::dataDir},
+    {"--assets", &RunnerOptions::assetsDir},     {"--check-assets", &RunnerOptions::checkAssetsDir},
+    {"--record", &RunnerOptions::record},        {"--report", &RunnerOptions::report},
+    {"--feed-base", &RunnerOptions::feedBase},   {"--privacy-url", &RunnerOptions::privacyUrl},
     {"--store-base", &RunnerOptions::storeBase},
 };
 
@@ -81,6 +82,11 @@ bool parseCommandLine(int argc, char** argv, RunnerOptions& o, Request& request)
     if (request != Request::Run) return true;
     if (!o.script.empty() && !o.headless) {
         std::fprintf(stderr, "thisgame: --script plays headless; add --headless\n");
+        return false;
+    }
+    if ((!o.report.empty() || o.refreshGoldens) && o.script.empty()) {
+        std::fprintf(stderr, "thisgame: %s goes with a script: --headless --script FILE\n",
+                     o.report.empty() ? "--refresh-goldens" : "--report");
         return false;
     }
     if (const char* flag = nullptr; o.headless && windowOnlyFlagIn(o, flag)) {

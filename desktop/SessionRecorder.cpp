@@ -1,14 +1,20 @@
 #include "desktop/SessionRecorder.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/event/HitTrace.h"
+#include "game/testing/Harness.h"
 #include "game/testing/ScriptPlayer.h"
 
 namespace desktop {
 
 namespace {
+
+using Code = engine::EventTouch::Code;
+using engine::Vec2;
 
 // Shortest text that reads back as the same float.
 std::string number(float v) {
@@ -16,6 +22,10 @@ std::string number(float v) {
     std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
     return buf;
 }
+
+std::string coordinates(Vec2 p) { return number(p.x) + " " + number(p.y); }
+
+float distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 using script::keyWord;
 using script::scriptWord;
@@ -49,6 +59,10 @@ void SessionRecorder::begin(const std::vector<engine::SettingsStore::Item>& stor
     }
     write("seed " + std::to_string(seed));
     write("launch");
+    // The path is taken at the hit, before the game acts on it and perhaps moves the node.
+    engine::HitTrace::setListener([this](const engine::Node* node) {
+        if (_collecting) _hits.push_back(Harness::shortestPath(node));
+    });
 }
 
 void SessionRecorder::frame() {
@@ -56,6 +70,23 @@ void SessionRecorder::frame() {
         _owed = false;
     else
         ++_frames;
+    // Held too long to wait for: what came so far goes to disk now, and the rest as it comes.
+    if (!_gesture.empty() && ++_gestureFrames > kHoldFrames) writeAsItCame();
+}
+
+void SessionRecorder::writeAsItCame() {
+    if (_gesture.empty()) return;
+    for (size_t i = 0; i < _gesture.size(); ++i) writeStepAsItCame(_gesture[i], i == 0);
+    _gesture.clear();
+    _asItCame = true;
+    writePendingScreen();
+}
+
+void SessionRecorder::writePendingScreen() {
+    if (!_screenPending) return;
+    _screenPending = false;
+    writeFrames();
+    write("# screen " + _screen);
 }
 
 void SessionRecorder::writeFrames() {
@@ -70,22 +101,107 @@ void SessionRecorder::input(const std::string& line) {
     _owed = !_away;
 }
 
-void SessionRecorder::touch(engine::EventTouch::Code code, int id, engine::Vec2 design) {
-    using Code = engine::EventTouch::Code;
+void SessionRecorder::touchStarts() {
+    _hits.clear();
+    _collecting = true;
+}
+
+void SessionRecorder::touch(Code code, int id, Vec2 design) {
+    _collecting = false;
+    std::string hit;
+    for (const std::string& h : _hits)
+        if (!h.empty()) {
+            hit = h;
+            break;
+        }
+    _hits.clear();
     if (_touchId < 0 && code == Code::Began) _touchId = id;
     if (id != _touchId) {
         if (!_otherNoted) write("# a second finger's touches are left out");
         _otherNoted = true;
         return;
     }
-    const char* verb = code == Code::Began ? "down" : code == Code::Moved ? "move" : "up";
-    if (code == Code::Ended || code == Code::Cancelled) _touchId = -1;
-    input(std::string(verb) + " " + number(design.x) + " " + number(design.y));
+    const bool ends = code == Code::Ended || code == Code::Cancelled;
+    if (ends) _touchId = -1;
+    if (code == Code::Began) {
+        writeFrames();
+        _gesture.clear();
+        _gestureFrames = 0;
+        // Touches in the background run no frames: nothing to fold them into.
+        _asItCame = _away;
+    }
+    Step step{code, design, _frames, hit};
+    if (_asItCame) {
+        writeFrames();
+        step.framesBefore = 0;
+        writeStepAsItCame(step, code == Code::Began);
+    } else {
+        _gesture.push_back(step);
+        _frames = 0;
+    }
+    _owed = !_away;
+    if (ends) {
+        if (!_asItCame) writeGesture();
+        _asItCame = false;
+    }
 }
 
-void SessionRecorder::key(int code) { input("key " + keyWord(code)); }
+std::string SessionRecorder::target(const std::string& hit, Vec2 at) const {
+    // A path the script would read otherwise ('+' starts an offset) stays coordinates.
+    if (hit.empty() || hit.find_first_of("+ \t\"\\") != std::string::npos) return coordinates(at);
+    return "@" + hit;
+}
+
+void SessionRecorder::writeStepAsItCame(const Step& step, bool first) {
+    if (step.framesBefore > 0) write("frames " + std::to_string(step.framesBefore));
+    const char* verb = step.code == Code::Began ? "down" : step.code == Code::Moved ? "move" : "up";
+    write(std::string(verb) + " " + (first ? target(step.hit, step.at) : coordinates(step.at)));
+}
+
+void SessionRecorder::writeGesture() {
+    const Step& down = _gesture.front();
+    const Step& up = _gesture.back();
+    const size_t moves = _gesture.size() - 2;
+    long idle = 0;
+    bool still = true, straight = moves > 0;
+    for (size_t i = 1; i < _gesture.size(); ++i) {
+        idle += _gesture[i].framesBefore;
+        still = still && distance(_gesture[i].at, down.at) <= kTapSlop;
+        if (i <= moves) {
+            const float share = static_cast<float>(i) / static_cast<float>(moves);
+            const Vec2 onLine = down.at + (up.at - down.at) * share;
+            straight = straight && distance(_gesture[i].at, onLine) <= kDragSlop;
+        }
+    }
+    if (up.code == Code::Cancelled) {
+        still = straight = false;
+    }
+    if (still) {
+        write("tap " + target(down.hit.empty() ? up.hit : down.hit, down.at));
+        _frames = idle + static_cast<long>(moves);
+    } else if (straight) {
+        // Where it ends: the node hit as the finger lifted, else the last one hit on the way.
+        std::string end;
+        for (size_t i = _gesture.size(); i-- > 1 && end.empty();)
+            if (_gesture[i].hit != down.hit) end = _gesture[i].hit;
+        write("drag " + target(down.hit, down.at) + " " + target(end, up.at) + " " +
+              std::to_string(moves));
+        _frames = idle;
+    } else {
+        for (size_t i = 0; i < _gesture.size(); ++i) writeStepAsItCame(_gesture[i], i == 0);
+    }
+    _gesture.clear();
+    writePendingScreen();
+}
+
+// A key or a trip away while a touch is down keeps its place among the touch's steps.
+void SessionRecorder::key(int code) {
+    writeAsItCame();
+    input("key " + keyWord(code));
+}
 
 void SessionRecorder::background() {
+    writeAsItCame();
     writeFrames();
     write("background");
     _away = true;
@@ -93,12 +209,26 @@ void SessionRecorder::background() {
 }
 
 void SessionRecorder::foreground() {
+    writeAsItCame();
     writeFrames();
     write("foreground");
     _away = false;
 }
 
-void SessionRecorder::finish(const std::string& lastLine) {
+void SessionRecorder::screen(const std::string& name) {
+    if (!_begun || name.empty() || name == _screen) return;
+    _screen = name;
+    // During a gesture the comment waits for it, so that the gesture's lines stay together.
+    if (!_gesture.empty()) {
+        _screenPending = true;
+        return;
+    }
+    writeFrames();
+    write("# screen " + name);
+}
+
+void SessionRecorder::finish(const std::string& lastLines) {
+    engine::HitTrace::setListener({});
     if (!_file) return;
     if (!_begun) {
         // The session never started (no display): no file rather than an empty script.
@@ -107,8 +237,11 @@ void SessionRecorder::finish(const std::string& lastLine) {
         std::remove(_path.c_str());
         return;
     }
+    // A touch still down at the end is written as it came.
+    writeAsItCame();
+    writePendingScreen();
     writeFrames();
-    write(lastLine);
+    write(lastLines);
     bool ok = std::fflush(_file) == 0 && !std::ferror(_file);
     ok = std::fclose(_file) == 0 && ok;
     _file = nullptr;
@@ -118,15 +251,20 @@ void SessionRecorder::finish(const std::string& lastLine) {
         ELOG_ERROR("record: could not finish writing %s", _path.c_str());
 }
 
-std::string SessionRecorder::endLine(bool exitRequested, int exitStatus, bool inTransition,
-                                     const std::string& screenName) {
+std::string SessionRecorder::endLines(bool exitRequested, int exitStatus, bool inTransition,
+                                      const std::string& screenName, const std::string& topName) {
     if (exitRequested) return "expect exit " + std::to_string(exitStatus);
     if (inTransition || screenName.empty()) return "# the session ended during a scene change";
-    return "expect scene " + scriptWord(screenName);
+    std::string lines = "expect scene " + scriptWord(screenName);
+    if (!topName.empty() && topName != screenName) lines += "\nexpect top " + scriptWord(topName);
+    return lines;
 }
 
 void SessionRecorder::write(const std::string& line) {
-    if (_file) std::fprintf(_file, "%s\n", line.c_str());
+    if (!_file) return;
+    // On disk at once (as far as the process goes): a kill leaves every line written so far.
+    std::fprintf(_file, "%s\n", line.c_str());
+    std::fflush(_file);
 }
 
 }  // namespace desktop

@@ -24,6 +24,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
+#include "game/testing/Harness.h"
 
 namespace desktop {
 
@@ -306,9 +307,9 @@ int Window::run() {
     }
     if (_recorder) {
         Director* director = Director::getInstance();
-        _recorder->finish(SessionRecorder::endLine(engine::ProcessExit::exitRequested(),
-                                                   engine::ProcessExit::exitStatus(),
-                                                   director->isInTransition(), screenName()));
+        _recorder->finish(SessionRecorder::endLines(
+            engine::ProcessExit::exitRequested(), engine::ProcessExit::exitStatus(),
+            director->isInTransition(), screenName(), Harness::topScreenOfRunningScene()));
     }
     if (_lifecycle.stop) _lifecycle.stop();
     return _status;
@@ -351,7 +352,9 @@ void Window::stepFrames() {
 }
 
 void Window::noteScreen() {
-    if (!_options.logInput || Director::getInstance()->isInTransition()) return;
+    if (Director::getInstance()->isInTransition()) return;
+    if (_recorder) _recorder->screen(Harness::topScreenOfRunningScene());
+    if (!_options.logInput) return;
     std::string name = screenName();
     if (name == _screen) return;
     _screen = name;
@@ -507,6 +510,7 @@ void Window::touch(EventTouch::Code code, int id, Vec2 view) {
         std::snprintf(line, sizeof line, "touch %s %.1f %.1f", codeName(code), gl.x, gl.y);
         logLine(line);
     }
+    if (_recorder) _recorder->touchStarts();
     director->handleTouch(code, id, view);
     if (_recorder) _recorder->touch(code, id, gl);
 }

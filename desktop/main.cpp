@@ -1,7 +1,7 @@
 // thisgame: the desktop runner (thisgame --help tells it all).
 //
 //   thisgame [--fullscreen] [--mute] [--show-ads] [--record FILE] ...   a window
-//   thisgame --headless [--script FILE] [--data-dir DIR] ...            headless
+//   thisgame --headless [--script FILE [--report DIR]] [--data-dir DIR] ... headless
 //     (without --data-dir a headless run gets a fresh temporary writable directory)
 //   thisgame --check-assets DIR                                          asset check
 //
@@ -67,6 +67,8 @@ int runHeadless(const desktop::RunnerOptions& o) {
     ScriptPlayer::Options options;
     options.harness = h;
     options.echo = true;
+    options.reportDir = o.report;
+    options.refreshGoldens = o.refreshGoldens;
     ScriptPlayer player(options);
     return player.playFile(o.script);
 }

@@ -17,20 +17,24 @@ SdlScreenCapture::SdlScreenCapture() : _still(std::make_unique<StillRenderer>())
 
 SdlScreenCapture::~SdlScreenCapture() = default;
 
+SDL_Surface* SdlScreenCapture::still() {
+    Director* director = Director::getInstance();
+    Size design = director->getWinSize();
+    int width = _width > 0 ? _width : static_cast<int>(std::lround(design.width));
+    int height = static_cast<int>(std::lround(width * design.height / design.width));
+    // An empty screen still makes a (black) picture, as a phone's capture would.
+    return _still->render(director->getVisibleScene(), director->getFadeAlpha(), width, height);
+}
+
+void SdlScreenCapture::release(SDL_Surface* surface) { _still->releaser()(surface); }
+
 SDL_Surface* SdlScreenCapture::draw(const std::string& fileName, std::string& path) {
     if (!isPlainFileName(fileName)) {
         ELOG_ERROR("capture: '%s' is not a plain file name", fileName.c_str());
         return nullptr;
     }
-    Director* director = Director::getInstance();
-    Size design = director->getWinSize();
-    int width = _width > 0 ? _width : static_cast<int>(std::lround(design.width));
-    int height = static_cast<int>(std::lround(width * design.height / design.width));
     path = FileUtils::getInstance().getWritablePath() + fileName;
-
-    // An empty screen still makes a (black) picture, as a phone's capture would.
-    SDL_Surface* surface =
-        _still->render(director->getVisibleScene(), director->getFadeAlpha(), width, height);
+    SDL_Surface* surface = still();
     if (!surface) ELOG_ERROR("capture: could not draw the screen for %s", path.c_str());
     return surface;
 }
@@ -52,7 +56,7 @@ CaptureResult SdlScreenCapture::capture(const std::string& fileName) {
     SDL_Surface* surface = draw(fileName, path);
     if (!surface) return {};
     CaptureResult result = outcome(writeSurfacePng(surface, path), path, surface->w, surface->h);
-    _still->releaser()(surface);
+    release(surface);
     return result;
 }
 

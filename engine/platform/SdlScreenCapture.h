@@ -42,6 +42,11 @@ public:
     // headless runs uses it directly.
     CaptureResult capture(const std::string& fileName);
 
+    // The screen now, drawn as a capture draws it (RGBA32), for a caller that looks at the
+    // pixels itself; hand it back with release(). Null (logged) when it cannot be drawn.
+    SDL_Surface* still();
+    void release(SDL_Surface* surface);
+
     // Blocks until the pictures captureScreen handed over are written (their completions are
     // then queued for the main thread).
     static void waitForWrites();

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/event/HitTrace.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
 
@@ -174,7 +175,10 @@ MenuItem* Menu::getItemForLocation(const Vec2& world) const {
     for (size_t i = children.size(); i-- > 0;) {
         auto* item = dynamic_cast<MenuItem*>(children[i]);
         if (!item || !item->isEnabled() || !item->isVisibleToRoot()) continue;
-        if (item->getBoundingBox().containsPoint(local)) return item;
+        if (item->getBoundingBox().containsPoint(local)) {
+            HitTrace::hit(item);
+            return item;
+        }
     }
     return nullptr;
 }

@@ -20,7 +20,10 @@ size_t Texture::getByteSize() const {
 }
 
 SDL_Surface* TextureCache::decodeFile(const std::string& path, std::string& problem) {
-    std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
+    // A path of its own (a golden picture, a benchmark's file), not an asset name: read as it is,
+    // through the same regular-file and size check, and not looked up in the asset folders.
+    std::vector<uint8_t> bytes;
+    if (!FileUtils::readChecked(path, FileUtils::kMaxFileBytes, bytes, problem)) return nullptr;
     DecodedPicture d = decodePicture(bytes.data(), bytes.size(), getInstance()._limits);
     problem = std::move(d.problem);
     return d.surface;

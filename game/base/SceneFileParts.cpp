@@ -1,6 +1,7 @@
 #include "game/base/SceneFileParts.h"
 
 #include "engine/base/Log.h"
+#include "engine/event/HitTrace.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -82,7 +83,9 @@ void pauseAt(engine::Timeline* timeline, int frame) {
 }
 
 bool hits(const engine::Node* node, const engine::Vec2& point) {
-    return node && node->getBoundingBox().containsPoint(point);
+    const bool hit = node && node->getBoundingBox().containsPoint(point);
+    if (hit) engine::HitTrace::hit(node);
+    return hit;
 }
 
 bool hitsFrom(const engine::Node* layer, const engine::Node* node, const engine::Vec2& point) {

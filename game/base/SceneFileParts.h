@@ -43,7 +43,8 @@ engine::Timeline* runTimeline(engine::Node* node, const char* file);
 // The same, then shows `frame` and stays there.
 engine::Timeline* runTimelinePaused(engine::Node* node, const char* file, int frame = 0);
 // The node's bounding box (in its parent's space) holds the point; false for null. What a drop
-// zone is tested with: a zone is never touched and may be an invisible node.
+// zone is tested with: a zone is never touched and may be an invisible node. A hit is told to
+// engine::HitTrace (the window's recorder names the node).
 bool hits(const engine::Node* node, const engine::Vec2& point);
 // The same for a point in `layer`'s space and a node deeper in the tree: the point is taken into
 // the node's parent's space first (null layer: as hits()).

@@ -139,7 +139,7 @@ void GamePlay::initGame() {
 }
 
 bool GamePlay::hits(const engine::Node* node) const {
-    return node && node->isVisible() && node->getBoundingBox().containsPoint(touchPos);
+    return node && node->isVisible() && screens::hits(node, touchPos);
 }
 
 void GamePlay::onTouchBegan(const std::vector<engine::Touch*>& touches, engine::Event*) {

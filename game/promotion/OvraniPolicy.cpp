@@ -9,6 +9,7 @@
 #include "engine/scene/WebView.h"
 #include "engine/timeline/AssetDeclaration.h"
 #include "game/base/Deployment.h"
+#include "game/base/SceneFileParts.h"
 #include "game/base/ScreenParts.h"
 #include "game/base/StoredKeys.h"
 
@@ -75,7 +76,7 @@ void OvraniPolicy::showpolicyBg() {
 bool OvraniPolicy::onTouchBegan(engine::Touch* touch, engine::Event*) {
     const engine::Vec2 p = convertToNodeSpace(touch->getLocation());
     if (!closeButton || !closeButton->isVisible()) return false;
-    if (closeButton->getBoundingBox().containsPoint(p)) {
+    if (screens::hits(closeButton, p)) {
         keys::set(keys::privacyload, true);
         backPanel->setVisible(false);
         if (webView) {

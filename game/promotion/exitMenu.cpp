@@ -218,8 +218,8 @@ void exitMenu::onKeyReleased(int keyCode, engine::Event*) {
 bool exitMenu::onTouchBegan(engine::Touch* touch, engine::Event*) {
     engine::Vec2 p = textNode->convertToNodeSpace(touch->getLocation());
     // "no" closes it whatever its state; "exitVisible" then only goes after 0.1 s.
-    if (noButton->getBoundingBox().containsPoint(p)) closeDialog(false);
-    if (yesButton->getBoundingBox().containsPoint(p)) {
+    if (screens::hits(noButton, p)) closeDialog(false);
+    if (screens::hits(yesButton, p)) {
         keys::set(keys::exitVisible, false);
         engine::Director::getInstance()->end();
         engine::ProcessExit::requestExit(0);

@@ -1,5 +1,6 @@
 #include "game/testing/Harness.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -105,6 +106,15 @@ Node* findBelow(Node* root, const std::string& segment, const Node* scene) {
         if (shown) return shown;
     }
     return firstHidden;
+}
+
+// createScene adds the screen layer first; later children (overlays) arrive after it.
+Node* screenLayerOf(engine::Scene* scene) {
+    if (!scene) return nullptr;
+    Node* first = nullptr;
+    for (Node* child : scene->getChildren())
+        if (!first || child->getOrderOfArrival() < first->getOrderOfArrival()) first = child;
+    return first;
 }
 
 void dumpNode(const Node* node, int depth, std::ostringstream& out) {
@@ -371,26 +381,49 @@ Vec2 Harness::touchPoint(int id) const {
 
 engine::Scene* Harness::runningScene() const { return Director::getInstance()->getRunningScene(); }
 
-Node* Harness::screenLayer() const {
-    engine::Scene* scene = runningScene();
-    if (!scene) return nullptr;
-    // createScene adds the screen layer first; later children (overlays) arrive after it.
-    Node* first = nullptr;
-    for (Node* child : scene->getChildren())
-        if (!first || child->getOrderOfArrival() < first->getOrderOfArrival()) first = child;
-    return first;
-}
+Node* Harness::screenLayer() const { return screenLayerOf(runningScene()); }
 
 std::string Harness::screenName() const {
     Node* layer = screenLayer();
     return layer ? layer->getName() : std::string();
 }
 
+namespace {
+
+// The popups and dialogs that show over a screen, topmost first: each shows while the node at
+// its path is shown (closed, most of them stay in the tree with that node hidden).
+struct Overlay {
+    const char* name;
+    const char* shownPath;
+};
+constexpr Overlay kOverlays[] = {
+    {"exitMenu", "exitMenu/backgroundNode"}, {"OvraniPolicy", "OvraniPolicy/closeButton"},
+    {"GamePlay", "GamePlay/crossbtn"},       {"LevelUp", "LevelUp"},
+    {"rateusPopup", "rateusPopup/shade"},
+};
+
+}  // namespace
+
+std::string Harness::topScreenName() const { return topScreenOfRunningScene(); }
+
+std::string Harness::topScreenOfRunningScene() {
+    for (const Overlay& o : kOverlays) {
+        Node* shown = findInRunningScene(o.shownPath).node;
+        if (shown && isShown(shown)) return o.name;
+    }
+    Node* layer = screenLayerOf(Director::getInstance()->getRunningScene());
+    return layer ? layer->getName() : std::string();
+}
+
 bool Harness::inTransition() const { return Director::getInstance()->isInTransition(); }
 
 Harness::FindResult Harness::findPath(const std::string& path) const {
+    return findInRunningScene(path);
+}
+
+Harness::FindResult Harness::findInRunningScene(const std::string& path) {
     FindResult result;
-    engine::Scene* scene = runningScene();
+    engine::Scene* scene = Director::getInstance()->getRunningScene();
     std::vector<std::string> segments = splitPath(path);
     if (!scene) {
         result.error = "no running scene";
@@ -415,6 +448,54 @@ Harness::FindResult Harness::findPath(const std::string& path) const {
     }
     result.node = current;
     return result;
+}
+
+std::string Harness::shortestPath(const Node* node) {
+    engine::Scene* scene = Director::getInstance()->getRunningScene();
+    if (!node || !scene) return {};
+    // The segments a path may use: the node's own and its ancestors' below the scene, nearest
+    // last. A node with neither a name nor a tag cannot be a segment.
+    std::vector<std::string> chain;
+    bool inScene = false;
+    for (const Node* n = node; n; n = n->getParent()) {
+        if (n == scene) {
+            inScene = true;
+            break;
+        }
+        std::string segment = n->getName();
+        if (segment.empty() && n->getTag() != -1)  // -1: no tag
+            segment = "#" + std::to_string(n->getTag());
+        if (segment.empty() && n == node) return {};
+        chain.insert(chain.begin(), segment);
+    }
+    if (!inScene || chain.empty()) return {};
+    // Every choice of ancestors before the node's own segment, fewest first. The game's trees
+    // are a few levels deep; below kMaxChoices ancestors only the whole chain is tried.
+    constexpr size_t kMaxChoices = 12;
+    const size_t above = chain.size() - 1;
+    if (above > kMaxChoices) {
+        std::string whole;
+        for (const std::string& segment : chain) whole += (whole.empty() ? "" : "/") + segment;
+        bool named = std::none_of(chain.begin(), chain.end(),
+                                  [](const std::string& s) { return s.empty(); });
+        return named && findInRunningScene(whole).node == node ? whole : std::string();
+    }
+    for (size_t count = 0; count <= above; ++count) {
+        for (unsigned long mask = 0; mask < (1ul << above); ++mask) {
+            if (static_cast<size_t>(__builtin_popcountl(mask)) != count) continue;
+            std::string path;
+            bool usable = true;
+            for (size_t i = 0; i < above && usable; ++i) {
+                if (!(mask & (1ul << i))) continue;
+                usable = !chain[i].empty();
+                path += chain[i] + "/";
+            }
+            if (!usable) continue;
+            path += chain.back();
+            if (findInRunningScene(path).node == node) return path;
+        }
+    }
+    return {};
 }
 
 Node* Harness::find(const std::string& path) const { return findPath(path).node; }

@@ -111,9 +111,20 @@ public:
     // The screen layer createScene put into the running scene (its first child), or null.
     engine::Node* screenLayer() const;
     std::string screenName() const;
+    // The screen on top: the popup or dialog showing over the screen layer (the exit dialog,
+    // the privacy popup, the more-apps overlay, the level-complete popup, the rate-us popup,
+    // topmost first), else the screen layer's name.
+    std::string topScreenName() const;
     bool inTransition() const;
     engine::Node* find(const std::string& path) const;
     FindResult findPath(const std::string& path) const;
+    // The same on the running scene, for tools without a harness (the window's recorder).
+    static FindResult findInRunningScene(const std::string& path);
+    static std::string topScreenOfRunningScene();
+    // The shortest path that finds `node` in the running scene ("playBtn", "level1/bg/item1"):
+    // the fewest segments, each a name (or a #TAG when the node has no name but a tag), that
+    // lead to it by the rules above. "" when no path finds it.
+    static std::string shortestPath(const engine::Node* node);
     // The centre of the node's bounding box in design coordinates.
     static engine::Vec2 pointOf(const engine::Node* node);
     // Visible with every ancestor.

@@ -28,7 +28,7 @@ enum class Property { X, Y, ScaleX, ScaleY, Opacity, Visible, Z };
 // ---- arguments of the expectations ------------------------------------------------------------
 
 struct NoArgs {};
-struct TextArgs {  // scene, sound, nosound, music, url, playing, stopped, file
+struct TextArgs {  // scene, top, sound, nosound, music, url, playing, stopped, file
     std::string text;
 };
 struct NodeArgs {  // present, absent, visible, hidden
@@ -73,10 +73,15 @@ struct ImageArgs {
     std::string file;
     int width = 0, height = 0;
 };
+struct LooksArgs {
+    std::string file;         // the golden, as written: relative to the script's folder
+    int tolerance = 8;        // a channel may differ by this much
+    double maxPercent = 0.1;  // of the pixels may differ beyond it
+};
 
 using ExpectArgs =
     std::variant<NoArgs, TextArgs, NodeArgs, StoredArgs, PropArgs, VolumeArgs, HostArgs, ExitArgs,
-                 NodeTextArgs, FrameArgs, ParticleArgs, ImageArgs>;
+                 NodeTextArgs, FrameArgs, ParticleArgs, ImageArgs, LooksArgs>;
 
 // One expectation: its row in the expectation table and its arguments.
 struct Expectation {

@@ -58,6 +58,7 @@ NodeArgs parseNode(Words& w) { return {w.path()}; }
 // ---- the screen and the store ------------------------------------------------------------------
 
 TextArgs parseScene(Words& w) { return {w.next("the scene name")}; }
+TextArgs parseTop(Words& w) { return {w.next("the screen name")}; }
 
 bool checkScene(Run& r, const TextArgs& a) {
     std::string got = r.h.screenName();
@@ -67,6 +68,16 @@ bool checkScene(Run& r, const TextArgs& a) {
                       (got.empty() ? "(unnamed)" : got));
     if (got != a.text)
         return r.fail("expected scene " + a.text + ", got " +
+                      (got.empty() ? "(no screen layer)" : got));
+    return true;
+}
+
+bool checkTop(Run& r, const TextArgs& a) {
+    if (r.h.inTransition())
+        return r.fail("expected top " + a.text + " with no transition running, got a transition");
+    std::string got = r.h.topScreenName();
+    if (got != a.text)
+        return r.fail("expected top " + a.text + ", got " +
                       (got.empty() ? "(no screen layer)" : got));
     return true;
 }
@@ -464,6 +475,7 @@ bool checkExit(Run& r, const ExitArgs& a) {
 
 constexpr ExpectRow kExpectations[] = {
     expectation<parseScene, checkScene>("scene"),
+    expectation<parseTop, checkTop>("top"),
     expectation<parseStored, checkStored>("setting"),
     expectation<parseNode, checkPresent>("present"),
     expectation<parseNode, checkAbsent>("absent"),
@@ -487,6 +499,7 @@ constexpr ExpectRow kExpectations[] = {
     expectation<parseExit, checkExit>("exit"),
     expectation<parseFileName, checkFile>("file"),
     expectation<parseImage, checkImage>("image"),
+    expectation<parseLooks, checkLooks>("looks"),
 };
 
 }  // namespace

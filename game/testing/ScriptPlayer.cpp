@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <mutex>
@@ -13,6 +17,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/platform/SdlScreenCapture.h"
+#include "game/testing/ScriptReport.h"
 #include "game/testing/ScriptRows.h"
 
 using engine::Vec2;
@@ -73,6 +78,8 @@ struct Screenshots {
 // Each screenshot on its way holds a whole screen; past this many the script waits for the
 // writer, so a script of a thousand screenshots holds no more than a few.
 constexpr int kMaxScreenshotsOnTheirWay = 4;
+
+engine::SdlScreenCapture& screenCapture(Run& r) { return r.screenshots->capture; }
 
 void tellScreenshots(Run& r, bool wait) {
     Screenshots& s = *r.screenshots;
@@ -271,14 +278,15 @@ bool runScreenshot(Run& r, const FileArgs& a) {
     if (shots.pending >= kMaxScreenshotsOnTheirWay) tellScreenshots(r, true);
     ++shots.pending;
     shots.capture.captureScreen(
-        [&shots, out = &r.out, echo = r.echo, file = a.file, line = shots.line](
-            bool ok, const std::string& path) {
+        [&shots, out = &r.out, echo = r.echo, file = a.file, line = shots.line, report = r.report,
+         index = r.index](bool ok, const std::string& path) {
             --shots.pending;
             if (!ok)
                 shots.failed.emplace_back(line,
                                           "screenshot " + file + ": not written (see the log)");
             else if (echo)
                 *out << "  -> " << path << std::endl;
+            if (ok && report) report->copyPicture(index, Report::PictureKind::Screenshot, path);
         },
         a.file);
     return true;
@@ -487,14 +495,38 @@ int ScriptPlayer::playFile(const std::string& path) {
 int ScriptPlayer::play(const std::string& text, const std::string& fileName) {
     std::ostream& out = _options.out ? *_options.out : std::cout;
     std::ostream& err = _options.err ? *_options.err : std::cerr;
+    const auto started = std::chrono::steady_clock::now();
+    std::unique_ptr<script::Report> report;
+    if (!_options.reportDir.empty()) {
+        report = std::make_unique<script::Report>(_options.reportDir);
+        if (!report->ok()) report.reset();
+    }
+    auto finish = [&](int status) {
+        if (report) {
+            const std::chrono::duration<double> real = std::chrono::steady_clock::now() - started;
+            if (report->write(status, real.count()))
+                out << "report: " << report->dir() << "index.html" << std::endl;
+        }
+        return status;
+    };
+
     script::ParseResult parsed = script::parseScript(text);
     if (parsed.error) {
         err << fileName << ":" << parsed.error->line << ": " << parsed.error->message << "\n";
-        return ParseError;
+        if (report) report->parseFailed(fileName, text, *parsed.error);
+        return finish(ParseError);
     }
     _harness.reset();  // one harness at a time: the engine's singletons are shared
     _harness = std::make_unique<Harness>(_options.harness);
-    script::Run run{*_harness, out, err, _options.echo, {}, {}, _screenshots.get()};
+    const std::string folder = std::filesystem::path(fileName).parent_path().string();
+    script::Run run{.h = *_harness,
+                    .out = out,
+                    .err = err,
+                    .echo = _options.echo,
+                    .screenshots = _screenshots.get(),
+                    .scriptDir = folder.empty() ? "" : folder + "/",
+                    .refreshGoldens = _options.refreshGoldens,
+                    .report = report.get()};
     _screenshots->failed.clear();
     // A screenshot that was not written fails the script at the line that asked for it.
     auto screenshotFailed = [&] {
@@ -503,18 +535,25 @@ int ScriptPlayer::play(const std::string& text, const std::string& fileName) {
         err << fileName << ":" << line << ": " << message << "\n";
         return true;
     };
-    for (const script::Command& c : parsed.commands) {
+    if (report) report->begin(fileName, parsed.commands);
+    for (size_t i = 0; i < parsed.commands.size(); ++i) {
+        const script::Command& c = parsed.commands[i];
+        run.index = i;
         if (_options.echo) out << fileName << ":" << c.line << ": " << c.text << std::endl;
         if (c.row->launches) _harness->launch();
         _screenshots->line = c.line;
-        bool held = c.row->run(run, c.args);
+        auto now = [this] { return _harness->isLaunched() ? _harness->time() : 0; };
+        if (report)
+            report->lineStarts(i, now(), _harness->isLaunched() ? _harness->topScreenName() : "");
+        bool held = script::settleLooks(run, c.row->run(run, c.args));
         script::tellScreenshots(run, !held);
-        if (screenshotFailed()) return Failed;
+        if (report) report->lineEnds(i, held, run.message, now());
         if (!held) {
             err << fileName << ":" << c.line << ": " << run.message << "\n";
-            return Failed;
+            return finish(Failed);
         }
+        if (screenshotFailed()) return finish(Failed);
     }
     script::tellScreenshots(run, true);
-    return screenshotFailed() ? Failed : Passed;
+    return finish(screenshotFailed() ? Failed : Passed);
 }

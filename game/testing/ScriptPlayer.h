@@ -19,6 +19,9 @@
 // loop no encoding. How each came out ("  -> PATH" when echoing; failures on the error stream)
 // is told after the command during which it was written, and at the latest when the script
 // ends; `expect file` and `expect image` wait for the pictures still being written first.
+//
+// `expect looks` compares the screen with a golden picture (ScriptLooks.cpp); `expect top`
+// names the popup or dialog on top of the screen (Harness::topScreenName).
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -52,6 +55,10 @@ public:
         bool echo = false;
         std::ostream* out = nullptr;  // null: std::cout
         std::ostream* err = nullptr;  // null: std::cerr
+        // Writes the run's page (ScriptReport.h) into this folder; "" writes none.
+        std::string reportDir;
+        // An `expect looks` that does not hold rewrites its golden from the screen (and holds).
+        bool refreshGoldens = false;
     };
 
     enum Result { Passed = 0, Failed = 1, ParseError = 2 };
@@ -61,7 +68,7 @@ public:
 
     // Reads and plays the file.
     int playFile(const std::string& path);
-    // Plays text; `fileName` is used in messages.
+    // Plays text; `fileName` is used in messages, and golden pictures are found from its folder.
     int play(const std::string& text, const std::string& fileName);
 
     // The harness of the last play, for tests that look further after a script.

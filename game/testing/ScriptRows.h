@@ -4,6 +4,7 @@
 // reads its words into typed arguments, and what it does with them.
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,7 +16,8 @@
 class Harness;
 namespace engine {
 class Node;
-}
+class SdlScreenCapture;
+}  // namespace engine
 
 namespace script {
 
@@ -94,6 +96,9 @@ private:
 
 // The script's own screenshots, on their way to their files (ScriptPlayer.cpp).
 struct Screenshots;
+// The last `expect looks` of the running line (ScriptLooks.cpp).
+struct LooksCheck;
+class Report;
 
 // A running script: the app under test, the output streams and the remembered values.
 struct Run {
@@ -101,9 +106,14 @@ struct Run {
     std::ostream& out;
     std::ostream& err;
     bool echo = false;
-    std::map<std::string, double> memory;
-    std::string message;  // a failed step's "expected ..., got ..."
+    std::map<std::string, double> memory{};
+    std::string message{};  // a failed step's "expected ..., got ..."
     Screenshots* screenshots = nullptr;
+    std::string scriptDir;  // where golden names start from: the script's folder, with '/'
+    bool refreshGoldens = false;
+    Report* report = nullptr;  // null: no report asked for
+    size_t index = 0;          // the running command's place in the script
+    std::shared_ptr<LooksCheck> looks{};
 
     bool fail(std::string m) {
         message = std::move(m);
@@ -129,8 +139,18 @@ struct CommandRow {
 // Tells how the script's screenshots written so far came out; with `wait`, first waits for
 // those still being written (an expectation about a file in the writable directory does).
 void tellScreenshots(Run& r, bool wait);
+// What draws the script's screenshots, to draw the screen for a look at its pixels.
+engine::SdlScreenCapture& screenCapture(Run& r);
 // The node at a path target, or null with the failure message set.
 engine::Node* findNode(Run& r, const Target& t);
+
+// `expect looks`: its words, and its check against the golden.
+LooksArgs parseLooks(Words& w);
+bool checkLooks(Run& r, const LooksArgs& a);
+// After each command: the last looks check of it goes into the report, and one that did not
+// hold writes the actual and the difference picture and names them in the message; refreshing
+// goldens, it rewrites the golden instead and the command holds. Returns whether it holds.
+bool settleLooks(Run& r, bool held);
 
 // Parses "NAME ARGS..." with the expectation table; `w` must hold exactly the expectation.
 Expectation parseExpectation(Words& w);

@@ -219,6 +219,16 @@ TEST(ScriptPlayer, ParseErrorsNameTheLineAndNothingRuns) {
         {"expect image a.png 0 10\n", "the width must be at least 1"},
         {"expect image a.png 10 x\n", "the height must be a whole number"},
         {"expect image ../a.png 1 1\n", "expect image looks in the writable directory"},
+        // looks and top
+        {"expect looks\n", "expect: missing the golden picture"},
+        {"expect looks a.png ~x\n", "the tolerance is ~ and a whole number from 0 to 255, not"},
+        {"expect looks a.png ~256\n", "the tolerance is ~ and a whole number from 0 to 255"},
+        {"expect looks a.png max 5\n", "the share after max is a percentage from 0% to 100%"},
+        {"expect looks a.png max 100.5%\n", "the share after max is a percentage"},
+        {"expect looks a.png max\n", "missing the share of pixels after max"},
+        {"expect looks a.png 5%\n", "the form is: looks FILE [~TOL] [max P%]"},
+        {"expect looks a.png ~2 max 1% x\n", "unexpected \"x\""},
+        {"expect top\n", "expect: missing the screen name"},
         // settle: real seconds, 0 to 600
         {"settle soon\n", "settle: the seconds must be a number"},
         {"settle -1\n", "settle: the seconds run from 0 to 600, not -1"},
@@ -294,6 +304,10 @@ TEST(ScriptPlayer, ExpectationsThatFailSayWhatTheyGot) {
         // a name the file system refuses: the picture cannot be written
         {"launch\nscreenshot " + std::string(300, 'a') + ".png\nwait 0.1\n",
          "t.script:2: screenshot aaaaaaaaaa"},
+        {"expect top MainMenu\n", "expected top MainMenu, got Splash"},
+        {"wait until scene MainMenu max 9\nkey back\nexpect top MainMenu\n",
+         "t.script:3: expected top MainMenu, got exitMenu"},
+        {"wait 3.7\nexpect top MainMenu\n", "expected top MainMenu with no transition running"},
     };
     for (const auto& c : cases) {
         PlayResult r = play(c.text);
