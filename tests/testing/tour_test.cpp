@@ -41,8 +41,12 @@ TEST(Tour, MatchesItsGoldensAndTwoRunsDrawTheSamePictures) {
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
     int statusA = -1, statusB = -1;
+    // Each child is reaped once: waiting again for one already reaped never succeeds.
+    bool doneA = false, doneB = false;
     auto ended = [&] {
-        return testing_support::exited(a, &statusA) && testing_support::exited(b, &statusB);
+        doneA = doneA || testing_support::exited(a, &statusA);
+        doneB = doneB || testing_support::exited(b, &statusB);
+        return doneA && doneB;
     };
     ASSERT_TRUE(testing_support::waitFor(ended, 240s)) << "the tour did not end";
     auto tail = [](const std::string& text) {
