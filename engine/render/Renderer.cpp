@@ -113,6 +113,21 @@ SDL_FPoint toPixels(const AffineTransform& t, float x, float y) {
     return {p.x, p.y};
 }
 
+// Whether a quad covering (0, 0, w, h) of a node whose node-to-pixel transform is t, showing the
+// picture's texels from (x0, y0) to (x1, y1) (either way round: a flip), puts each texel on
+// exactly one output pixel: unturned, at scale 1 on both axes, its corners on whole pixels.
+// There every pixel's centre falls on a texel's centre, where nearest sampling and filtering
+// give the same colour.
+bool pixelForPixel(const AffineTransform& t, float w, float h, float x0, float y0, float x1,
+                   float y1) {
+    constexpr float kTolerance = 1e-3f;
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < kTolerance; };
+    auto same = [](float a, float b) { return std::fabs(a - b) < kTolerance; };
+    return same(t.b, 0) && same(t.c, 0) && same(std::fabs(t.a * w), std::fabs(x1 - x0)) &&
+           same(std::fabs(t.d * h), std::fabs(y1 - y0)) && whole(t.tx) && whole(t.ty) &&
+           whole(x0) && whole(y0) && whole(x1) && whole(y1);
+}
+
 // The largest smooth copy (in pixels) a still keeps of a scaled picture: four screens.
 constexpr long kMaxSmoothCopy = 4L * 960 * 640;
 
@@ -178,6 +193,7 @@ Renderer::Renderer(SDL_Renderer* target, bool present, Sampling sampling)
     if (_target && SDL_GetRendererInfo(_target, &info) == 0)
         _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     _smooth = !_software || sampling == Sampling::Smooth;
+    _nearestWhereExact = !_software && sampling == Sampling::Fast;
 }
 
 Renderer::~Renderer() {
@@ -350,6 +366,13 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
             }
         }
     }
+    if (tex && _nearestWhereExact) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        sampleWith(tex, pixelForPixel(t, w, h, u0 * tw, v0 * th, u1 * tw, v1 * th)
+                            ? SDL_ScaleModeNearest
+                            : SDL_ScaleModeLinear);
+    }
     SDL_Vertex v[4] = {
         {toPixels(t, 0, 0), color, {u0, v1}},
         {toPixels(t, w, 0), color, {u1, v1}},
@@ -359,6 +382,24 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     blendAgain(tex);
     SDL_RenderGeometry(_target, tex, v, 4, indices, 6);
+}
+
+void Renderer::sampleWith(SDL_Texture* texture, int scaleMode) {
+    const auto mode = static_cast<SDL_ScaleMode>(scaleMode);
+    SDL_ScaleMode now;
+    if (SDL_GetTextureScaleMode(texture, &now) == 0 && now == mode) return;
+    // SDL batches draws and a texture's sampling is read when the batch runs: what was queued
+    // with the old sampling goes first.
+    SDL_RenderFlush(_target);
+    SDL_SetTextureScaleMode(texture, mode);
+}
+
+SDL_Texture* Renderer::uploadedCopy(Texture* texture) const {
+    auto* uploads = texture ? static_cast<Uploads*>(texture->rendererHandle) : nullptr;
+    if (!uploads || texture->releaseHandle != &releaseUploads) return nullptr;
+    for (auto& [renderer, copy] : uploads->copies)
+        if (renderer == this) return copy;
+    return nullptr;
 }
 
 size_t Renderer::transformedCopyCount() const { return _transforms->size(); }
@@ -470,10 +511,7 @@ SDL_Texture* Renderer::textureFor(Texture* texture) {
     if (!texture || !texture->getSurface()) return nullptr;
     auto* uploads = static_cast<Uploads*>(texture->rendererHandle);
     if (uploads && texture->releaseHandle != &releaseUploads) return nullptr;  // not ours
-    if (uploads) {
-        for (auto& [renderer, copy] : uploads->copies)
-            if (renderer == this) return copy;
-    }
+    if (SDL_Texture* copy = uploadedCopy(texture)) return copy;
     SDL_Texture* copy = SDL_CreateTextureFromSurface(_target, texture->getSurface());
     if (!copy) {
         ELOG_WARN("renderer: cannot upload picture %s: %s", texture->getName().c_str(),

@@ -52,10 +52,13 @@ class Renderer : public FrameRenderer {
 public:
     using Overlay = std::function<void(Renderer&)>;
 
-    // How a software renderer resamples scaled and turned pictures. Fast (nearest, with ready
-    // copies of steady sprites) keeps live frames cheap; Smooth (bilinear) costs a few times
-    // more per resampled picture and suits single frames such as screenshots, where blocky
-    // edges and text would show. GPU renderers always filter smoothly.
+    // How pictures are sampled. Through a software renderer Fast (nearest, with ready copies
+    // of steady sprites) keeps live frames cheap; Smooth (bilinear) costs a few times more per
+    // resampled picture and suits single frames such as screenshots, where blocky edges and
+    // text would show. Through a GPU renderer Smooth filters every picture; Fast samples the
+    // nearest texel where a picture is drawn pixel for pixel (unturned, at scale 1, on whole
+    // pixels), which looks the same and costs a software rasteriser far less, and filters
+    // everything else.
     enum class Sampling { Fast, Smooth };
 
     // Draws through `target`, which must outlive this object. `present` ends every frame with
@@ -89,6 +92,8 @@ public:
                   float maxWidth = 0);
 
     SDL_Renderer* sdlRenderer() const { return _target; }
+    // This renderer's upload of `texture`, or null when it has none yet.
+    SDL_Texture* uploadedCopy(Texture* texture) const;
     // Pictures this renderer holds an uploaded copy of.
     size_t uploadedTextureCount() const { return _uploads.size(); }
     // Software renderers: scaled or turned copies kept for steady sprites.
@@ -114,6 +119,7 @@ private:
     void quad(SDL_Texture* texture, SDL_Surface* source, const AffineTransform& toPixels, float w,
               float h, SDL_Color color, float u0, float v0, float u1, float v1);
     SDL_Texture* textureFor(Texture* texture);
+    void sampleWith(SDL_Texture* texture, int scaleMode);
     TextLine* textFor(std::string_view text, int pixelSize, const std::string& fontFile);
     SDL_Texture* softDot();
     // Design space to output pixels, refreshed at the start of each frame.
@@ -123,7 +129,8 @@ private:
     SDL_Renderer* _target;
     bool _present;
     bool _software = false;
-    bool _smooth = true;  // bilinear sampling of uploads (always, except fast software)
+    bool _smooth = true;              // bilinear sampling of uploads (always, except fast software)
+    bool _nearestWhereExact = false;  // fast GPU: pixel-for-pixel draws sample the nearest texel
     Overlay _overlay;
     std::vector<Item> _items;
     std::unordered_set<Uploads*> _uploads;
