@@ -35,7 +35,7 @@ void releaseUploads(void* handle) {
     auto* uploads = static_cast<Renderer::Uploads*>(handle);
     for (auto& [renderer, texture] : uploads->copies) {
         renderer->_uploads.erase(uploads);
-        renderer->_transforms->forget(texture);
+        renderer->forget(texture);
         SDL_DestroyTexture(texture);
     }
     delete uploads;
@@ -208,6 +208,8 @@ Renderer::~Renderer() {
             }
         }
     }
+    for (auto& [texture, sampling] : _sampling)
+        if (sampling.twin) SDL_DestroyTexture(sampling.twin);
     if (_dot) SDL_DestroyTexture(_dot);
     if (_veil) SDL_DestroyTexture(_veil);
 }
@@ -369,9 +371,10 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
     if (tex && _nearestWhereExact) {
         int tw = 0, th = 0;
         SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-        sampleWith(tex, pixelForPixel(t, w, h, u0 * tw, v0 * th, u1 * tw, v1 * th)
-                            ? SDL_ScaleModeNearest
-                            : SDL_ScaleModeLinear);
+        tex = sampled(tex, source,
+                      pixelForPixel(t, w, h, u0 * tw, v0 * th, u1 * tw, v1 * th)
+                          ? SDL_ScaleModeNearest
+                          : SDL_ScaleModeLinear);
     }
     SDL_Vertex v[4] = {
         {toPixels(t, 0, 0), color, {u0, v1}},
@@ -384,14 +387,36 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
     SDL_RenderGeometry(_target, tex, v, 4, indices, 6);
 }
 
-void Renderer::sampleWith(SDL_Texture* texture, int scaleMode) {
+SDL_Texture* Renderer::sampled(SDL_Texture* texture, SDL_Surface* source, int scaleMode) {
+    if (!_nearestWhereExact) return texture;
     const auto mode = static_cast<SDL_ScaleMode>(scaleMode);
-    SDL_ScaleMode now;
-    if (SDL_GetTextureScaleMode(texture, &now) == 0 && now == mode) return;
-    // SDL batches draws and a texture's sampling is read when the batch runs: what was queued
-    // with the old sampling goes first.
+    auto [it, first] = _sampling.try_emplace(texture, Sampled{mode, nullptr});
+    Sampled& s = it->second;
+    // Every draw of a picture asks here first, so its first draw finds it in no batch yet.
+    if (first) SDL_SetTextureScaleMode(texture, mode);
+    if (s.mode == mode) return texture;
+    if (!s.twin && source) {
+        s.twin = SDL_CreateTextureFromSurface(_target, source);
+        if (s.twin) {
+            SDL_SetTextureBlendMode(s.twin, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(s.twin, mode);
+        }
+    }
+    if (s.twin) return s.twin;
+    // No pixels for a twin (a line of text): switched over, after what is queued with the old
+    // sampling, since SDL reads a texture's sampling when the batch runs.
     SDL_RenderFlush(_target);
     SDL_SetTextureScaleMode(texture, mode);
+    s.mode = mode;
+    return texture;
+}
+
+void Renderer::forget(SDL_Texture* texture) {
+    _transforms->forget(texture);
+    if (auto it = _sampling.find(texture); it != _sampling.end()) {
+        if (it->second.twin) SDL_DestroyTexture(it->second.twin);
+        _sampling.erase(it);
+    }
 }
 
 SDL_Texture* Renderer::uploadedCopy(Texture* texture) const {
@@ -468,7 +493,7 @@ void Renderer::drawScene(Scene* scene, float fade) {
     if (_cache->lines.size() > kMaxTextLines) {
         for (auto it = _cache->lines.begin(); it != _cache->lines.end();) {
             if (it->second.lastUsed + 2 < _cache->frame) {
-                _transforms->forget(it->second.texture);
+                forget(it->second.texture);
                 SDL_DestroyTexture(it->second.texture);
                 SDL_FreeSurface(it->second.surface);
                 it = _cache->lines.erase(it);
@@ -563,6 +588,7 @@ void Renderer::drawParticles(const Item& item) {
     vertices.resize(static_cast<size_t>(count) * 4);
     indices.resize(static_cast<size_t>(count) * 6);
     const ParticleSystem::Particle* particles = system->getParticles();
+    tex = sampled(tex, nullptr, SDL_ScaleModeLinear);
     bool additive = system->getConfig().additive;
     SDL_SetTextureBlendMode(tex, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     // Spin only shows on a picture; a soft dot looks the same at any angle.
@@ -691,6 +717,7 @@ void Renderer::drawProgress(const Item& item) {
         indices.push_back(i + 1);
     }
     blendAgain(tex);
+    tex = sampled(tex, nullptr, SDL_ScaleModeLinear);
     SDL_RenderGeometry(_target, tex, vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
 }

@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -119,7 +120,13 @@ private:
     void quad(SDL_Texture* texture, SDL_Surface* source, const AffineTransform& toPixels, float w,
               float h, SDL_Color color, float u0, float v0, float u1, float v1);
     SDL_Texture* textureFor(Texture* texture);
-    void sampleWith(SDL_Texture* texture, int scaleMode);
+    // Fast GPU renderers: the texture to draw `texture` (an upload, or a line of text) with
+    // SDL_ScaleMode `scaleMode`. A picture takes the sampling of its first draw; one drawn
+    // both ways gets a twin upload (from `source`, its pixels) for the other, so frames need
+    // not wait for SDL to draw what it has queued before a sampling changes.
+    SDL_Texture* sampled(SDL_Texture* texture, SDL_Surface* source, int scaleMode);
+    // Drops what this renderer keeps for a texture that is about to go.
+    void forget(SDL_Texture* texture);
     TextLine* textFor(std::string_view text, int pixelSize, const std::string& fontFile);
     SDL_Texture* softDot();
     // Design space to output pixels, refreshed at the start of each frame.
@@ -131,6 +138,11 @@ private:
     bool _software = false;
     bool _smooth = true;              // bilinear sampling of uploads (always, except fast software)
     bool _nearestWhereExact = false;  // fast GPU: pixel-for-pixel draws sample the nearest texel
+    struct Sampled {
+        int mode;           // the texture's own SDL_ScaleMode
+        SDL_Texture* twin;  // the same picture the other way, once drawn both ways
+    };
+    std::unordered_map<SDL_Texture*, Sampled> _sampling;
     Overlay _overlay;
     std::vector<Item> _items;
     std::unordered_set<Uploads*> _uploads;

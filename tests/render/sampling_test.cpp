@@ -1,14 +1,15 @@
 // Sampling chosen per draw through a GPU renderer (a window under a virtual X server, on SDL's
 // accelerated renderer): a screen drawn the fast way, with the nearest texel wherever a picture
 // lands pixel for pixel, is the same picture as the same screen with every picture filtered,
-// both at the design size and on a window scaled up; and the pictures that land pixel for
-// pixel are the ones sampled nearest. Skipped, with the reason, without Xvfb or without an
-// accelerated renderer.
+// both at the design size and on a window scaled up, a picture drawn both ways in one frame
+// too; and the pictures that land pixel for pixel are the ones sampled nearest. Skipped, with the
+// reason, without Xvfb or without an accelerated renderer.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,13 @@ struct Case {
     Vec2 at;
     float scale, turn;
     bool flip;
-    bool pixelForPixel;  // at the design size
+    // At the design size: the picture's upload samples the nearest texel (its first draw lands
+    // pixel for pixel).
+    bool nearestUpload;
 };
 
-// Each sprite has a picture of its own, so each upload's sampling tells that sprite's.
+// All but the last sprite have a picture of their own, so its upload's sampling tells that
+// sprite's. The last shows the first one's picture again, scaled: drawn both ways in a frame.
 const Case kCases[] = {
     {"aligned", 64, {100, 100}, 1, 0, false, true},
     {"flipped", 64, {250, 100}, 1, 0, true, true},
@@ -67,6 +71,7 @@ const Case kCases[] = {
     {"doubled", 32, {700, 100}, 2, 0, false, false},
     {"turned", 64, {850, 100}, 1, 30, false, false},
     {"backdrop", 96, {480, 400}, 1, 0, false, true},
+    {"aligned", 64, {100, 400}, 1.5f, 0, false, true},
 };
 
 class Sampling : public testing_support::EngineTest {
@@ -81,8 +86,9 @@ protected:
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         EngineTest::SetUp();
         int seed = 0;
+        std::set<std::string> made;
         for (const Case& c : kCases) {
-            makePattern(c.picture, c.side, ++seed);
+            if (made.insert(c.picture).second) makePattern(c.picture, c.side, ++seed);
             Sprite* s = Sprite::create(c.picture);
             s->setPosition(c.at);
             s->setScale(c.scale);
@@ -172,7 +178,7 @@ TEST_F(Sampling, FastLooksAsFilteredEverywhereAtTheDesignSizeAndScaledUp) {
         }
         EXPECT_EQ(differing, 0u) << "worst channel difference " << worst;
         for (size_t i = 0; i < std::size(kCases); ++i) {
-            bool nearest = screen.designSize && kCases[i].pixelForPixel;
+            bool nearest = screen.designSize && kCases[i].nearestUpload;
             EXPECT_EQ(modes[i], nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear)
                 << kCases[i].picture;
         }
