@@ -21,11 +21,21 @@
 #include "tests/support/TestSupport.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
 // The GL driver's one-time allocations live as long as the process and are never freed.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libGLX_mesa.so\nleak:libGL.so\nleak:_dri.so\nleak:libLLVM\nleak:libdbus-1.so\n"
            "leak:libX11.so\nleak:libxcb.so\n";
 }
+// Mesa unloads its driver when the last context goes, and the leak check could then no longer
+// tell whose those allocations were: the driver is kept loaded.
+void keepGlDriverLoaded() {
+    for (const char* driver : {"swrast_dri.so", "kms_swrast_dri.so"})  // Debian's folder
+        dlopen((std::string("/usr/lib/x86_64-linux-gnu/dri/") + driver).c_str(),
+               RTLD_LAZY | RTLD_NODELETE);
+}
+#else
+void keepGlDriverLoaded() {}
 #endif
 
 namespace {
@@ -83,6 +93,7 @@ protected:
         setenv("DISPLAY", _xvfb.name().c_str(), 1);
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("SDL_RENDER_DRIVER");
+        keepGlDriverLoaded();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         EngineTest::SetUp();
         int seed = 0;
