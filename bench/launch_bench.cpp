@@ -47,11 +47,7 @@ double runProcess(const std::vector<std::string>& args) {
 }
 
 fs::path scratch() {
-    static const fs::path dir = [] {
-        char pattern[] = "/tmp/thisgame-launch-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return fs::path(made ? made : "/tmp");
-    }();
+    static const fs::path dir = bench::freshTempDir("launch");
     return dir;
 }
 

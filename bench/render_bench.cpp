@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/AllocCounter.h"
+#include "bench/Pictures.h"
 #include "bench/Versus.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
@@ -23,18 +24,8 @@ using namespace engine;
 
 namespace {
 
-// A round picture with soft edges, as the game's pictures have transparent borders.
 void makeDisc(const std::string& name, int size, SDL_Color c) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < size; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < size; ++x) {
-            float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
-            float a = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) * size / 4, 0.0f, 1.0f);
-            row[x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, static_cast<Uint8>(a * 255));
-        }
-    }
-    TextureCache::getInstance().addSurface(name, s);
+    TextureCache::getInstance().addSurface(name, bench::softDisc(size, c));
 }
 
 void makeBackground(const std::string& name) {

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/PictureList.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
@@ -71,11 +72,7 @@ VirtualDisplay* display(const fs::path& scratch) {
 }
 
 fs::path scratchDir() {
-    static const fs::path dir = [] {
-        char pattern[] = "/tmp/thisgame-idle-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return fs::path(made ? made : "/tmp");
-    }();
+    static const fs::path dir = bench::freshTempDir("idle");
     return dir;
 }
 
