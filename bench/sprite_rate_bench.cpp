@@ -10,8 +10,8 @@
 // of each picture) and at SDL's default (one texture each, nearest: the scale-quality hint's
 // default). Counters: sprites_33ms and sprites_16ms for the engine, bare_* at the same
 // sampling, bare_default_*, and the ratios (engine / bare) ratio_* and default_ratio_*.
-// A frame's time is the median of nine, drawn, presented and read back (one pixel, so a GPU's
-// queued work is done).
+// A frame is drawn, presented and read back (one pixel, so a GPU's queued work is done); the
+// time for a count is the median of nine frames, the lower of two rounds.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Pictures.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
@@ -41,21 +42,6 @@ namespace fs = std::filesystem;
 
 constexpr int kPictures = 4;
 constexpr int kMostSprites = 1 << 16;
-
-// A soft-edged disc, as the game's pictures have transparent borders.
-SDL_Surface* disc(SDL_Color c) {
-    constexpr int n = 64;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < n; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < n; ++x) {
-            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
-            float a = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) * n / 4, 0.0f, 1.0f);
-            row[x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, static_cast<Uint8>(a * 255));
-        }
-    }
-    return s;
-}
 
 // Sprite i: its picture, centre (design space: origin bottom left), scale and turn.
 struct Place {
@@ -93,14 +79,19 @@ public:
     virtual ~Side() = default;
     virtual void draw(int n) = 0;
 
-    // Median frame time for n sprites.
+    // Frame time for n sprites: the median of nine frames, the lower of two such rounds (a
+    // busy machine only ever makes a round slower).
     double measure(const Output& out, int n) {
         if (auto it = _measured.find(n); it != _measured.end()) return it->second;
-        std::array<double, 9> times{};
-        for (int i = 0; i < 3; ++i) frameMs(out, [&] { draw(n); });
-        for (double& t : times) t = frameMs(out, [&] { draw(n); });
-        std::nth_element(times.begin(), times.begin() + 4, times.end());
-        return _measured[n] = times[4];
+        double best = 1e30;
+        for (int round = 0; round < 2; ++round) {
+            std::array<double, 9> times{};
+            for (int i = 0; i < 3; ++i) frameMs(out, [&] { draw(n); });
+            for (double& t : times) t = frameMs(out, [&] { draw(n); });
+            std::nth_element(times.begin(), times.begin() + 4, times.end());
+            best = std::min(best, times[4]);
+        }
+        return _measured[n] = best;
     }
     // The most sprites drawn within budgetMs (to a hundredth).
     int within(const Output& out, double budgetMs) {
@@ -219,7 +210,7 @@ void measureRates(benchmark::State& state, const Output& out, bool mixed) {
         {255, 90, 90, 255}, {90, 200, 255, 255}, {255, 210, 60, 255}, {120, 220, 120, 255}};
     std::vector<SDL_Surface*> pictures;
     for (int i = 0; i < kPictures; ++i) {
-        SDL_Surface* s = disc(colours[i]);
+        SDL_Surface* s = bench::softDisc(64, colours[i]);
         pictures.push_back(s);
         TextureCache::getInstance().addSurface("bench/rate" + std::to_string(i),
                                                SDL_DuplicateSurface(s));
