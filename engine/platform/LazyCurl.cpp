@@ -15,10 +15,13 @@ namespace {
 
 engine::LazyLibrary curl("libcurl.so.4");
 
-// The value after an option, passed on as the type its number says it has (curl's options
-// are numbered in blocks of 10,000 by the type of their value).
-template <class Setter, class Handle, class Option>
-auto passOption(Setter set, Handle* handle, Option option, va_list values) {
+// The value after an option, passed on to `set` as the type its number says it has (curl's
+// options are numbered in blocks of 10,000 by the type of their value); `unavailable` without
+// the library.
+template <class Result, class Handle, class Option>
+Result passOption(Result (*set)(Handle*, Option, ...), Result unavailable, Handle* handle,
+                  Option option, va_list values) {
+    if (!set) return unavailable;
     const long kind = static_cast<long>(option) / 10000 * 10000;
     if (kind == CURLOPTTYPE_LONG) return set(handle, option, va_arg(values, long));
     if (kind == CURLOPTTYPE_FUNCTIONPOINT) return set(handle, option, va_arg(values, void (*)()));
@@ -41,11 +44,10 @@ CURL* curl_easy_init(void) {
 }
 
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
-    auto real = ENGINE_LAZY_REAL(curl, curl_easy_setopt);
-    if (!real) return CURLE_FAILED_INIT;
     va_list values;
     va_start(values, option);
-    CURLcode rc = passOption(real, handle, option, values);
+    CURLcode rc = passOption(ENGINE_LAZY_REAL(curl, curl_easy_setopt), CURLE_FAILED_INIT, handle,
+                             option, values);
     va_end(values);
     return rc;
 }
@@ -75,11 +77,10 @@ CURLM* curl_multi_init(void) {
 }
 
 CURLMcode curl_multi_setopt(CURLM* handle, CURLMoption option, ...) {
-    auto real = ENGINE_LAZY_REAL(curl, curl_multi_setopt);
-    if (!real) return CURLM_BAD_HANDLE;
     va_list values;
     va_start(values, option);
-    CURLMcode rc = passOption(real, handle, option, values);
+    CURLMcode rc = passOption(ENGINE_LAZY_REAL(curl, curl_multi_setopt), CURLM_BAD_HANDLE, handle,
+                              option, values);
     va_end(values);
     return rc;
 }

@@ -12,8 +12,9 @@
 // Sprites, labels, particle systems, progress bars and web views draw themselves; every other
 // node (layers, menus, items) only holds children.
 //
-// Pictures are uploaded lazily, once per picture and renderer, and the GPU copies live in the
-// Texture's renderer slot. Several renderers may coexist (window plus screenshot surface):
+// Pictures are uploaded lazily, once per picture and renderer (twice through a fast GPU
+// renderer for a picture drawn both pixel for pixel and resampled, see Sampling), and the GPU
+// copies live in the Texture's renderer slot. Several renderers may coexist (window plus screenshot surface):
 // each keeps its own copy, and whichever of picture and renderer goes first frees it.
 //
 // Through a GPU renderer every quad is two triangles. Through SDL's software renderer (the

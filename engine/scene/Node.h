@@ -192,8 +192,7 @@ private:
 
     // First, the flags and the transform every frame reads or writes for every animated node:
     // they share the object's first cache line with the reference count the action manager
-    // touches. The members are grouped by size so that none leaves a gap (a sprite is 240
-    // bytes, where the same members in their natural order would be 264).
+    // touches. The rest are grouped by size so that no padding falls between them.
     bool _running = false;
     bool _paused = false;
     mutable bool _transformDirty = true;
