@@ -11,6 +11,12 @@
 
 #include "engine/platform/LazyLibrary.h"
 
+// The setters' last named parameter is curl's option enum, as its header declares them; the
+// library's own definitions start their argument lists from it just the same.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 namespace {
 
 engine::LazyLibrary curl("libcurl.so.4");

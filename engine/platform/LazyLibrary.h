@@ -36,7 +36,7 @@ private:
 // library's header), which the shim defining `function` shares.
 #define ENGINE_LAZY_REAL(library, function)                                       \
     ([]() {                                                                       \
-        static const auto real =                                                  \
+        static const auto resolved =                                              \
             reinterpret_cast<decltype(&::function)>((library).symbol(#function)); \
-        return real;                                                              \
+        return resolved;                                                          \
     }())
