@@ -50,8 +50,10 @@ double heapBytes() {
 }
 
 // Counters: bytes/node, the heap each animated sprite holds once the frames run (the sprite,
-// its bob's actions and their slot in the action manager, its place among the scene's
-// children), and of that action_bytes/node, the part its running bob holds.
+// its bob's actions, its place among the scene's children), and of that action_bytes/node, the
+// part its running bob holds. A node's slot in the action manager (40 bytes, with 16 for its
+// action list and its place in the walk) is kept for reuse once made, so only a process's
+// first run of a count pays for it, and the figure reported (the last run's) leaves it out.
 void BM_TickAnimatedNodes(benchmark::State& state) {
     Director* d = Director::getInstance();
     d->reset();
