@@ -1,13 +1,24 @@
 #pragma once
-// What the level benchmarks share: a harness on the built assets, and a level entered straight
-// (without the splash) with the game's environment set up around it.
+// What the benchmarks share: a scratch directory, a harness on the built assets, and a level
+// entered straight (without the splash) with the game's environment set up around it.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
 
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/testing/Harness.h"
 
 namespace bench {
+
+// A fresh directory /tmp/thisgame-NAME-XXXXXX (/tmp when none can be made), left behind.
+inline std::filesystem::path freshTempDir(const std::string& name) {
+    std::string pattern = "/tmp/thisgame-" + name + "-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
+    return made ? made : "/tmp";
+}
 
 inline Harness::Options harnessOptions() {
     Harness::Options options;

@@ -1,6 +1,7 @@
 // Engine hot paths: a frame of many animated nodes (alone, and beside a bare loop doing the
 // same interpolation over plain structs), and a touch through many listeners.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "bench/AllocCounter.h"
 #include "bench/Versus.h"
 #include "engine/action/Action.h"
+#include "engine/action/ActionPool.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -40,19 +42,49 @@ std::string writeTimelineFile() {
     return "bob.csb";
 }
 
+// Heap bytes in use, mapped blocks included, less what the action pool holds for later.
+double heapBytes() {
+    struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) -
+           static_cast<double>(actionPool::idleBytes());
+}
+
+// Counters: bytes/node, the heap each animated sprite holds once the frames run (the sprite,
+// its bob's actions, its place among the scene's children), and of that action_bytes/node, the
+// part its running bob holds. A node's slot in the action manager (40 bytes, with 16 for its
+// action list and its place in the walk) is kept for reuse once made, so only a process's
+// first run of a count pays for it, and the figure reported (the last run's) leaves it out.
 void BM_TickAnimatedNodes(benchmark::State& state) {
     Director* d = Director::getInstance();
     d->reset();
     Scene* scene = Scene::create();
     d->runWithScene(scene);
-    for (int i = 0; i < state.range(0); ++i) {
+    d->tick();
+    const auto n = static_cast<size_t>(state.range(0));
+    // Made a thousand at a time, the autorelease pool emptied in between as a frame's end
+    // would, so its list does not grow with the count and count as the nodes' own.
+    constexpr size_t kBatch = 1000;
+    AutoreleasePool& pool = AutoreleasePool::instance();
+    const double before = heapBytes();
+    for (size_t i = 0; i < n; ++i) {
         Sprite* s = Sprite::create();
         s->setPosition(static_cast<float>(i % 960), static_cast<float>(i % 640));
         scene->addChild(s);
-        s->runAction(RepeatForever::create(
+        if (i % kBatch == kBatch - 1) pool.drain();
+    }
+    pool.drain();
+    const double unanimated = heapBytes();
+    const auto& children = scene->getChildren();
+    for (size_t i = 0; i < n; ++i) {
+        children[i]->runAction(RepeatForever::create(
             EaseSineInOut(Sequence::create(MoveBy::create(0.5 + (i % 7) * 0.1, {0, -5}),
                                            MoveBy::create(0.5 + (i % 7) * 0.1, {0, 5})))));
+        if (i % kBatch == kBatch - 1) pool.drain();
     }
+    pool.drain();
+    const double animated = heapBytes();
+    state.counters["bytes/node"] = (animated - before) / static_cast<double>(n);
+    state.counters["action_bytes/node"] = (animated - unanimated) / static_cast<double>(n);
     std::string file = writeTimelineFile();
     for (int i = 0; i < 10; ++i) {
         Node* holder = SceneFile::loadNode(file);
@@ -71,7 +103,12 @@ void BM_TickAnimatedNodes(benchmark::State& state) {
     allocations.report(state);
     d->reset();
 }
-BENCHMARK(BM_TickAnimatedNodes)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickAnimatedNodes)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 // What a node's bob needs, as plain data: a sine-in-out ease over a sequence of two moves by
 // (0, -5) and (0, +5) of `half` seconds each, repeated forever.
@@ -124,6 +161,9 @@ BENCHMARK(BM_TickVersusBareLoop)
     ->Name("BM_TickAnimatedNodes/vs-bare-loop")
     ->Arg(1000)
     ->Arg(100)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/AllocCounter.h"
+#include "bench/Pictures.h"
 #include "bench/Versus.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
@@ -23,18 +24,8 @@ using namespace engine;
 
 namespace {
 
-// A round picture with soft edges, as the game's pictures have transparent borders.
 void makeDisc(const std::string& name, int size, SDL_Color c) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < size; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < size; ++x) {
-            float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
-            float a = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) * size / 4, 0.0f, 1.0f);
-            row[x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, static_cast<Uint8>(a * 255));
-        }
-    }
-    TextureCache::getInstance().addSurface(name, s);
+    TextureCache::getInstance().addSurface(name, bench::softDisc(size, c));
 }
 
 void makeBackground(const std::string& name) {
@@ -114,16 +105,14 @@ struct Target {
 };
 
 // `animated`: every turned or scaled sprite changes its transform each frame, so none of them
-// can be drawn from a ready copy.
+// can be drawn from a ready copy. The turns come round again after 120 frames and the scales
+// after 20, and so do the sizes whose copies a scaled sprite keeps.
 void renderFrames(benchmark::State& state, bool animated) {
     BusyScreen screen(static_cast<int>(state.range(0)));
     Target target;
     Renderer renderer(target.sdl);
-    // Uploads and the ready copies of steady sprites are made outside the timing.
-    for (int i = 0; i < 3; ++i) renderer.renderFrame(screen.scene, 0);
     int frame = 0;
-    bench::AllocationProbe allocations;
-    for (auto _ : state) {
+    auto draw = [&] {
         if (animated) {
             ++frame;
             for (Sprite* s : screen.moving) {
@@ -134,7 +123,13 @@ void renderFrames(benchmark::State& state, bool animated) {
         }
         renderer.renderFrame(screen.scene, 0);
         benchmark::DoNotOptimize(target.surface->pixels);
-    }
+    };
+    // Uploads and the ready copies are made outside the timing: steady sprites get theirs
+    // in the first frames, an animation's in its first round.
+    constexpr int kRound = 120;
+    for (int i = 0; i < (animated ? kRound : 3); ++i) draw();
+    bench::AllocationProbe allocations;
+    for (auto _ : state) draw();
     allocations.report(state);
     state.SetItemsProcessed(state.iterations());
 }

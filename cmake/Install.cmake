@@ -137,7 +137,22 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# libcurl and SDL's image, mixer and font libraries are loaded at their first call, not linked
+# (engine/platform/LazyLibrary.h names the same sonames), so shlibdeps cannot see them: the
+# packages that hold them here are named beside the fonts the links need.
+set(thisgame_depends fonts-dejavu-core)
+foreach(soname libcurl.so.4 libSDL2_image-2.0.so.0 libSDL2_mixer-2.0.so.0 libSDL2_ttf-2.0.so.0)
+  execute_process(COMMAND dpkg-query --search "*/${soname}" OUTPUT_VARIABLE owner
+                  ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REGEX MATCH "^[^:, ]+" owner "${owner}")
+  if(owner)
+    list(APPEND thisgame_depends ${owner})
+  else()
+    message(WARNING "no installed package holds ${soname}: the package will not depend on it")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES thisgame_depends)
+string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${thisgame_depends}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${THISGAME_HOMEPAGE}")
 set(CPACK_PACKAGE_DESCRIPTION "${THISGAME_TITLE}: a touch game for children aged three to six, in four short

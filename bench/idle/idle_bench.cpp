@@ -20,11 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSupport.h"
+#include "bench/PictureList.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
 #include "game/testing/Harness.h"
 #include "tests/support/Process.h"
 
@@ -73,11 +72,7 @@ VirtualDisplay* display(const fs::path& scratch) {
 }
 
 fs::path scratchDir() {
-    static const fs::path dir = [] {
-        char pattern[] = "/tmp/thisgame-idle-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return fs::path(made ? made : "/tmp");
-    }();
+    static const fs::path dir = bench::freshTempDir("idle");
     return dir;
 }
 
@@ -127,8 +122,7 @@ void BM_IdleCpu_WindowOnMainMenu(benchmark::State& state) {
                 "screen MainMenu");
 }
 
-// Every picture the main menu shows, as the bare loop's list: the menu reached headless, each
-// visible sprite's file, centre, size and turn in a 960 x 640 window.
+// Every picture the main menu shows, as the bare loop's list: the menu reached headless.
 int writeMainMenuPictures(const fs::path& listFile) {
     engine::setMinimumLogLevel(engine::LogLevel::Warning);
     Harness::Options options;
@@ -136,31 +130,8 @@ int writeMainMenuPictures(const fs::path& listFile) {
     Harness harness(options);
     harness.launch();
     harness.advance(5);
-    std::ofstream list(listFile);
-    int count = 0;
-    std::function<void(engine::Node*, unsigned)> walk = [&](engine::Node* node, unsigned alpha) {
-        if (!node->isVisible()) return;
-        alpha = alpha * node->getOpacity() / 255;
-        if (alpha == 0) return;
-        if (auto* sprite = dynamic_cast<engine::Sprite*>(node); sprite && sprite->getTexture()) {
-            engine::AffineTransform t = sprite->getNodeToWorldTransform();
-            engine::Size size = sprite->getContentSize();
-            engine::Vec2 centre = t.apply(engine::Vec2{size.width / 2, size.height / 2});
-            float sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
-            // Design y goes up, window y down: a turn that looks clockwise stays clockwise.
-            double degrees = -std::atan2(t.b, t.a) * 180 / M_PI;
-            std::string path =
-                engine::FileUtils::getInstance().fullPathForFilename(sprite->getPictureName());
-            if (!path.empty()) {
-                list << centre.x << ' ' << 640 - centre.y << ' ' << size.width * sx << ' '
-                     << size.height * sy << ' ' << degrees << ' ' << alpha << ' ' << path << '\n';
-                ++count;
-            }
-        }
-        for (engine::Node* child : node->getChildren()) walk(child, alpha);
-    };
-    if (harness.screenName() == "MainMenu") walk(harness.runningScene(), 255);
-    return count;
+    if (harness.screenName() != "MainMenu") return 0;
+    return bench::writePictureList(harness.runningScene(), listFile.string());
 }
 
 void BM_IdleCpu_BareSdlLoop(benchmark::State& state) {

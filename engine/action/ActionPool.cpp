@@ -32,6 +32,7 @@ struct Pool {
     std::array<FreeBlock*, kClasses> free{};
     char* cursor = nullptr;  // the unused tail of the newest page
     char* end = nullptr;
+    std::size_t inUse = 0;
     std::vector<char*> pages;  // held so the pages stay reachable for leak checkers
 
     ~Pool() = delete;  // outlives every action, static destructors included
@@ -50,11 +51,12 @@ void* allocate(std::size_t bytes) {
     if (kPassThrough || bytes == 0 || bytes > kLargest) return ::operator new(bytes);
     Pool& p = pool();
     std::size_t c = classOf(bytes);
+    std::size_t size = (c + 1) * kGrain;
+    p.inUse += size;
     if (FreeBlock* b = p.free[c]) {
         p.free[c] = b->next;
         return b;
     }
-    std::size_t size = (c + 1) * kGrain;
     if (static_cast<std::size_t>(p.end - p.cursor) < size) {
         char* page = static_cast<char*>(::operator new(kPageBytes));
         p.pages.push_back(page);
@@ -74,9 +76,15 @@ void release(void* block, std::size_t bytes) noexcept {
     }
     Pool& p = pool();
     std::size_t c = classOf(bytes);
+    p.inUse -= (c + 1) * kGrain;
     auto* b = static_cast<FreeBlock*>(block);
     b->next = p.free[c];
     p.free[c] = b;
+}
+
+std::size_t idleBytes() {
+    const Pool& p = pool();
+    return p.pages.size() * kPageBytes - p.inUse;
 }
 
 }  // namespace engine::actionPool

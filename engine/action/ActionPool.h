@@ -18,6 +18,10 @@ namespace engine::actionPool {
 
 void* allocate(std::size_t bytes);
 void release(void* block, std::size_t bytes) noexcept;
+// Bytes of the pool's pages that no live block uses (freed blocks kept for later, and the
+// newest page's untouched tail): heap the process holds that no action does. The benchmarks'
+// memory per node leaves it out.
+std::size_t idleBytes();
 
 // For the arrays an action or the action manager keeps (a sequence's steps, a node's running
 // actions): made beside the action that owns them, they are read in the same pass.

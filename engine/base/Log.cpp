@@ -9,12 +9,17 @@ namespace {
 std::mutex g_mutex;
 LogSink g_sink;
 LogLevel g_minimum = LogLevel::Debug;
+unsigned long g_lines = 0;
 const char* levelName(LogLevel l) {
     switch (l) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -34,8 +39,10 @@ void logMessage(LogLevel level, const char* format, ...) {
     std::lock_guard lock(g_mutex);
     if (g_sink) {
         g_sink(level, buffer);
+        ++g_lines;
     } else if (level >= g_minimum) {
         fprintf(stderr, "[%s] %s\n", levelName(level), buffer);
+        ++g_lines;
     }
 }
 
@@ -48,6 +55,11 @@ LogSink setLogSink(LogSink sink) {
 void setMinimumLogLevel(LogLevel level) {
     std::lock_guard lock(g_mutex);
     g_minimum = level;
+}
+
+unsigned long loggedLineCount() {
+    std::lock_guard lock(g_mutex);
+    return g_lines;
 }
 
 }  // namespace engine

@@ -19,6 +19,8 @@ void logMessage(LogLevel level, const char* format, ...) __attribute__((format(p
 LogSink setLogSink(LogSink sink);
 // The lowest level printed to stderr (default: debug, everything).
 void setMinimumLogLevel(LogLevel level);
+// Lines written so far, to stderr or to a sink (the benchmarks tell which of them log).
+unsigned long loggedLineCount();
 
 }  // namespace engine
 

@@ -35,7 +35,7 @@ void releaseUploads(void* handle) {
     auto* uploads = static_cast<Renderer::Uploads*>(handle);
     for (auto& [renderer, texture] : uploads->copies) {
         renderer->_uploads.erase(uploads);
-        renderer->_transforms->forget(texture);
+        renderer->forget(texture);
         SDL_DestroyTexture(texture);
     }
     delete uploads;
@@ -113,6 +113,21 @@ SDL_FPoint toPixels(const AffineTransform& t, float x, float y) {
     return {p.x, p.y};
 }
 
+// Whether a quad covering (0, 0, w, h) of a node whose node-to-pixel transform is t, showing the
+// picture's texels from (x0, y0) to (x1, y1) (either way round: a flip), puts each texel on
+// exactly one output pixel: unturned, at scale 1 on both axes, its corners on whole pixels.
+// There every pixel's centre falls on a texel's centre, where nearest sampling and filtering
+// give the same colour.
+bool pixelForPixel(const AffineTransform& t, float w, float h, float x0, float y0, float x1,
+                   float y1) {
+    constexpr float kTolerance = 1e-3f;
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < kTolerance; };
+    auto same = [](float a, float b) { return std::fabs(a - b) < kTolerance; };
+    return same(t.b, 0) && same(t.c, 0) && same(std::fabs(t.a * w), std::fabs(x1 - x0)) &&
+           same(std::fabs(t.d * h), std::fabs(y1 - y0)) && whole(t.tx) && whole(t.ty) &&
+           whole(x0) && whole(y0) && whole(x1) && whole(y1);
+}
+
 // The largest smooth copy (in pixels) a still keeps of a scaled picture: four screens.
 constexpr long kMaxSmoothCopy = 4L * 960 * 640;
 
@@ -178,6 +193,7 @@ Renderer::Renderer(SDL_Renderer* target, bool present, Sampling sampling)
     if (_target && SDL_GetRendererInfo(_target, &info) == 0)
         _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     _smooth = !_software || sampling == Sampling::Smooth;
+    _nearestWhereExact = !_software && sampling == Sampling::Fast;
 }
 
 Renderer::~Renderer() {
@@ -192,6 +208,8 @@ Renderer::~Renderer() {
             }
         }
     }
+    for (auto& [texture, sampling] : _sampling)
+        if (sampling.twin) SDL_DestroyTexture(sampling.twin);
     if (_dot) SDL_DestroyTexture(_dot);
     if (_veil) SDL_DestroyTexture(_veil);
 }
@@ -350,6 +368,14 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
             }
         }
     }
+    if (tex && _nearestWhereExact) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        tex = sampled(tex, source,
+                      pixelForPixel(t, w, h, u0 * tw, v0 * th, u1 * tw, v1 * th)
+                          ? SDL_ScaleModeNearest
+                          : SDL_ScaleModeLinear);
+    }
     SDL_Vertex v[4] = {
         {toPixels(t, 0, 0), color, {u0, v1}},
         {toPixels(t, w, 0), color, {u1, v1}},
@@ -359,6 +385,46 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     blendAgain(tex);
     SDL_RenderGeometry(_target, tex, v, 4, indices, 6);
+}
+
+SDL_Texture* Renderer::sampled(SDL_Texture* texture, SDL_Surface* source, int scaleMode) {
+    if (!_nearestWhereExact) return texture;
+    const auto mode = static_cast<SDL_ScaleMode>(scaleMode);
+    auto [it, first] = _sampling.try_emplace(texture, Sampled{mode, nullptr});
+    Sampled& s = it->second;
+    // Every draw of a picture asks here first, so its first draw finds it in no batch yet.
+    if (first) SDL_SetTextureScaleMode(texture, mode);
+    if (s.mode == mode) return texture;
+    if (!s.twin && source) {
+        s.twin = SDL_CreateTextureFromSurface(_target, source);
+        if (s.twin) {
+            SDL_SetTextureBlendMode(s.twin, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(s.twin, mode);
+        }
+    }
+    if (s.twin) return s.twin;
+    // No pixels for a twin (a line of text): switched over, after what is queued with the old
+    // sampling, since SDL reads a texture's sampling when the batch runs.
+    SDL_RenderFlush(_target);
+    SDL_SetTextureScaleMode(texture, mode);
+    s.mode = mode;
+    return texture;
+}
+
+void Renderer::forget(SDL_Texture* texture) {
+    _transforms->forget(texture);
+    if (auto it = _sampling.find(texture); it != _sampling.end()) {
+        if (it->second.twin) SDL_DestroyTexture(it->second.twin);
+        _sampling.erase(it);
+    }
+}
+
+SDL_Texture* Renderer::uploadedCopy(Texture* texture) const {
+    auto* uploads = texture ? static_cast<Uploads*>(texture->rendererHandle) : nullptr;
+    if (!uploads || texture->releaseHandle != &releaseUploads) return nullptr;
+    for (auto& [renderer, copy] : uploads->copies)
+        if (renderer == this) return copy;
+    return nullptr;
 }
 
 size_t Renderer::transformedCopyCount() const { return _transforms->size(); }
@@ -427,7 +493,7 @@ void Renderer::drawScene(Scene* scene, float fade) {
     if (_cache->lines.size() > kMaxTextLines) {
         for (auto it = _cache->lines.begin(); it != _cache->lines.end();) {
             if (it->second.lastUsed + 2 < _cache->frame) {
-                _transforms->forget(it->second.texture);
+                forget(it->second.texture);
                 SDL_DestroyTexture(it->second.texture);
                 SDL_FreeSurface(it->second.surface);
                 it = _cache->lines.erase(it);
@@ -470,10 +536,7 @@ SDL_Texture* Renderer::textureFor(Texture* texture) {
     if (!texture || !texture->getSurface()) return nullptr;
     auto* uploads = static_cast<Uploads*>(texture->rendererHandle);
     if (uploads && texture->releaseHandle != &releaseUploads) return nullptr;  // not ours
-    if (uploads) {
-        for (auto& [renderer, copy] : uploads->copies)
-            if (renderer == this) return copy;
-    }
+    if (SDL_Texture* copy = uploadedCopy(texture)) return copy;
     SDL_Texture* copy = SDL_CreateTextureFromSurface(_target, texture->getSurface());
     if (!copy) {
         ELOG_WARN("renderer: cannot upload picture %s: %s", texture->getName().c_str(),
@@ -525,6 +588,7 @@ void Renderer::drawParticles(const Item& item) {
     vertices.resize(static_cast<size_t>(count) * 4);
     indices.resize(static_cast<size_t>(count) * 6);
     const ParticleSystem::Particle* particles = system->getParticles();
+    tex = sampled(tex, nullptr, SDL_ScaleModeLinear);
     bool additive = system->getConfig().additive;
     SDL_SetTextureBlendMode(tex, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     // Spin only shows on a picture; a soft dot looks the same at any angle.
@@ -653,6 +717,7 @@ void Renderer::drawProgress(const Item& item) {
         indices.push_back(i + 1);
     }
     blendAgain(tex);
+    tex = sampled(tex, nullptr, SDL_ScaleModeLinear);
     SDL_RenderGeometry(_target, tex, vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
 }

@@ -12,8 +12,9 @@
 // Sprites, labels, particle systems, progress bars and web views draw themselves; every other
 // node (layers, menus, items) only holds children.
 //
-// Pictures are uploaded lazily, once per picture and renderer, and the GPU copies live in the
-// Texture's renderer slot. Several renderers may coexist (window plus screenshot surface):
+// Pictures are uploaded lazily, once per picture and renderer (twice through a fast GPU
+// renderer for a picture drawn both pixel for pixel and resampled, see Sampling), and the GPU
+// copies live in the Texture's renderer slot. Several renderers may coexist (window plus screenshot surface):
 // each keeps its own copy, and whichever of picture and renderer goes first frees it.
 //
 // Through a GPU renderer every quad is two triangles. Through SDL's software renderer (the
@@ -26,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -52,10 +54,13 @@ class Renderer : public FrameRenderer {
 public:
     using Overlay = std::function<void(Renderer&)>;
 
-    // How a software renderer resamples scaled and turned pictures. Fast (nearest, with ready
-    // copies of steady sprites) keeps live frames cheap; Smooth (bilinear) costs a few times
-    // more per resampled picture and suits single frames such as screenshots, where blocky
-    // edges and text would show. GPU renderers always filter smoothly.
+    // How pictures are sampled. Through a software renderer Fast (nearest, with ready copies
+    // of steady sprites) keeps live frames cheap; Smooth (bilinear) costs a few times more per
+    // resampled picture and suits single frames such as screenshots, where blocky edges and
+    // text would show. Through a GPU renderer Smooth filters every picture; Fast samples the
+    // nearest texel where a picture is drawn pixel for pixel (unturned, at scale 1, on whole
+    // pixels), which looks the same and costs a software rasteriser far less, and filters
+    // everything else.
     enum class Sampling { Fast, Smooth };
 
     // Draws through `target`, which must outlive this object. `present` ends every frame with
@@ -89,6 +94,8 @@ public:
                   float maxWidth = 0);
 
     SDL_Renderer* sdlRenderer() const { return _target; }
+    // This renderer's upload of `texture`, or null when it has none yet.
+    SDL_Texture* uploadedCopy(Texture* texture) const;
     // Pictures this renderer holds an uploaded copy of.
     size_t uploadedTextureCount() const { return _uploads.size(); }
     // Software renderers: scaled or turned copies kept for steady sprites.
@@ -114,6 +121,13 @@ private:
     void quad(SDL_Texture* texture, SDL_Surface* source, const AffineTransform& toPixels, float w,
               float h, SDL_Color color, float u0, float v0, float u1, float v1);
     SDL_Texture* textureFor(Texture* texture);
+    // Fast GPU renderers: the texture to draw `texture` (an upload, or a line of text) with
+    // SDL_ScaleMode `scaleMode`. A picture takes the sampling of its first draw; one drawn
+    // both ways gets a twin upload (from `source`, its pixels) for the other, so frames need
+    // not wait for SDL to draw what it has queued before a sampling changes.
+    SDL_Texture* sampled(SDL_Texture* texture, SDL_Surface* source, int scaleMode);
+    // Drops what this renderer keeps for a texture that is about to go.
+    void forget(SDL_Texture* texture);
     TextLine* textFor(std::string_view text, int pixelSize, const std::string& fontFile);
     SDL_Texture* softDot();
     // Design space to output pixels, refreshed at the start of each frame.
@@ -123,7 +137,13 @@ private:
     SDL_Renderer* _target;
     bool _present;
     bool _software = false;
-    bool _smooth = true;  // bilinear sampling of uploads (always, except fast software)
+    bool _smooth = true;              // bilinear sampling of uploads (always, except fast software)
+    bool _nearestWhereExact = false;  // fast GPU: pixel-for-pixel draws sample the nearest texel
+    struct Sampled {
+        int mode;           // the texture's own SDL_ScaleMode
+        SDL_Texture* twin;  // the same picture the other way, once drawn both ways
+    };
+    std::unordered_map<SDL_Texture*, Sampled> _sampling;
     Overlay _overlay;
     std::vector<Item> _items;
     std::unordered_set<Uploads*> _uploads;

@@ -29,8 +29,6 @@ public:
     void setName(std::string name) { _name = std::move(name); }
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
-    void* getUserData() const { return _userData; }
-    void setUserData(void* data) { _userData = data; }
 
     // --- transform
     const Vec2& getPosition() const { return _position; }
@@ -192,40 +190,39 @@ private:
     void sortChildren() const;
     void detachChild(size_t index, bool cleanup);
 
-    // First, the flags and the position every frame reads or writes for every animated node:
+    // First, the flags and the transform every frame reads or writes for every animated node:
     // they share the object's first cache line with the reference count the action manager
-    // touches.
+    // touches. The rest are grouped by size so that no padding falls between them.
     bool _running = false;
     bool _paused = false;
     mutable bool _transformDirty = true;
-    Vec2 _position;
-    std::string _name;
-    int _tag = -1;
-    void* _userData = nullptr;
-    Vec2 _anchor;
-    Size _contentSize;
-    float _scaleX = 1, _scaleY = 1, _rotation = 0;
     bool _visible = true;
+    Vec2 _position;
+    float _scaleX = 1, _scaleY = 1, _rotation = 0;
     uint8_t _opacity = 255;
     Color3B _color;
+    int _tag = -1;
     int _localZ = 0;
     float _globalZ = 0;
     unsigned _arrival = 0;
-    Node* _parent = nullptr;
-    mutable std::vector<Node*> _children;
+    // Written by the event dispatcher's walk over the running tree (with _eventWalk).
+    unsigned _eventOrder = 0;
     mutable bool _childrenDirty = false;
     // Set by onEnterTransitionDidFinish, cleared by onEnter and onExit: a child added before
     // its parent's transition has finished gets that hook from the parent, not twice.
     bool _transitionFinished = false;
-    mutable AffineTransform _transform;
-    // Slot in the action manager, owned there; null while the node runs no action.
-    void* _actionSlot = nullptr;
     bool _hasScheduled = false;
     bool _hasListeners = false;
+    Vec2 _anchor;
+    Size _contentSize;
+    mutable AffineTransform _transform;
+    std::string _name;
+    Node* _parent = nullptr;
+    mutable std::vector<Node*> _children;
+    // Slot in the action manager, owned there; null while the node runs no action.
+    void* _actionSlot = nullptr;
     PhysicsBody* _physicsBody = nullptr;
-    // Written by the event dispatcher's walk over the running tree.
     unsigned long _eventWalk = 0;
-    unsigned _eventOrder = 0;
     friend class EventDispatcher;
 };
 

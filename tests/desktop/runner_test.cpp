@@ -1,7 +1,7 @@
 // The runner as a person meets it, without an X server: no display gives one line and exit
 // status 2 at once; --help and --version; flags that do not go together; and SIGTERM or SIGINT
 // ending a window run (on SDL's offscreen driver, asked for by name) the way closing the window
-// does: exit 0, the store closed, the recording finished.
+// does: exit 0, the store closed, the recording finished; and what a headless run loads.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,29 @@ TEST(Runner, VersionIsTheProjectVersionWithTheCommitWhenKnown) {
         EXPECT_GE(hex.size(), 7u) << e.output;
         EXPECT_EQ(hex.find_first_not_of("0123456789abcdef"), std::string::npos) << e.output;
     }
+}
+
+// The libraries loaded at their first call stay out of a run that never calls them: the
+// dynamic loader's own account of every file it loads names none of them.
+TEST(Runner, AHeadlessRunToItsFirstStillLoadsNeitherTheNetworkNorSoundNorOtherCodecs) {
+    TempDir dir, data;
+    testing_support::writeFile(dir.file("still.script"), "launch\nscreenshot first.png\n");
+    std::vector<std::string> env = environmentWith({"LD_DEBUG=files"});
+    Ended e = runGame({"--headless", "--script", dir.file("still.script"), "--data-dir",
+                       data.path(), "--assets", TEST_ASSET_DIR},
+                      &env, 30s, dir);
+    ASSERT_TRUE(e.inTime);
+    ASSERT_EQ(e.status, 0) << e.output;
+    EXPECT_TRUE(fs::exists(data.file("first.png")));
+    // "file=NAME [0];  needed by ..." (NAME a soname or a path) for each file loaded.
+    std::string loaded;
+    std::istringstream lines(e.output);
+    for (std::string line; std::getline(lines, line);)
+        if (size_t at = line.find("file="); at != std::string::npos)
+            loaded += line.substr(at, line.find(' ', at) - at) + "\n";
+    ASSERT_NE(loaded.find("libSDL2-2.0.so.0"), std::string::npos) << e.output;
+    for (const char* library : {"libcurl", "libSDL2_mixer", "libSDL2_image", "libSDL2_ttf"})
+        EXPECT_EQ(loaded.find(library), std::string::npos) << library << " was loaded";
 }
 
 TEST(Runner, FlagsThatDoNotGoTogetherAreAUsageError) {

@@ -135,8 +135,10 @@ def package(cpack, build, bindir, version, app_id):
         if field("Version") != version:
             problem(f"Version: {field('Version')}, not {version}")
         depends = field("Depends")
-        # Computed from the program's libraries, beside the fonts the links need.
-        for needed in ("libsdl2-2.0-0", "libsqlite3-0", "libcurl4", "libc6", "fonts-dejavu-core"):
+        # Computed from the program's libraries, beside the fonts the links need and the
+        # libraries it loads at their first call.
+        for needed in ("libsdl2-2.0-0", "libsqlite3-0", "libcurl4", "libc6", "fonts-dejavu-core",
+                       "libsdl2-image-2.0-0", "libsdl2-mixer-2.0-0", "libsdl2-ttf-2.0-0"):
             if not re.search(rf"(^|, ){re.escape(needed)}\b", depends):
                 problem(f"Depends lacks {needed}: {depends}")
 
