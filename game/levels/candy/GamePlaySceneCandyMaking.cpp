@@ -15,9 +15,6 @@
 #include "game/levels/kit/LevelEnd.h"
 
 using namespace candy;
-using engine::CallFunc;
-using engine::DelayTime;
-using engine::Sequence;
 
 namespace {
 
@@ -111,6 +108,8 @@ bool GamePlaySceneCandyMaking::init() {
     milkNode = levelChild(levelNode, "milk");
 
     explosionParticle = levels::addRewardBurst(this);
+    steps.attach(this, explosionParticle, [this](int cue, int) { onCue(static_cast<Cue>(cue)); });
+    steps.setTimeline(kit::kLevelTimeline, levelTimeline);
 
     lookUpCatalogue();
     engine::Node* bar = levelChild(levelNode, "bar");
@@ -192,7 +191,7 @@ bool GamePlaySceneCandyMaking::init() {
         {ovenSwitch, ovenButton, this, kAfterBaking},
     };
     for (Control& c : controls) {
-        c.press.attach(this, levelTimeline, explosionParticle,
+        c.press.attach(steps,
                        [this, &end = c.end, runner = c.runner](int) { finishStep(end, runner); });
         c.press.setControl(c.control);
     }
@@ -232,13 +231,7 @@ void GamePlaySceneCandyMaking::lookUpCatalogue() {
 void GamePlaySceneCandyMaking::onEnterTransitionDidFinish() {
     GameplayFrame::onEnterTransitionDidFinish();
     levels::runCharacterDuet(this, charTimelines[0], charTimelines[1]);
-    runAction(Sequence::create(DelayTime::create(kOpeningWait), CallFunc::create([this] {
-                                   screens::play(levelTimeline, "toolsCome", false);
-                               }),
-                               DelayTime::create(kOpeningWait), CallFunc::create([this] {
-                                   screens::play(levelTimeline, "milkAni", true);
-                                   makeReady(Step::Milk);
-                               })));
+    finishStep(kOpening, this);
     decorate.swingHands();
 }
 
@@ -295,12 +288,11 @@ void GamePlaySceneCandyMaking::hideHand() { screens::setShown(stepHand, false); 
 // ---- the steps ---------------------------------------------------------------------------------
 
 void GamePlaySceneCandyMaking::finishStep(const StepEnd& end, engine::Node* runner) {
-    kit::runSteps(runner ? runner : this, end.steps, this, levelTimeline, explosionParticle, 0,
-                  [this, &end] {
-                      makeReady(end.next);
-                      if (end.hand) showHandAt(*end.hand);
-                      if (end.speech) playEffect(end.speech);
-                  });
+    steps.run(runner ? runner : this, end.steps, 0, [this, &end] {
+        makeReady(end.next);
+        if (end.hand) showHandAt(*end.hand);
+        if (end.speech) playEffect(end.speech);
+    });
 }
 
 void GamePlaySceneCandyMaking::makeReady(Step step) {
@@ -362,12 +354,13 @@ void GamePlaySceneCandyMaking::finish() {
     doneReady = false;
     // One popup: nothing of the catalogue can bring the done button back.
     decorate.closeForGood(doneButton);
-    runAction(Sequence::create(
-        CallFunc::create([this] { screens::play(levelTimeline, "btnsGo", false); }),
-        DelayTime::create(kFinishWait),
-        CallFunc::create([this] { levels::reward(*this, explosionParticle); }),
-        DelayTime::create(kPopupWait), CallFunc::create([this] {
+    steps.run(this, kFinishSteps);
+}
+
+void GamePlaySceneCandyMaking::onCue(Cue cue) {
+    switch (cue) {
+        case Cue::LevelEnd:
             kit::showLevelComplete(*this, kLevelNumber);
-            levels::burst(explosionParticle);
-        })));
+            break;
+    }
 }

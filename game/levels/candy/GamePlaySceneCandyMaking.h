@@ -23,6 +23,7 @@
 #include "game/levels/kit/Carry.h"
 #include "game/levels/kit/Decorate.h"
 #include "game/levels/kit/Press.h"
+#include "game/levels/kit/Steps.h"
 
 namespace engine {
 class Node;
@@ -103,6 +104,7 @@ private:
     void lookUpCatalogue();
     void categoryDropped();
     void finish();
+    void onCue(candy::Cue cue);
 
     static bool inPair(int n) { return n == 0 || n == 1; }
     static bool inCategories(int c) { return c >= 0 && c < candy::kCategories; }
@@ -146,6 +148,8 @@ private:
     kit::Carry plate{candy::kPlateRow};
     // The catalogue: thumbnails, page and category, the pick, its drag, the pending flags.
     kit::Decorate decorate{candy::kDecorateRow};
+    // Every timed step: the opening, the steps' ends, the controls' work, the finish.
+    kit::StepRunner steps;
     // The pressed controls and their ready flags.
     kit::Press stoveSwitch{candy::kStoveRow};
     kit::Press spoon{candy::kSpoonRow};

@@ -10,9 +10,6 @@
 #include "game/levels/kit/LevelEnd.h"
 
 using namespace cleaning;
-using engine::CallFunc;
-using engine::DelayTime;
-using engine::Sequence;
 
 namespace {
 
@@ -115,6 +112,8 @@ bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {
 
     explosionParticle = levels::addRewardBurst(this);
     createTouchParticles();
+    steps.attach(this, explosionParticle,
+                 [this](int cue, int slot) { onCue(static_cast<Cue>(cue), slot); });
 
     waterBubbles = levelParticle(levelNode, kParticleNodes[0]);
     cabinetBubbles = levelParticle(levelNode, kParticleNodes[1]);
@@ -143,6 +142,9 @@ bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {
     curtainsTimeline = screens::runTimelinePaused(curtainsNode, kCurtainsFile, kFirstFrame);
     screens::play(curtainsTimeline, "curtainAni", true);
 
+    steps.setTimeline(kit::kLevelTimeline, levelTimeline);
+    steps.setTimeline(kButtonsTimeline, buttonTimeline);
+    steps.setTimeline(kGirlTimeline, girlTimeline);
     lookUpNodes();
     attachKit();
 
@@ -191,25 +193,32 @@ void GamePlaySceneCleaning::lookUpNodes() {
 }
 
 void GamePlaySceneCleaning::attachKit() {
-    basketTask.attach(this, levelTimeline, explosionParticle, [this](int) {
+    basketTask.attach(steps, [this](int) {
         floorCarry.setReady(0, true);
         floorCarry.recordHomes();
     });
     basketTask.setPauseTimeline(buttonTimeline);
     basketTask.setControl(taskButtons[0]);
 
-    floorCarry.attach(this, levelTimeline, [this](int i) { floorFollowUp(i); });
+    floorCarry.attach(this, levelTimeline,
+                      [this](int i) { steps.runFollowUp(this, kFloorFollowUp, i, kFloorThings); });
     floorCarry.setTarget(basketNode);
     for (int i = 0; i < kFloorThings; ++i) floorCarry.setThing(i, floorItems[i]);
-    fridgeCarry.attach(this, levelTimeline, [this](int i) { fridgeFollowUp(i); });
+    fridgeCarry.attach(this, levelTimeline, [this](int i) {
+        steps.runFollowUp(this, kFridgeFollowUp, i, kFridgeThings);
+    });
     fridgeCarry.setTarget(fridgeBasketNode);
     for (int i = 0; i < kFridgeThings; ++i) fridgeCarry.setThing(i, fridgeItems[i]);
-    cabinetCarry.attach(this, levelTimeline, [this](int i) { cabinetFollowUp(i); });
+    cabinetCarry.attach(this, levelTimeline, [this](int i) {
+        steps.runFollowUp(this, kCabinetFollowUp, i, kCabinetThings);
+    });
     cabinetCarry.setTarget(cabinetNode);
     for (int i = 0; i < kCabinetThings; ++i) cabinetCarry.setThing(i, cabinetItems[i]);
-    plateCarry.attach(this, levelTimeline, [this](int k) { plateFollowUp(k); });
+    plateCarry.attach(this, levelTimeline, [this](int k) { steps.run(this, kPlateInSink, k); });
     plateCarry.setTarget(sinkNode);
-    cleanPlateCarry.attach(this, levelTimeline, [this](int k) { cleanPlateFollowUp(k); });
+    cleanPlateCarry.attach(this, levelTimeline, [this](int k) {
+        steps.runFollowUp(this, kCleanPlateFollowUp, k, kPlates);
+    });
     cleanPlateCarry.setTarget(standNode);
     for (int k = 0; k < kPlates; ++k) {
         plateCarry.setThing(k, plates[k]);
@@ -229,7 +238,8 @@ void GamePlaySceneCleaning::attachKit() {
                                  {shower, cabinetNode, cabinetDust, cabinetBubbles}};
     for (int t = 0; t < 4; ++t) {
         kit::Rub& tool = buttonTool(t);
-        tool.attach(this, buttonTimeline, explosionParticle, [this, t](int) { toolFollowUp(t); });
+        tool.attach(this, buttonTimeline, explosionParticle,
+                    [this, t](int) { steps.run(buttonTool(t).tool(), kButtonToolDone[t], t + 1); });
         tool.setTool(tools[t].tool, taskButtonIcons[t + 1]);
         tool.setTrigger(taskButtons[t + 1]);
         tool.setDirt(0, tools[t].dirt, tools[t].faded);
@@ -237,23 +247,24 @@ void GamePlaySceneCleaning::attachKit() {
         tool.setHome(tool.row().donePoint);
     }
     kit::Rub& towelTool = rub(Tool::Towel);
-    towelTool.attach(this, levelTimeline, explosionParticle, [this](int) { towelFollowUp(); });
+    towelTool.attach(this, levelTimeline, explosionParticle,
+                     [this](int) { steps.run(towel, kTowelDone); });
     towelTool.setTool(towel);
     towelTool.setDirt(0, fridgeDirt, fridgeDirt);
     towelTool.setParticle(fridgeBubbles);
     towelTool.setHome(kTowelBack);
     kit::Rub& spongeTool = rub(Tool::Sponge);
-    spongeTool.attach(this, levelTimeline, explosionParticle, [this](int k) { spongeFollowUp(k); });
+    spongeTool.attach(this, levelTimeline, explosionParticle,
+                      [this](int k) { steps.run(sponge, kSpongeDone, k); });
     spongeTool.setTool(sponge);
     for (int k = 0; k < kPlates; ++k) spongeTool.setDirt(k, plates[k], plateDirt[k], plateFoam[k]);
     spongeTool.setParticle(spongeBubbles);
     spongeTool.setHome(kSpongeBack);
     for (kit::Rub& tool : rubs) tool.setBar(progressBar, progressFill);
 
-    cleaner.attach(this, levelTimeline, explosionParticle,
-                   [this](int k) { rub(Tool::Sponge).setReady(k, true); });
+    cleaner.attach(steps, [this](int k) { rub(Tool::Sponge).setReady(k, true); });
     cleaner.setControl(cleanerNode);
-    tap.attach(this, levelTimeline, explosionParticle, [this](int k) {
+    tap.attach(steps, [this](int k) {
         cleanPlateCarry.setReady(k, true);
         cleanPlateCarry.recordHomes();
     });
@@ -265,21 +276,8 @@ void GamePlaySceneCleaning::attachKit() {
 
 void GamePlaySceneCleaning::onEnterTransitionDidFinish() {
     GameplayFrame::onEnterTransitionDidFinish();
-    stopAllEffect();
-    // The girl's idle loop goes on whatever play does.
-    runAction(engine::RepeatForever::create(
-        Sequence::create(DelayTime::create(kIdleFirst),
-                         CallFunc::create([this] { screens::play(girlTimeline, "ani1", false); }),
-                         DelayTime::create(kIdleRest))));
-    runAction(Sequence::create(CallFunc::create([this] {
-                                   playEffect(kStartSpeech);
-                                   playButtons("btnsCome", false);
-                               }),
-                               DelayTime::create(kEntryButtonsWait), CallFunc::create([this] {
-                                   playButtons("btnAni1", true);
-                                   basketTask.setReady(0, true);
-                                   playEffect(kDustBinSpeech);
-                               })));
+    steps.runForever(this, kGirlIdleSteps);
+    steps.run(this, kEntrySteps);
 }
 
 // ---- touches -----------------------------------------------------------------------------------
@@ -325,132 +323,55 @@ void GamePlaySceneCleaning::onCameraTapped() {
     if (explosionParticle) explosionParticle->stopSystem();
 }
 
-// ---- the room ----------------------------------------------------------------------------------
+// ---- cues
+// ----------------------------------------------------------------------------------------
 
-void GamePlaySceneCleaning::floorFollowUp(int i) {
-    if (i + 1 < kFloorThings) {
-        offerNext(numbered("itemAni", i + 2));
-        floorCarry.setReady(i + 1, true);
-        return;
+void GamePlaySceneCleaning::onCue(Cue cue, int slot) {
+    switch (cue) {
+        case Cue::BasketTaskReady:
+            basketTask.setReady(0, true);
+            break;
+        case Cue::FloorThingReady:
+            floorCarry.setReady(slot, true);
+            break;
+        case Cue::ToolReady:
+            buttonTool(slot).setReady(0, true);
+            break;
+        case Cue::FirstFridgeThingReady:
+            fridgeCarry.setReady(0, true);
+            fridgeCarry.recordHomes();
+            break;
+        case Cue::FridgeThingReady:
+            fridgeCarry.setReady(slot, true);
+            break;
+        case Cue::TowelReady:
+            rub(Tool::Towel).setReady(0, true);
+            break;
+        case Cue::FirstCabinetThingReady:
+            cabinetCarry.setReady(0, true);
+            cabinetCarry.recordHomes();
+            break;
+        case Cue::CabinetThingReady:
+            cabinetCarry.setReady(slot, true);
+            break;
+        case Cue::FirstPlateReady:
+            plateCarry.setReady(0, true);
+            plateCarry.recordHomes();
+            break;
+        case Cue::PlateReady:
+            plateCarry.setReady(slot, true);
+            break;
+        case Cue::CleanerReady:
+            cleaner.setReady(slot, true);
+            break;
+        case Cue::TapReady:
+            tap.setReady(slot, true);
+            break;
+        case Cue::LevelEnd:
+            kit::showLevelComplete(*this, kLevelNumber);
+            break;
     }
-    rewardThen(Sequence::create(DelayTime::create(kBasketGoWait),
-                                CallFunc::create([this] { playLevel("basketGo", false); }),
-                                DelayTime::create(kFirstToolWait), CallFunc::create([this] {
-                                    playButtons("btnAni2", true);
-                                    rub(Tool::DustBrush).setReady(0, true);
-                                })));
 }
-
-void GamePlaySceneCleaning::toolFollowUp(int t) {
-    const ToolFollowUp& row = kToolFollowUps[t];
-    engine::Node* tool = buttonTool(t).tool();
-    if (!tool) return;
-    if (t + 1 < 4) {
-        tool->runAction(Sequence::create(
-            DelayTime::create(row.cheerWait), CallFunc::create([this] { levels::cheer(*this); }),
-            DelayTime::create(row.nextWait), CallFunc::create([this, t] {
-                playButtons(numbered("btnAni", t + 3), true);
-                buttonTool(t + 1).setReady(0, true);
-            })));
-        return;
-    }
-    // The shower was the last tool: the button bar goes, the second basket comes.
-    tool->runAction(Sequence::create(DelayTime::create(row.cheerWait), CallFunc::create([this] {
-                                         screens::pauseAt(buttonTimeline, kFirstFrame);
-                                         levels::cheer(*this);
-                                         screens::pauseAt(buttonTimeline, kFirstFrame);
-                                     }),
-                                     DelayTime::create(kFridgeBasketWait),
-                                     CallFunc::create([this] { playLevel("baksetCome2", false); }),
-                                     DelayTime::create(kFridgeThingsWait), CallFunc::create([this] {
-                                         playLevel("fitemAni1", true);
-                                         fridgeCarry.setReady(0, true);
-                                         fridgeCarry.recordHomes();
-                                     })));
-}
-
-void GamePlaySceneCleaning::fridgeFollowUp(int i) {
-    if (i + 1 < kFridgeThings) {
-        offerNext(numbered("fitemAni", i + 2));
-        fridgeCarry.setReady(i + 1, true);
-        return;
-    }
-    rewardThen(Sequence::create(DelayTime::create(kBasketGo2Wait),
-                                CallFunc::create([this] { playLevel("basketGo2", false); }),
-                                DelayTime::create(kTowelComeWait), CallFunc::create([this] {
-                                    playLevel("towelCome", false);
-                                    playLevel("towelAni", true);
-                                    rub(Tool::Towel).setReady(0, true);
-                                }),
-                                DelayTime::create(kTowelReadyWait)));
-}
-
-void GamePlaySceneCleaning::towelFollowUp() {
-    if (!towel) return;
-    towel->runAction(Sequence::create(CallFunc::create([this] {
-                                          levels::cheer(*this);
-                                          playLevel("fridgeClose", false);
-                                      }),
-                                      DelayTime::create(kCabinetComeWait),
-                                      CallFunc::create([this] { playLevel("citemCome1", false); }),
-                                      DelayTime::create(kCabinetReadyWait),
-                                      CallFunc::create([this] {
-                                          playLevel("citemAni1", true);
-                                          cabinetCarry.setReady(0, true);
-                                          cabinetCarry.recordHomes();
-                                      })));
-}
-
-// ---- the cabinet and the dishes ----------------------------------------------------------------
-
-void GamePlaySceneCleaning::cabinetFollowUp(int i) {
-    if (i + 1 < kCabinetThings) {
-        levels::cheer(*this);
-        levels::burst(explosionParticle);
-        runAction(Sequence::create(
-            DelayTime::create(kCabinetComeWait),
-            CallFunc::create([this, i] { playLevel(numbered("citemCome", i + 2), true); }),
-            DelayTime::create(kCabinetReadyWait), CallFunc::create([this, i] {
-                playLevel(numbered("citemAni", i + 2), true);
-                cabinetCarry.setReady(i + 1, true);
-            })));
-        return;
-    }
-    rewardThen(Sequence::create(DelayTime::create(kPlatesComeWait),
-                                CallFunc::create([this] { playLevel("platesBgCome", false); }),
-                                DelayTime::create(kPlatesReadyWait), CallFunc::create([this] {
-                                    playLevel("plateAni1", true);
-                                    plateCarry.setReady(0, true);
-                                    plateCarry.recordHomes();
-                                })));
-}
-
-void GamePlaySceneCleaning::plateFollowUp(int k) {
-    offerNext(numbered("cleanerAni", k + 1));
-    cleaner.setReady(k, true);
-}
-
-void GamePlaySceneCleaning::spongeFollowUp(int k) {
-    if (!sponge) return;
-    sponge->runAction(Sequence::create(CallFunc::create([this] { levels::cheer(*this); }),
-                                       DelayTime::create(kTapHandWait), CallFunc::create([this, k] {
-                                           showHandAt(kHandAtTap);
-                                           tap.setReady(k, true);
-                                       }),
-                                       DelayTime::create(kTapHandWait)));
-}
-
-void GamePlaySceneCleaning::cleanPlateFollowUp(int k) {
-    if (k + 1 < kPlates) {
-        offerNext(numbered("plateAni", k + 2));
-        plateCarry.setReady(k + 1, true);
-        return;
-    }
-    rewardThen(Sequence::create(DelayTime::create(kLevelEndWait),
-                                CallFunc::create([this] { levelEnd(); })));
-}
-
-void GamePlaySceneCleaning::levelEnd() { kit::showLevelComplete(*this, kLevelNumber); }
 
 // ---- helpers -----------------------------------------------------------------------------------
 
@@ -458,24 +379,4 @@ bool GamePlaySceneCleaning::isRubSoundOn() const {
     for (const kit::Rub& tool : rubs)
         if (tool.isSoundOn()) return true;
     return false;
-}
-
-void GamePlaySceneCleaning::offerNext(const std::string& animation) {
-    levels::cheer(*this);
-    levels::burst(explosionParticle);
-    playLevel(animation, true);
-}
-
-void GamePlaySceneCleaning::rewardThen(engine::Sequence* sequence) {
-    levels::reward(*this, explosionParticle);
-    levels::cheer(*this);
-    runAction(sequence);
-}
-
-void GamePlaySceneCleaning::playLevel(const std::string& animation, bool loop) {
-    screens::play(levelTimeline, animation, loop);
-}
-
-void GamePlaySceneCleaning::playButtons(const std::string& animation, bool loop) {
-    screens::play(buttonTimeline, animation, loop);
 }

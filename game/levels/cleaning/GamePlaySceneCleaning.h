@@ -11,7 +11,8 @@
 // the progress bar, three pressed controls. Each step is made ready only by the end of the one
 // before it, so nothing can be skipped but by the frame's next button.
 //
-// Timed steps run as action sequences on this layer, except where they belong to a node: a
+// Every timed step (the entry, the girl's loop, each follow-up, the controls' work) is a list
+// of kit steps in the same tables, run on this layer except where it belongs to a node: a
 // tool's completion runs on the tool, the rinse on the plate's foam.
 #include <string>
 
@@ -21,13 +22,13 @@
 #include "game/levels/kit/Carry.h"
 #include "game/levels/kit/Press.h"
 #include "game/levels/kit/Rub.h"
+#include "game/levels/kit/Steps.h"
 
 namespace engine {
 class Node;
 class ParticleSystem;
 class PhysicsWorld;
 class Scene;
-class Sequence;
 class Timeline;
 }  // namespace engine
 
@@ -108,25 +109,8 @@ private:
     void lookUpNodes();
     void attachKit();
 
-    // Follow-ups and completion sequences.
-    void floorFollowUp(int i);
-    void toolFollowUp(int t);
-    void fridgeFollowUp(int i);
-    void towelFollowUp();
-    void cabinetFollowUp(int i);
-    void plateFollowUp(int k);
-    void spongeFollowUp(int k);
-    void cleanPlateFollowUp(int k);
-    void levelEnd();
-
-    // A step done and the next thing offered: a cheer, the burst, its animation looped.
-    void offerNext(const std::string& animation);
-    // The last of a family done: the reward (the completion sound and the burst) and a cheer,
-    // then the sequence that brings the next task, run on the layer.
-    void rewardThen(engine::Sequence* sequence);
-    // Small helpers that tolerate a scene file lacking a node.
-    void playLevel(const std::string& animation, bool loop);
-    void playButtons(const std::string& animation, bool loop);
+    // What a step's Call asks of the level.
+    void onCue(cleaning::Cue cue, int slot);
     kit::Rub& rub(Tool tool) { return rubs[static_cast<int>(tool)]; }
     // The tool of task button t + 2 (t = 0 .. 3: dust brush, wiper, spider brush, shower).
     kit::Rub& buttonTool(int t) { return rubs[t]; }
@@ -178,6 +162,8 @@ private:
     engine::ParticleSystem* fridgeBubbles = nullptr;
     engine::ParticleSystem* spongeBubbles = nullptr;
 
+    // Every timed step: the entry, the girl's loop, the follow-ups, the controls' work.
+    kit::StepRunner steps;
     // The mechanisms: their nodes, homes, ready and dragging flags and current indices.
     kit::Press basketTask{cleaning::kBasketTaskRow};
     kit::Carry floorCarry{cleaning::kFloorRow};

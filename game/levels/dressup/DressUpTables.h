@@ -7,11 +7,13 @@
 // Waits are in seconds on the game clock; the animations are those of the "level4.csb" timeline
 // (60 frames a second), authored to match the waits around them.
 #include <array>
+#include <cstdint>
 
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
 #include "game/levels/kit/Decorate.h"
 #include "game/levels/kit/LevelEnd.h"
+#include "game/levels/kit/Steps.h"
 
 namespace dressup {
 
@@ -85,6 +87,44 @@ inline constexpr double kRoomRewardWait = 1.0;   // "candyCome" to the reward
 inline constexpr double kFinaleShowWait = 1.0;   // the candy done to the copies in the hand
 inline constexpr double kFinaleEatWait = 0.3;    // the copies shown to the bite
 inline constexpr double kFinaleEndWait = 4.0;    // the bite to the popup
+
+// ---- the entry and the two done buttons, as kit steps (Steps.h)
+inline constexpr int kSecondCharacterTimeline = 1;  // the second character's gestures
+
+// What the level alone does at a step's Call.
+enum class Cue : uint8_t {
+    SecondCharacterLoop,      // the second character's gesture loop starts
+    StopSecondCharacterLoop,  // and stops, for the finale
+    ShowCopiesInHand,         // the candy's copy in her hand shows
+    LevelEnd,
+};
+
+// The entry: the start sound at once; the buttons come and the second character's loop
+// starts a second later.
+inline constexpr kit::Step kEntrySteps[] = {kit::sound(kStartSound), kit::kThen,
+                                            kit::wait(kButtonsComeWait), kit::play("btnsCome1"),
+                                            kit::call(Cue::SecondCharacterLoop)};
+// The room done: its buttons go at once, the candy comes, the reward.
+inline constexpr kit::Step kRoomDoneSteps[] = {kit::play("btnsGo1"),       kit::kThen,
+                                               kit::wait(kCandyComeWait),  kit::play("candyCome"),
+                                               kit::wait(kRoomRewardWait), kit::kReward};
+// The candy done: the buttons go at once; she holds the candy, bites it, and the popup (with
+// the last level's text) comes between two bursts.
+inline constexpr kit::Step kFinaleSteps[] = {
+    kit::call(Cue::StopSecondCharacterLoop),
+    kit::play("btnsGo2"),
+    kit::kThen,
+    kit::wait(kFinaleShowWait),
+    kit::call(Cue::ShowCopiesInHand),
+    kit::wait(kFinaleEatWait),
+    kit::play("ani1", kSecondCharacterTimeline),
+    kit::sound(kEatSound),
+    kit::wait(kFinaleEndWait),
+    kit::sound(kFinalisedSound),
+    kit::kBurst,
+    kit::call(Cue::LevelEnd),
+    kit::kBurst,
+};
 
 // The level timeline's animations, for the asset declaration.
 inline constexpr const char* kLevelAnimations[] = {"btnsCome1", "btnsGo1", "candyCome", "btnsGo2"};

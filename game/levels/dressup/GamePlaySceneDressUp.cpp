@@ -11,9 +11,6 @@
 #include "game/levels/kit/LevelEnd.h"
 
 using namespace dressup;
-using engine::CallFunc;
-using engine::DelayTime;
-using engine::Sequence;
 using screens::numbered;
 
 namespace {
@@ -77,6 +74,8 @@ bool GamePlaySceneDressUp::init() {
     levelTimeline = level.timeline;
 
     explosionParticle = levels::addRewardBurst(this);
+    steps.attach(this, explosionParticle, [this](int cue, int) { onCue(static_cast<Cue>(cue)); });
+    steps.setTimeline(kit::kLevelTimeline, levelTimeline);
 
     curtainsNode = levelChild(levelNode, "curtains");
     curtainsTimeline = screens::runTimelinePaused(curtainsNode, kCurtainsFile, 0);
@@ -92,6 +91,8 @@ bool GamePlaySceneDressUp::init() {
         charBreathTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
         screens::play(charBreathTimelines[n], "breathing", true);
     }
+
+    steps.setTimeline(kSecondCharacterTimeline, charTimelines[1]);
 
     lookUpCatalogue();
     decorate.setChosen(chosen);
@@ -148,11 +149,7 @@ void GamePlaySceneDressUp::lookUpCatalogue() {
 void GamePlaySceneDressUp::onEnterTransitionDidFinish() {
     GameplayFrame::onEnterTransitionDidFinish();
     decorate.swingHands();
-    playEffect(kStartSound);
-    runAction(Sequence::create(DelayTime::create(kButtonsComeWait), CallFunc::create([this] {
-                                   screens::play(levelTimeline, "btnsCome1", false);
-                                   charAni();
-                               })));
+    steps.run(this, kEntrySteps);
     // The first character's loop; the second one's starts with the buttons.
     levels::runCharacterDuet(this, charTimelines[0], nullptr);
 }
@@ -216,36 +213,30 @@ void GamePlaySceneDressUp::decorationApplied(int c, int item) {
 void GamePlaySceneDressUp::roomDone() {
     doneReady = false;
     decorate.closeWith(doneButton);
-    screens::play(levelTimeline, "btnsGo1", false);
-    runAction(Sequence::create(
-        DelayTime::create(kCandyComeWait),
-        CallFunc::create([this] { screens::play(levelTimeline, "candyCome", false); }),
-        DelayTime::create(kRoomRewardWait),
-        CallFunc::create([this] { levels::reward(*this, explosionParticle); })));
+    steps.run(this, kRoomDoneSteps);
 }
 
 void GamePlaySceneDressUp::finale() {
     doneReady2 = false;
     decorate.closeForGood(doneButton2);
-    stopActionByTag(kCharLoopTag);
-    charLoopAction = nullptr;
-    screens::play(levelTimeline, "btnsGo2", false);
-    runAction(Sequence::create(DelayTime::create(kFinaleShowWait), CallFunc::create([this] {
-                                   screens::setShown(extraItemNode, true);
-                                   for (engine::Sprite* copy : handItems)
-                                       screens::setShown(copy, true);
-                               }),
-                               DelayTime::create(kFinaleEatWait), CallFunc::create([this] {
-                                   screens::play(charTimelines[1], "ani1", false);
-                                   playEffect(kEatSound);
-                               }),
-                               DelayTime::create(kFinaleEndWait),
-                               CallFunc::create([this] { levelEnd(); })));
+    steps.run(this, kFinaleSteps);
 }
 
-void GamePlaySceneDressUp::levelEnd() {
-    playEffect(kFinalisedSound);
-    levels::burst(explosionParticle);
-    kit::showLevelComplete(*this, kLevelNumber, /*lastLevel=*/true);
-    levels::burst(explosionParticle);
+void GamePlaySceneDressUp::onCue(Cue cue) {
+    switch (cue) {
+        case Cue::SecondCharacterLoop:
+            charAni();
+            break;
+        case Cue::StopSecondCharacterLoop:
+            stopActionByTag(kCharLoopTag);
+            charLoopAction = nullptr;
+            break;
+        case Cue::ShowCopiesInHand:
+            screens::setShown(extraItemNode, true);
+            for (engine::Sprite* copy : handItems) screens::setShown(copy, true);
+            break;
+        case Cue::LevelEnd:
+            kit::showLevelComplete(*this, kLevelNumber, /*lastLevel=*/true);
+            break;
+    }
 }

@@ -12,7 +12,7 @@
 //             the candy in
 //   doneBtn2  waits below the screen until all four candy categories were used, then stands at
 //             (263, 45); it runs the finale and the popup
-// Every timed step is an action sequence on this layer; leaving the level (home, next, the
+// Every timed step is a list of kit steps run on this layer; leaving the level (home, next, the
 // popup) ends them all, as it stops every action of the level's tree.
 #include <array>
 
@@ -20,6 +20,7 @@
 #include "game/frame/GameplayFrame.h"
 #include "game/levels/dressup/DressUpTables.h"
 #include "game/levels/kit/Decorate.h"
+#include "game/levels/kit/Steps.h"
 
 namespace engine {
 class Action;
@@ -85,7 +86,8 @@ private:
     void decorationApplied(int c, int item);
     void roomDone();
     void finale();
-    void levelEnd();
+    // What a step's Call asks of the level.
+    void onCue(dressup::Cue cue);
 
     // ---- the level's members (nodes are owned by the tree)
     engine::Node* levelNode = nullptr;
@@ -108,6 +110,8 @@ private:
     engine::Node* barNode = nullptr;
     bool doneReady = false;
     bool doneReady2 = false;
+    // Every timed step: the entry and the done buttons' steps.
+    kit::StepRunner steps;
     // The catalogue: thumbnails, page and category, the pick, the drag, the pending flags.
     kit::Decorate decorate{dressup::kDecorateRow};
 };

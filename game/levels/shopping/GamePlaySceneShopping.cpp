@@ -11,9 +11,6 @@
 #include "game/levels/kit/LevelEnd.h"
 
 using namespace shopping;
-using engine::CallFunc;
-using engine::DelayTime;
-using engine::Sequence;
 
 namespace {
 
@@ -98,6 +95,8 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
 
     explosionParticle = levels::addRewardBurst(this);
     createTouchParticles();
+    steps.attach(this, explosionParticle,
+                 [this](int cue, int slot) { onCue(static_cast<Cue>(cue), slot); });
 
     levelTimeline = screens::runTimelinePaused(levelNode, kLevelFile, kFirstFrame);
 
@@ -107,6 +106,9 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
     carNode = levelChild(bgNode, "car");
     carTimeline = screens::runTimeline(carNode, kCarFile);
 
+    steps.setTimeline(kit::kLevelTimeline, levelTimeline);
+    steps.setTimeline(kCarTimeline, carTimeline);
+    steps.setTimeline(kPopUpTimeline, popUpTimeline);
     adoptMoreAppsButton(levelNode);
 
     for (int n = 0; n < 2; ++n) {
@@ -123,9 +125,11 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
     priceSprite = levelSprite(levelNode, "price");
     cashMachineNode = levelChild(levelNode, "dummyMachine");
 
-    products.attach(this, levelTimeline, [this](int i) { productFollowUp(i); });
+    products.attach(this, levelTimeline,
+                    [this](int i) { steps.run(this, kProductFollowUps[i], i + 1); });
     products.setTarget(trolleyNode);
-    tag.attach(this, levelTimeline, [this](int i) { tagFollowUp(i); });
+    tag.attach(this, levelTimeline,
+               [this](int j) { steps.runFollowUp(this, kTagFollowUp, j, kProducts); });
     tag.setTarget(bagNode);
     engine::Node* tagNode = levelChild(levelNode, "tag");
     screens::setShown(tagNode, true);
@@ -141,10 +145,14 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
         charNodes[1], "centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone", kScreen,
         kCharFiles[1]);
     screens::setShown(moneyBoneNode, false);
-    money.attach(this, levelTimeline, [this](int) { paymentFollowUp(); });
+    money.attach(this, levelTimeline, [this](int) { steps.run(this, kPaid); });
     money.setThing(0, levelChild(levelNode, "money"), moneyBoneNode);
     money.setTarget(cashMachineNode);
-    scanner.attach(this, levelTimeline, explosionParticle, nullptr);
+    scanner.attach(steps, [this](int i) {
+        tag.setReady(i, true);
+        // One tag serves every scan: where it stands now is home for all of them.
+        tag.recordHomes();
+    });
     scanner.setControl(scannerNode);
     money.setHome(0, kMoneyHome);
 
@@ -156,19 +164,7 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
 
 void GamePlaySceneShopping::onEnterTransitionDidFinish() {
     GameplayFrame::onEnterTransitionDidFinish();
-    stopAllEffect();
-    runAction(Sequence::create(CallFunc::create([this] {
-                                   playEffect(kStartSpeech);
-                                   playLevel("charCome", false);
-                                   screens::play(carTimeline, "carAni", true);
-                               }),
-                               DelayTime::create(kEntryWait), CallFunc::create([this] {
-                                   playLevel("itemAni1", false);
-                                   products.setReady(0, true);
-                                   charAni();
-                                   products.recordHomes();
-                               }),
-                               CallFunc::create([this] { playEffect(kShopSpeech); })));
+    steps.run(this, kEntrySteps);
 }
 
 void GamePlaySceneShopping::charAni() {
@@ -180,7 +176,7 @@ void GamePlaySceneShopping::charAni() {
 bool GamePlaySceneShopping::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {
     // Products, then the scanner (which lets the tag be tested after it), then tag and money.
     if (products.tryPick(point)) return true;
-    checkScanner(point);
+    scanner.tryPress(point);
     if (tag.tryPick(point)) return true;
     money.tryPick(point);
     return true;
@@ -198,120 +194,40 @@ void GamePlaySceneShopping::onSceneTouchEnded(engine::Touch*, const engine::Vec2
     money.release();
 }
 
-// ---- checkout ----------------------------------------------------------------------------------
+// ---- cues --------------------------------------------------------------------------------------
 
-void GamePlaySceneShopping::checkScanner(const engine::Vec2& point) {
-    // One scan is ready at a time: the one pressed is the scanner's current slot.
-    if (scanner.tryPress(point)) scanSequence(scanner.current());
-}
-
-void GamePlaySceneShopping::scanSequence(int i) {
-    const std::string price = numbered(kPricePrefix, i + 1, kPictureSuffix);
-    runAction(Sequence::create(CallFunc::create([this] {
-                                   playLevel("scannerOn", false);
-                                   playEffect(kScanningSound, true);
-                               }),
-                               DelayTime::create(kScanBeamWait), CallFunc::create([this, price] {
-                                   stopAllEffect();
-                                   if (priceSprite) priceSprite->setTexture(price);
-                                   if (tagPriceSprite) tagPriceSprite->setTexture(price);
-                               }),
-                               DelayTime::create(kScanPriceWait), CallFunc::create([this] {
-                                   levels::reward(*this, explosionParticle);
-                                   levels::cheer(*this);
-                               }),
-                               DelayTime::create(kScanTagComeWait),
-                               CallFunc::create([this] { playLevel("tagCome", false); }),
-                               DelayTime::create(kScanTagReadyWait), CallFunc::create([this, i] {
-                                   playLevel("tagAni", true);
-                                   tag.setReady(i, true);
-                                   // One tag serves every scan: where it stands now is home for all
-                                   // of them.
-                                   tag.recordHomes();
-                               })));
-}
-
-// ---- follow-ups --------------------------------------------------------------------------------
-
-void GamePlaySceneShopping::productFollowUp(int i) {
-    const ProductFollowUp& row = kProductFollowUps[i];
-    if (row.toCheckout) {
-        levels::reward(*this, explosionParticle);
-        levels::cheer(*this);
-        runAction(Sequence::create(DelayTime::create(kCheckoutWait),
-                                   CallFunc::create([this] { playLevel("bgChange", false); }),
-                                   DelayTime::create(kBgChangeWait),
-                                   CallFunc::create([this] { playLevel("bagCome", false); }),
-                                   DelayTime::create(kBagComeWait), CallFunc::create([this] {
-                                       showHandAt(kHandAtScanner);
-                                       scanner.setReady(0, true);
-                                   })));
-        return;
-    }
-    if (row.bgMove) {
-        playLevel(row.bgMove, false);
-        runAction(Sequence::create(DelayTime::create(kBgMoveWait),
-                                   CallFunc::create([this, i] { offerProduct(i + 1); })));
-        return;
-    }
-    offerProduct(i + 1);
-}
-
-void GamePlaySceneShopping::offerProduct(int i) {
-    levels::cheer(*this);
-    levels::burst(explosionParticle);
-    products.setReady(i, true);
-    playLevel(numbered("itemAni", i + 1), true);
-}
-
-void GamePlaySceneShopping::tagFollowUp(int j) {
-    levels::reward(*this, explosionParticle);
-    levels::cheer(*this);
-    if (j + 1 < kProducts) {
-        runAction(Sequence::create(
-            DelayTime::create(kBagGoWait), CallFunc::create([this] { playLevel("bagGo", false); }),
-            DelayTime::create(kBagBackWait), CallFunc::create([this] {
-                playLevel("bagCome", false);
-                if (scanItemSprite)
-                    scanItemSprite->setTexture(
-                        numbered(kScanItemPrefix, scanner.current() + 1, kPictureSuffix));
-            }),
-            DelayTime::create(kNextScanWait), CallFunc::create([this, j] {
-                showHandAt(kHandAtScanner);
-                scanner.setReady(j + 1, true);
-            })));
-        return;
-    }
-    runAction(Sequence::create(
-        DelayTime::create(kPopUpInWait), CallFunc::create([this] {
-            screens::play(popUpTimeline, "in", false);
-            playEffect(kPopUpComeSound);
-        }),
-        DelayTime::create(kPriceSpeechWait), CallFunc::create([this] { playEffect(kPriceSpeech); }),
-        DelayTime::create(kPopUpShownWait),
-        CallFunc::create([this] { screens::play(popUpTimeline, "out", false); }),
-        DelayTime::create(kCashSpeechWait), CallFunc::create([this] {
-            playEffect(kCashSpeech);
-            playLevel("machineOpen", false);
-        }),
-        DelayTime::create(kMoneyReadyWait), CallFunc::create([this] {
-            playLevel("moneyAni", true);
+void GamePlaySceneShopping::onCue(Cue cue, int slot) {
+    switch (cue) {
+        case Cue::FirstProductReady:
+            products.setReady(0, true);
+            charAni();
+            products.recordHomes();
+            break;
+        case Cue::ProductReady:
+            products.setReady(slot, true);
+            break;
+        case Cue::ScanReady:
+            scanner.setReady(slot, true);
+            break;
+        case Cue::ShowPrice: {
+            const std::string price = numbered(kPricePrefix, slot + 1, kPictureSuffix);
+            if (priceSprite) priceSprite->setTexture(price);
+            if (tagPriceSprite) tagPriceSprite->setTexture(price);
+            break;
+        }
+        case Cue::ShowNextScanItem:
+            if (scanItemSprite)
+                scanItemSprite->setTexture(
+                    numbered(kScanItemPrefix, scanner.current() + 1, kPictureSuffix));
+            break;
+        case Cue::MoneyReady:
             money.setReady(0, true);
             screens::setShown(moneyBoneNode, true);
-        })));
-}
-
-void GamePlaySceneShopping::paymentFollowUp() {
-    levels::reward(*this, explosionParticle);
-    levels::cheer(*this);
-    runAction(Sequence::create(DelayTime::create(kLevelEndWait),
-                               CallFunc::create([this] { levelEnd(); })));
+            break;
+        case Cue::LevelEnd:
+            levelEnd();
+            break;
+    }
 }
 
 void GamePlaySceneShopping::levelEnd() { kit::showLevelComplete(*this, kLevelNumber); }
-
-// ---- helpers -----------------------------------------------------------------------------------
-
-void GamePlaySceneShopping::playLevel(const std::string& animation, bool loop) {
-    screens::play(levelTimeline, animation, loop);
-}

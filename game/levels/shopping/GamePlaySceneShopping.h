@@ -6,9 +6,9 @@
 //
 // Built on the gameplay frame (buttons, touch prologue, hand pointer, exit dialog). The three
 // carry families are rows of ShoppingTables.h, each served by a kit::Carry, and the scanner a
-// row served by a kit::Press. Every timed step is
-// an action sequence on this layer; leaving the level ends them all, as it stops every action
-// of the level's tree.
+// row served by a kit::Press. Every timed step (the entry, each drop's follow-up, a scan) is a
+// list of kit steps in the same tables, run on this layer; leaving the level ends them all, as
+// it stops every action of the level's tree.
 //
 // Nothing can be taken before the entry sequence makes the first product ready, 3.333 s after
 // the entry transition; products, scans and tags follow in index order.
@@ -17,6 +17,8 @@
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
 #include "game/levels/kit/Carry.h"
+#include "game/levels/kit/Press.h"
+#include "game/levels/kit/Steps.h"
 #include "game/levels/shopping/ShoppingTables.h"
 
 namespace engine {
@@ -74,17 +76,9 @@ protected:
     void onSceneTouchEnded(engine::Touch* touch, const engine::Vec2& point) override;
 
 private:
-    // Follow-ups and sequences.
-    void checkScanner(const engine::Vec2& point);
-    void scanSequence(int i);
-    void productFollowUp(int i);
-    void offerProduct(int i);
-    void tagFollowUp(int j);
-    void paymentFollowUp();
+    // What a step's Call asks of the level.
+    void onCue(shopping::Cue cue, int slot);
     void levelEnd();
-
-    // Small helpers that tolerate a scene file lacking a node.
-    void playLevel(const std::string& animation, bool loop);
 
     // ---- the level's members
     engine::Node* levelNode = nullptr;
@@ -108,6 +102,8 @@ private:
     kit::Carry products{shopping::kShelvesRow};
     kit::Carry tag{shopping::kCheckoutRow};
     kit::Carry money{shopping::kPaymentRow};
+    // Every timed step: the entry, the follow-ups, the scans.
+    kit::StepRunner steps;
     // scanReady and scanIndex: the scanner's slots and its current one.
     kit::Press scanner{shopping::kScannerRow};
     engine::ParticleSystem* explosionParticle = nullptr;
