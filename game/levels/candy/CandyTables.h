@@ -14,6 +14,7 @@
 #include "game/frame/GameplayFrame.h"
 #include "game/levels/kit/Carry.h"
 #include "game/levels/kit/Decorate.h"
+#include "game/levels/kit/DoneButton.h"
 #include "game/levels/kit/LevelEnd.h"
 #include "game/levels/kit/Press.h"
 #include "game/levels/kit/Steps.h"
@@ -312,6 +313,15 @@ enum class Cue : uint8_t { LevelEnd };
 inline constexpr kit::Step kFinishSteps[] = {
     kit::play("btnsGo"),   kit::wait(kFinishWait),   kit::kReward,
     kit::wait(kPopupWait), kit::call(Cue::LevelEnd), kit::kBurst};
+// The done button ("doneBtn"): at scale 0 until every category was used, then at full size;
+// it ends the level.
+inline constexpr kit::DoneButtonRow kDoneRow{.name = "done",
+                                             .first = 0,
+                                             .end = kCategories,
+                                             .waitsAtScaleZero = true,
+                                             .offeredScale = 1,
+                                             .endsLevel = true,
+                                             .steps = kFinishSteps};
 
 // The level timeline's animations, for the asset declaration.
 inline constexpr const char* kLevelAnimations[] = {

@@ -123,8 +123,8 @@ bool GamePlaySceneCandyMaking::init() {
         screens::play(charBreathTimelines[n], "breathing", true);
     }
 
-    doneButton = levelChild(levelNode, "doneBtn");
-    if (doneButton) doneButton->setScale(0);
+    done.attach(steps, decorate);
+    done.setButton(levelChild(levelNode, "doneBtn"));
 
     bowlNode = levelChild(levelNode, "bowl");
     sugarNode = levelChild(levelNode, "sugar");
@@ -204,7 +204,7 @@ bool GamePlaySceneCandyMaking::init() {
 // zone over the candy, the category buttons, the page buttons (scaled to 0), the thumbnails.
 void GamePlaySceneCandyMaking::lookUpCatalogue() {
     decorate.attach(
-        this, explosionParticle, [this](int) { categoryDropped(); }, nullptr);
+        this, explosionParticle, [this](int) { done.categoryDropped(); }, nullptr);
     engine::Node* hand = levelChild(levelNode, "handP");
     screens::setShown(hand, false);
     buttonGridNode = levelChild(levelNode, "buttonGrid");
@@ -238,7 +238,7 @@ void GamePlaySceneCandyMaking::onEnterTransitionDidFinish() {
 // ---- touches -----------------------------------------------------------------------------------
 
 bool GamePlaySceneCandyMaking::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {
-    if (screens::touched(doneButton, point) && doneReady) finish();
+    done.tryPress(point);
     // A category or page button takes the touch; a thumbnail picked leaves the tools' turn.
     if (decorate.touchBegan(point) == kit::Decorate::Began::Button) return false;
 
@@ -339,23 +339,6 @@ void GamePlaySceneCandyMaking::makeReady(Step step) {
 
 // ---- the end
 // -------------------------------------------------------------------------------------
-
-void GamePlaySceneCandyMaking::categoryDropped() {
-    // Once every category has been used the done button is offered, again at every later drop.
-    if (!decorate.nonePending(0, kCategories)) return;
-    doneReady = true;
-    if (doneButton) {
-        doneButton->setVisible(true);
-        doneButton->setScale(1);
-    }
-}
-
-void GamePlaySceneCandyMaking::finish() {
-    doneReady = false;
-    // One popup: nothing of the catalogue can bring the done button back.
-    decorate.closeForGood(doneButton);
-    steps.run(this, kFinishSteps);
-}
 
 void GamePlaySceneCandyMaking::onCue(Cue cue) {
     switch (cue) {

@@ -9,8 +9,8 @@
 // kit::Carry, the switches and the spoon rows served by a kit::Press; every step's end is a
 // StepEnd row whose kit step list finishStep() runs. The decoration catalogue is kit::Decorate
 // serving candy::kDecorateRow: it owns the thumbnails, the page and category shown, the pick and
-// its drag, and the categories' pending flags; the level adds the done button, shown once every
-// category was used. The step hand ("handP4") and the decoration hand
+// its drag, and the categories' pending flags; its done button (kit::DoneButton, offered once
+// every category was used) ends the level. The step hand ("handP4") and the decoration hand
 // ("handP") are nodes of the scene file: the frame's hint-hand calls drive the step hand.
 //
 // Each step's end makes only the next step ready, so a touch on any other tool is claimed and
@@ -22,6 +22,7 @@
 #include "game/levels/candy/CandyTables.h"
 #include "game/levels/kit/Carry.h"
 #include "game/levels/kit/Decorate.h"
+#include "game/levels/kit/DoneButton.h"
 #include "game/levels/kit/Press.h"
 #include "game/levels/kit/Steps.h"
 
@@ -72,7 +73,7 @@ public:
     bool machineReady1() const { return machineRun1.isReady(0); }
     bool machineReady2() const { return machineRun2.isReady(0); }
     bool ovenReady() const { return ovenSwitch.isReady(0); }
-    bool isDoneReady() const { return doneReady; }
+    bool isDoneReady() const { return done.isOffered(); }
     engine::Timeline* getLevelTimeline() const { return levelTimeline; }
     engine::Timeline* getCharTimeline(int n) const {
         return inPair(n) ? charTimelines[n] : nullptr;
@@ -84,7 +85,7 @@ public:
     const kit::Decorate& catalogue() const { return decorate; }
     engine::Node* getDecorHand(int c) const { return decorate.hand(c); }
     engine::Sprite* getCandy(int c) const { return inCategories(c) ? candySlots[c] : nullptr; }
-    engine::Node* getDoneButton() const { return doneButton; }
+    engine::Node* getDoneButton() const { return done.button(); }
     engine::ParticleSystem* getExplosion() const { return explosionParticle; }
 
     GamePlaySceneCandyMaking();
@@ -102,8 +103,7 @@ private:
     void finishStep(const candy::StepEnd& end, engine::Node* runner);
     void makeReady(candy::Step step);
     void lookUpCatalogue();
-    void categoryDropped();
-    void finish();
+    // What a step's Call asks of the level.
     void onCue(candy::Cue cue);
 
     static bool inPair(int n) { return n == 0 || n == 1; }
@@ -137,8 +137,6 @@ private:
     engine::Node* dropZoneNode = nullptr;
     engine::Node* buttonGridNode = nullptr;
     engine::Node* gridNode = nullptr;
-    engine::Node* doneButton = nullptr;
-    bool doneReady = false;
     // The carried tools: their nodes, homes, ready and dragging flags.
     kit::Carry milk{candy::kMilkRow};
     kit::Carry sugar{candy::kSugarRow};
@@ -150,6 +148,8 @@ private:
     kit::Decorate decorate{candy::kDecorateRow};
     // Every timed step: the opening, the steps' ends, the controls' work, the finish.
     kit::StepRunner steps;
+    // The done button, offered once every category was used.
+    kit::DoneButton done{candy::kDoneRow};
     // The pressed controls and their ready flags.
     kit::Press stoveSwitch{candy::kStoveRow};
     kit::Press spoon{candy::kSpoonRow};

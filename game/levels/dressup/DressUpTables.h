@@ -12,6 +12,7 @@
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
 #include "game/levels/kit/Decorate.h"
+#include "game/levels/kit/DoneButton.h"
 #include "game/levels/kit/LevelEnd.h"
 #include "game/levels/kit/Steps.h"
 
@@ -125,6 +126,24 @@ inline constexpr kit::Step kFinaleSteps[] = {
     kit::call(Cue::LevelEnd),
     kit::kBurst,
 };
+
+// The two done buttons. The room's ("doneBtn") waits hidden and is offered by the first room
+// decoration; the candy's ("doneBtn2") waits below the screen until the four candy categories
+// were used, then stands at (263, 45), and ends the level.
+inline constexpr kit::DoneButtonRow kRoomDoneRow{.name = "room done",
+                                                 .first = kRoomGroup.first,
+                                                 .end = kRoomGroup.end,
+                                                 .offeredByFirstUse = true,
+                                                 .shownWhileWaiting = false,
+                                                 .steps = kRoomDoneSteps};
+inline constexpr kit::DoneButtonRow kCandyDoneRow{.name = "candy done",
+                                                  .first = kCandyGroup.first,
+                                                  .end = kCandyGroup.end,
+                                                  .shownWhileWaiting = true,
+                                                  .waitsAt = kDone2Start,
+                                                  .offeredAt = kDone2Shown,
+                                                  .endsLevel = true,
+                                                  .steps = kFinaleSteps};
 
 // The level timeline's animations, for the asset declaration.
 inline constexpr const char* kLevelAnimations[] = {"btnsCome1", "btnsGo1", "candyCome", "btnsGo2"};

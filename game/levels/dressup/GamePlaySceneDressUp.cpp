@@ -128,11 +128,10 @@ void GamePlaySceneDressUp::lookUpCatalogue() {
     sprinkleLayer = levelSprite(levelNode, kSprinkleLayer);
     screens::setShown(sprinkleLayer, false);
 
-    doneButton = levelChild(levelNode, "doneBtn");
-    screens::setShown(doneButton, false);
-    doneButton2 = levelChild(levelNode, "doneBtn2");
-    screens::setShown(doneButton2, true);
-    if (doneButton2) doneButton2->setPosition(kDone2Start);
+    roomDone.attach(steps, decorate);
+    roomDone.setButton(levelChild(levelNode, "doneBtn"));
+    candyDone.attach(steps, decorate);
+    candyDone.setButton(levelChild(levelNode, "doneBtn2"));
 
     gridNode = levelChild(levelNode, "grid");
     screens::setShown(gridNode, false);
@@ -163,8 +162,8 @@ void GamePlaySceneDressUp::charAni() {
 // ---- touches -----------------------------------------------------------------------------------
 
 bool GamePlaySceneDressUp::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {
-    if (doneReady && screens::touched(doneButton, point)) roomDone();
-    if (doneReady2 && screens::touched(doneButton2, point)) finale();
+    roomDone.tryPress(point);
+    candyDone.tryPress(point);
     if (decorate.touchBegan(point) == kit::Decorate::Began::Button) return false;
     return true;
 }
@@ -180,19 +179,9 @@ void GamePlaySceneDressUp::onSceneTouchEnded(engine::Touch*, const engine::Vec2&
 // ---- decorations -------------------------------------------------------------------------------
 
 void GamePlaySceneDressUp::categoryDropped(int) {
-    // One room decoration is enough for the room's done button, and every later drop offers it
-    // again (at scale 0 once it has been pressed).
-    if (!decorate.allPending(kRoomGroup.first, kRoomGroup.end)) {
-        doneReady = true;
-        screens::setShown(doneButton, true);
-        decorate.clearPending(kRoomGroup.first, kRoomGroup.end);
-    }
-    if (decorate.nonePending(kCandyGroup.first, kCandyGroup.end)) {
-        doneReady2 = true;
-        screens::setShown(doneButton2, true);
-        if (doneButton2) doneButton2->setPosition(kDone2Shown);
-        decorate.clearPending(kCandyGroup.first, kCandyGroup.end);
-    }
+    // Every later drop offers the room's button again, at scale 0 once it has been pressed.
+    roomDone.categoryDropped();
+    candyDone.categoryDropped();
 }
 
 void GamePlaySceneDressUp::decorationApplied(int c, int item) {
@@ -208,19 +197,7 @@ void GamePlaySceneDressUp::decorationApplied(int c, int item) {
     screens::setShown(sprinkleLayer, true);
 }
 
-// ---- the done buttons --------------------------------------------------------------------------
-
-void GamePlaySceneDressUp::roomDone() {
-    doneReady = false;
-    decorate.closeWith(doneButton);
-    steps.run(this, kRoomDoneSteps);
-}
-
-void GamePlaySceneDressUp::finale() {
-    doneReady2 = false;
-    decorate.closeForGood(doneButton2);
-    steps.run(this, kFinaleSteps);
-}
+// ---- cues --------------------------------------------------------------------------------------
 
 void GamePlaySceneDressUp::onCue(Cue cue) {
     switch (cue) {

@@ -7,7 +7,7 @@
 // Built on the gameplay frame (buttons made on entry, the camera usable from the start, the
 // touch prologue, the exit dialog). The catalogue is kit::Decorate serving
 // dressup::kDecorateRow; the level adds what a decoration changes besides its slot (the copy
-// in the hand, category 6's sprinkles) and the two done buttons:
+// in the hand, category 6's sprinkles), and two kit::DoneButton rows close it:
 //   doneBtn   shown by the first room decoration; it sends the room's buttons away and brings
 //             the candy in
 //   doneBtn2  waits below the screen until all four candy categories were used, then stands at
@@ -20,6 +20,7 @@
 #include "game/frame/GameplayFrame.h"
 #include "game/levels/dressup/DressUpTables.h"
 #include "game/levels/kit/Decorate.h"
+#include "game/levels/kit/DoneButton.h"
 #include "game/levels/kit/Steps.h"
 
 namespace engine {
@@ -51,8 +52,8 @@ public:
 
     // ---- state, for tests and tools
     const kit::Decorate& catalogue() const { return decorate; }
-    bool isDoneReady() const { return doneReady; }
-    bool isDoneReady2() const { return doneReady2; }
+    bool isDoneReady() const { return roomDone.isOffered(); }
+    bool isDoneReady2() const { return candyDone.isOffered(); }
     engine::Node* getLevelNode() const { return levelNode; }
     engine::Timeline* getLevelTimeline() const { return levelTimeline; }
     engine::Timeline* getCurtainsTimeline() const { return curtainsTimeline; }
@@ -68,8 +69,8 @@ public:
     engine::Sprite* getHandItem(int k) const { return k >= 0 && k < 4 ? handItems[k] : nullptr; }
     engine::Sprite* getExtraItem() const { return extraItemNode; }
     engine::Sprite* getSprinkleLayer() const { return sprinkleLayer; }
-    engine::Node* getDoneButton() const { return doneButton; }
-    engine::Node* getDoneButton2() const { return doneButton2; }
+    engine::Node* getDoneButton() const { return roomDone.button(); }
+    engine::Node* getDoneButton2() const { return candyDone.button(); }
 
     GamePlaySceneDressUp();
 
@@ -84,8 +85,6 @@ private:
     void lookUpCatalogue();
     void categoryDropped(int c);
     void decorationApplied(int c, int item);
-    void roomDone();
-    void finale();
     // What a step's Call asks of the level.
     void onCue(dressup::Cue cue);
 
@@ -105,13 +104,12 @@ private:
     engine::Sprite* sprinkleLayer = nullptr;
     engine::Node* buttonGridNode = nullptr;
     engine::Node* gridNode = nullptr;
-    engine::Node* doneButton = nullptr;
-    engine::Node* doneButton2 = nullptr;
     engine::Node* barNode = nullptr;
-    bool doneReady = false;
-    bool doneReady2 = false;
     // Every timed step: the entry and the done buttons' steps.
     kit::StepRunner steps;
     // The catalogue: thumbnails, page and category, the pick, the drag, the pending flags.
     kit::Decorate decorate{dressup::kDecorateRow};
+    // The room's done button and the candy's (doneBtn, doneBtn2).
+    kit::DoneButton roomDone{dressup::kRoomDoneRow};
+    kit::DoneButton candyDone{dressup::kCandyDoneRow};
 };
