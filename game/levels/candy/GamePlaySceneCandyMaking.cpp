@@ -116,12 +116,8 @@ bool GamePlaySceneCandyMaking::init() {
     levelChild(bar, "bar1");
     screens::setShown(bar, false);
 
-    for (int n = 0; n < 2; ++n) {
-        charNodes[n] = levelChild(levelNode, n == 0 ? "char1" : "char2");
-        charTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
-        charBreathTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
-        screens::play(charBreathTimelines[n], "breathing", true);
-    }
+    for (int n = 0; n < 2; ++n) charNodes[n] = levelChild(levelNode, numbered("char", n + 1));
+    characters.setUp(charNodes[0], charNodes[1], kCharFiles);
 
     done.attach(steps, decorate);
     done.setButton(levelChild(levelNode, "doneBtn"));
@@ -230,7 +226,7 @@ void GamePlaySceneCandyMaking::lookUpCatalogue() {
 
 void GamePlaySceneCandyMaking::onEnterTransitionDidFinish() {
     GameplayFrame::onEnterTransitionDidFinish();
-    levels::runCharacterDuet(this, charTimelines[0], charTimelines[1]);
+    characters.runDuet(this);
     finishStep(kOpening, this);
     decorate.swingHands();
 }

@@ -19,6 +19,7 @@
 
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
+#include "game/frame/LevelServices.h"
 #include "game/levels/candy/CandyTables.h"
 #include "game/levels/kit/Carry.h"
 #include "game/levels/kit/Decorate.h"
@@ -75,12 +76,8 @@ public:
     bool ovenReady() const { return ovenSwitch.isReady(0); }
     bool isDoneReady() const { return done.isOffered(); }
     engine::Timeline* getLevelTimeline() const { return levelTimeline; }
-    engine::Timeline* getCharTimeline(int n) const {
-        return inPair(n) ? charTimelines[n] : nullptr;
-    }
-    engine::Timeline* getCharBreathTimeline(int n) const {
-        return inPair(n) ? charBreathTimelines[n] : nullptr;
-    }
+    engine::Timeline* getCharTimeline(int n) const { return characters.gestures(n); }
+    engine::Timeline* getCharBreathTimeline(int n) const { return characters.breathing(n); }
     engine::Sprite* getStepHand() const { return stepHand; }
     const kit::Decorate& catalogue() const { return decorate; }
     engine::Node* getDecorHand(int c) const { return decorate.hand(c); }
@@ -106,15 +103,13 @@ private:
     // What a step's Call asks of the level.
     void onCue(candy::Cue cue);
 
-    static bool inPair(int n) { return n == 0 || n == 1; }
     static bool inCategories(int c) { return c >= 0 && c < candy::kCategories; }
 
     // ---- the level's members (nodes and timelines are owned by the tree)
     engine::Node* levelNode = nullptr;
     engine::Timeline* levelTimeline = nullptr;
     engine::Node* charNodes[2] = {};
-    engine::Timeline* charTimelines[2] = {};
-    engine::Timeline* charBreathTimelines[2] = {};
+    levels::Characters characters;
     engine::ParticleSystem* explosionParticle = nullptr;
     engine::Sprite* stepHand = nullptr;
     engine::Node* milkNode = nullptr;

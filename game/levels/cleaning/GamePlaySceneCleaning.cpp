@@ -127,9 +127,7 @@ bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {
     adoptMoreAppsButton(levelNode);
 
     girlNode = levelChild(levelNode, "girl1");
-    girlTimeline = screens::runTimeline(girlNode, kGirlFile);
-    girlBreathTimeline = screens::runTimeline(girlNode, kGirlFile);
-    screens::play(girlBreathTimeline, "breathing", true);
+    girl.setUp(girlNode, kGirlFile);
 
     progressBar = levelChild(levelNode, "bar");
     progressFill = levelChild(progressBar, "bar1");
@@ -144,7 +142,7 @@ bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {
 
     steps.setTimeline(kit::kLevelTimeline, levelTimeline);
     steps.setTimeline(kButtonsTimeline, buttonTimeline);
-    steps.setTimeline(kGirlTimeline, girlTimeline);
+    steps.setTimeline(kGirlTimeline, girl.gestures);
     lookUpNodes();
     attachKit();
 

@@ -18,6 +18,7 @@
 
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
+#include "game/frame/LevelServices.h"
 #include "game/levels/cleaning/CleaningTables.h"
 #include "game/levels/kit/Carry.h"
 #include "game/levels/kit/Press.h"
@@ -84,8 +85,8 @@ public:
     engine::Node* getProgressFill() const { return progressFill; }
     engine::Timeline* getLevelTimeline() const { return levelTimeline; }
     engine::Timeline* getButtonTimeline() const { return buttonTimeline; }
-    engine::Timeline* getGirlTimeline() const { return girlTimeline; }
-    engine::Timeline* getGirlBreathTimeline() const { return girlBreathTimeline; }
+    engine::Timeline* getGirlTimeline() const { return girl.gestures; }
+    engine::Timeline* getGirlBreathTimeline() const { return girl.breathing; }
     engine::Timeline* getCurtainsTimeline() const { return curtainsTimeline; }
     engine::Node* getPlate(int k) const {
         return k >= 0 && k < cleaning::kPlates ? plates[k] : nullptr;
@@ -126,8 +127,7 @@ private:
     engine::Node* buttonBar = nullptr;
     engine::Node* girlNode = nullptr;
     engine::Node* curtainsNode = nullptr;
-    engine::Timeline* girlTimeline = nullptr;
-    engine::Timeline* girlBreathTimeline = nullptr;
+    levels::Character girl;
     engine::Timeline* curtainsTimeline = nullptr;
     engine::Node* basketNode = nullptr;
     engine::Node* fridgeBasketNode = nullptr;

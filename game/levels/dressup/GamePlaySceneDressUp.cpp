@@ -85,14 +85,10 @@ bool GamePlaySceneDressUp::init() {
     screens::setShown(chosen, false);
     if (chosen) chosen->setLocalZOrder(kChosenZ);
 
-    for (int n = 0; n < 2; ++n) {
-        charNodes[n] = levelChild(levelNode, numbered("char", n + 1));
-        charTimelines[n] = screens::runTimelinePaused(charNodes[n], kCharFiles[n], 0);
-        charBreathTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
-        screens::play(charBreathTimelines[n], "breathing", true);
-    }
+    for (int n = 0; n < 2; ++n) charNodes[n] = levelChild(levelNode, numbered("char", n + 1));
+    characters.setUp(charNodes[0], charNodes[1], kCharFiles, /*gesturesAtFirstFrame=*/true);
 
-    steps.setTimeline(kSecondCharacterTimeline, charTimelines[1]);
+    steps.setTimeline(kSecondCharacterTimeline, characters.gestures(1));
 
     lookUpCatalogue();
     decorate.setChosen(chosen);
@@ -150,11 +146,11 @@ void GamePlaySceneDressUp::onEnterTransitionDidFinish() {
     decorate.swingHands();
     steps.run(this, kEntrySteps);
     // The first character's loop; the second one's starts with the buttons.
-    levels::runCharacterDuet(this, charTimelines[0], nullptr);
+    levels::runCharacterDuet(this, characters.gestures(0), nullptr);
 }
 
 void GamePlaySceneDressUp::charAni() {
-    charLoopAction = levels::runCharacterDuet(this, nullptr, charTimelines[1]);
+    charLoopAction = levels::runCharacterDuet(this, nullptr, characters.gestures(1));
     // The finale stops it through its tag: the pointer dangles once home stops every action.
     charLoopAction->setTag(kCharLoopTag);
 }

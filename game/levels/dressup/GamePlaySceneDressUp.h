@@ -18,6 +18,7 @@
 
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
+#include "game/frame/LevelServices.h"
 #include "game/levels/dressup/DressUpTables.h"
 #include "game/levels/kit/Decorate.h"
 #include "game/levels/kit/DoneButton.h"
@@ -57,12 +58,8 @@ public:
     engine::Node* getLevelNode() const { return levelNode; }
     engine::Timeline* getLevelTimeline() const { return levelTimeline; }
     engine::Timeline* getCurtainsTimeline() const { return curtainsTimeline; }
-    engine::Timeline* getCharTimeline(int n) const {
-        return n == 0 || n == 1 ? charTimelines[n] : nullptr;
-    }
-    engine::Timeline* getCharBreathTimeline(int n) const {
-        return n == 0 || n == 1 ? charBreathTimelines[n] : nullptr;
-    }
+    engine::Timeline* getCharTimeline(int n) const { return characters.gestures(n); }
+    engine::Timeline* getCharBreathTimeline(int n) const { return characters.breathing(n); }
     engine::Sprite* getDecorLayer(int c) const {
         return c >= 0 && c < dressup::kCategories ? decorLayers[c] : nullptr;
     }
@@ -94,8 +91,7 @@ private:
     engine::Node* curtainsNode = nullptr;
     engine::Timeline* curtainsTimeline = nullptr;
     engine::Node* charNodes[2] = {};
-    engine::Timeline* charTimelines[2] = {};
-    engine::Timeline* charBreathTimelines[2] = {};
+    levels::Characters characters;
     engine::Action* charLoopAction = nullptr;  // run by the layer; null once stopped
     engine::ParticleSystem* explosionParticle = nullptr;
     std::array<engine::Sprite*, dressup::kCategories> decorLayers{};

@@ -111,12 +111,8 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
     steps.setTimeline(kPopUpTimeline, popUpTimeline);
     adoptMoreAppsButton(levelNode);
 
-    for (int n = 0; n < 2; ++n) {
-        charNodes[n] = levelChild(levelNode, n == 0 ? "char1" : "char2");
-        charTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
-        charBreathTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
-        screens::play(charBreathTimelines[n], "breathing", true);
-    }
+    for (int n = 0; n < 2; ++n) charNodes[n] = levelChild(levelNode, numbered("char", n + 1));
+    characters.setUp(charNodes[0], charNodes[1], kCharFiles);
 
     trolleyNode = levelChild(levelNode, "trali");
     scannerNode = levelChild(levelNode, "scanner");
@@ -167,9 +163,7 @@ void GamePlaySceneShopping::onEnterTransitionDidFinish() {
     steps.run(this, kEntrySteps);
 }
 
-void GamePlaySceneShopping::charAni() {
-    levels::runCharacterDuet(this, charTimelines[0], charTimelines[1]);
-}
+void GamePlaySceneShopping::charAni() { characters.runDuet(this); }
 
 // ---- touches -----------------------------------------------------------------------------------
 

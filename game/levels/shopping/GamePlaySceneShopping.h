@@ -16,6 +16,7 @@
 
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
+#include "game/frame/LevelServices.h"
 #include "game/levels/kit/Carry.h"
 #include "game/levels/kit/Press.h"
 #include "game/levels/kit/Steps.h"
@@ -58,12 +59,8 @@ public:
     engine::Vec2 getTagHomePos(int i) const { return tag.home(i); }
     engine::Node* getLevelNode() const { return levelNode; }
     engine::Timeline* getLevelTimeline() const { return levelTimeline; }
-    engine::Timeline* getCharTimeline(int n) const {
-        return n == 0 || n == 1 ? charTimelines[n] : nullptr;
-    }
-    engine::Timeline* getCharBreathTimeline(int n) const {
-        return n == 0 || n == 1 ? charBreathTimelines[n] : nullptr;
-    }
+    engine::Timeline* getCharTimeline(int n) const { return characters.gestures(n); }
+    engine::Timeline* getCharBreathTimeline(int n) const { return characters.breathing(n); }
     engine::Timeline* getPopUpTimeline() const { return popUpTimeline; }
     engine::Timeline* getCarTimeline() const { return carTimeline; }
 
@@ -84,8 +81,7 @@ private:
     engine::Node* levelNode = nullptr;
     engine::Timeline* levelTimeline = nullptr;
     engine::Node* charNodes[2] = {};
-    engine::Timeline* charTimelines[2] = {};
-    engine::Timeline* charBreathTimelines[2] = {};
+    levels::Characters characters;
     engine::Node* trolleyNode = nullptr;
     engine::Node* scannerNode = nullptr;
     engine::Sprite* scanItemSprite = nullptr;
