@@ -14,6 +14,7 @@
 #include "game/base/SceneFileParts.h"
 #include "game/base/SceneTable.h"
 #include "game/base/StoredKeys.h"
+#include "game/frame/LevelServices.h"
 #include "game/promotion/PromotionHooks.h"
 #include "game/promotion/exitMenu.h"
 
@@ -107,17 +108,23 @@ engine::ParticleSystem* GameplayFrame::levelParticle(engine::Node* parent,
     return screens::stoppedParticleOf(parent, path, _table.layerName, _table.sceneFile);
 }
 
-bool GameplayFrame::initEntryLevel(int handOnScene, const char* emptyName, LevelFile& level) {
+bool GameplayFrame::initLevel(engine::PhysicsWorld* world, LevelFile& level) {
+    const LevelSetUp& row = _table.level;
     if (!initFrameLayer()) return false;
-    registerFrameListeners(nullptr);
-    keys::set(keys::handOnScene, handOnScene);
+    registerFrameListeners(world);
+    if (row.handOnScene >= 0) keys::set(keys::handOnScene, row.handOnScene);
     addCornerPicture();
     overlayFlag = false;
     createTouchParticles();
-    level.node = screens::loadOrEmpty(_table.sceneFile, _table.layerName, emptyName);
-    level.timeline = screens::runTimeline(level.node, _table.sceneFile);
+    level.node = screens::loadOrEmpty(_table.sceneFile, _table.layerName, row.emptyName);
+    level.timeline = row.firstFrame >= 0
+                         ? screens::runTimelinePaused(level.node, _table.sceneFile, row.firstFrame)
+                         : screens::runTimeline(level.node, _table.sceneFile);
     level.node->setPosition(0, 0);
     addChild(level.node, 0);
+    level.burst = levels::addRewardBurst(this);
+    adoptMoreAppsButton(level.node);
+    if (!_table.buttonsOnEntry) createCommonButtons();
     return true;
 }
 

@@ -19,7 +19,6 @@ using namespace candy;
 namespace {
 
 constexpr const char* kScreen = GamePlaySceneCandyMaking::kFrame.layerName;
-constexpr int kHandOnScene = 2;
 using screens::numbered;
 
 // The carried tools, the drop targets, the switches, the decoration parts: every node the level
@@ -99,15 +98,15 @@ GamePlaySceneCandyMaking* GamePlaySceneCandyMaking::create() {
 
 bool GamePlaySceneCandyMaking::init() {
     LevelFile level;
-    if (!initEntryLevel(kHandOnScene, "level3", level)) return false;
+    if (!initLevel(nullptr, level)) return false;
     levelNode = level.node;
     levelTimeline = level.timeline;
+    explosionParticle = level.burst;
 
     stepHand = levelSprite(levelNode, "handP4");
     screens::setShown(stepHand, false);
     milkNode = levelChild(levelNode, "milk");
 
-    explosionParticle = levels::addRewardBurst(this);
     steps.attach(this, explosionParticle, [this](int cue, int) { onCue(static_cast<Cue>(cue)); });
     steps.setTimeline(kit::kLevelTimeline, levelTimeline);
 
@@ -136,8 +135,6 @@ bool GamePlaySceneCandyMaking::init() {
     for (int j = 0; j < kJars; ++j)
         jarNodes[j] = levelChild(levelNode, numbered("jar", j + 1).c_str());
     knifeNode = levelChild(levelNode, "knife");
-
-    adoptMoreAppsButton(levelNode);
 
     // The carried tools: their nodes, targets and fixed homes; the level's steps follow their
     // drops.

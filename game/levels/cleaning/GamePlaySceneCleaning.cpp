@@ -96,22 +96,13 @@ GamePlaySceneCleaning* GamePlaySceneCleaning::create(engine::PhysicsWorld* world
 }
 
 bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {
-    if (!initFrameLayer()) return false;
-
     // Every flag and index starts cleared (the kit objects' own state); the pause-frame tables
     // are the constexpr rows they serve.
-    overlayFlag = false;
-    addCornerPicture();
-
-    registerFrameListeners(world);
-
-    // A scene file that does not load leaves the level empty but its frame working, so home
-    // and next still lead out.
-    levelNode = screens::loadOrEmpty(kLevelFile, kScreen, "level2");
-    addChild(levelNode, 0);
-
-    explosionParticle = levels::addRewardBurst(this);
-    createTouchParticles();
+    LevelFile level;
+    if (!initLevel(world, level)) return false;
+    levelNode = level.node;
+    levelTimeline = level.timeline;
+    explosionParticle = level.burst;
     steps.attach(this, explosionParticle,
                  [this](int cue, int slot) { onCue(static_cast<Cue>(cue), slot); });
 
@@ -121,10 +112,6 @@ bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {
     spiderParticle = levelParticle(levelNode, kParticleNodes[3]);
     fridgeBubbles = levelParticle(levelNode, kParticleNodes[4]);
     spongeBubbles = levelParticle(levelNode, kParticleNodes[5]);
-
-    levelTimeline = screens::runTimelinePaused(levelNode, kLevelFile, kFirstFrame);
-
-    adoptMoreAppsButton(levelNode);
 
     girlNode = levelChild(levelNode, "girl1");
     girl.setUp(girlNode, kGirlFile);
@@ -145,8 +132,6 @@ bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {
     steps.setTimeline(kGirlTimeline, girl.gestures);
     lookUpNodes();
     attachKit();
-
-    createCommonButtons();
     return true;
 }
 

@@ -16,7 +16,6 @@ using screens::numbered;
 namespace {
 
 constexpr const char* kScreen = GamePlaySceneDressUp::kFrame.layerName;
-constexpr int kHandOnScene = 2;
 constexpr int kCharLoopTag = 4;  // the second character's gesture loop on the layer
 
 engine::AssetDeclaration declaration() {
@@ -69,11 +68,10 @@ GamePlaySceneDressUp* GamePlaySceneDressUp::create() {
 
 bool GamePlaySceneDressUp::init() {
     LevelFile level;
-    if (!initEntryLevel(kHandOnScene, "level4", level)) return false;
+    if (!initLevel(nullptr, level)) return false;
     levelNode = level.node;
     levelTimeline = level.timeline;
-
-    explosionParticle = levels::addRewardBurst(this);
+    explosionParticle = level.burst;
     steps.attach(this, explosionParticle, [this](int cue, int) { onCue(static_cast<Cue>(cue)); });
     steps.setTimeline(kit::kLevelTimeline, levelTimeline);
 
@@ -104,8 +102,6 @@ bool GamePlaySceneDressUp::init() {
     barNode = levelChild(levelNode, "bar");
     screens::setShown(barNode, false);
     if (barNode) barNode->setLocalZOrder(kBarZ);
-
-    adoptMoreAppsButton(levelNode);
     return true;
 }
 

@@ -80,25 +80,14 @@ GamePlaySceneShopping* GamePlaySceneShopping::create(engine::PhysicsWorld* world
 }
 
 bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
-    if (!initFrameLayer()) return false;
-
-    addCornerPicture();
-    overlayFlag = false;
-
-    registerFrameListeners(world);
-
-    // A scene file that does not load leaves the level empty but its frame working, so home
-    // and next still lead out.
-    levelNode = screens::loadOrEmpty(kLevelFile, kScreen, "level1");
-    addChild(levelNode, 0);
-    engine::Node* bgNode = levelChild(levelNode, "bg");
-
-    explosionParticle = levels::addRewardBurst(this);
-    createTouchParticles();
+    LevelFile level;
+    if (!initLevel(world, level)) return false;
+    levelNode = level.node;
+    levelTimeline = level.timeline;
+    explosionParticle = level.burst;
     steps.attach(this, explosionParticle,
                  [this](int cue, int slot) { onCue(static_cast<Cue>(cue), slot); });
-
-    levelTimeline = screens::runTimelinePaused(levelNode, kLevelFile, kFirstFrame);
+    engine::Node* bgNode = levelChild(levelNode, "bg");
 
     popUpNode = levelChild(levelNode, "popUp");
     popUpTimeline = screens::runTimeline(popUpNode, kPopUpFile);
@@ -109,7 +98,6 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
     steps.setTimeline(kit::kLevelTimeline, levelTimeline);
     steps.setTimeline(kCarTimeline, carTimeline);
     steps.setTimeline(kPopUpTimeline, popUpTimeline);
-    adoptMoreAppsButton(levelNode);
 
     for (int n = 0; n < 2; ++n) charNodes[n] = levelChild(levelNode, numbered("char", n + 1));
     characters.setUp(charNodes[0], charNodes[1], kCharFiles);
@@ -151,8 +139,6 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
     });
     scanner.setControl(scannerNode);
     money.setHome(0, kMoneyHome);
-
-    createCommonButtons();
     return true;
 }
 
