@@ -16,39 +16,16 @@ namespace {
 constexpr const char* kScreen = GamePlaySceneCleaning::kFrame.layerName;
 using screens::numbered;
 
-// The scene file's particle nodes, in the order of the level's members.
-constexpr const char* kParticleNodes[] = {"bubblesWater",   "bubblesCabnet", "dustParticle",
-                                          "spiderParticle", "bubblesFridge", "bubblesSonge"};
-// The nodes looked up by name alone.
-constexpr const char* kNamedNodes[] = {
-    "girl1",       "bar",       "bar/bar1", "btns",        "curtains",   "basket",
-    "basket_0",    "brushDust", "wiper",    "brushSpider", "shower",     "towel",
-    "sponge",      "dust",      "water",    "spider",      "dustCabnet", "dirtFridge",
-    "dummyCabnet", "dummySink", "dummyTab", "cleaner",     "dummyStand", "moreGames"};
-
 engine::AssetDeclaration declaration() {
     engine::SceneFileNeeds level{.file = kLevelFile};
-    for (const char* name : kNamedNodes) level.children.push_back(name);
-    for (const char* name : kParticleNodes) level.children.push_back(name);
-    for (int n = 1; n <= kTaskButtons; ++n) {
-        level.children.push_back(numbered("btns/btn", n));
-        level.children.push_back(numbered("btns/btn", n, "/item"));
-    }
-    for (int k = 1; k <= kFloorThings; ++k) {
-        level.children.push_back(numbered("item", k));
-        level.children.push_back(numbered("frifgeItem", k));
+    kit::declare(GamePlaySceneCleaning::children(), level.children);
+    for (int k = 1; k <= kFloorThings; ++k)
         for (const char* a : {"itemAni", "itemMove", "fitemAni", "fitemMove"})
             level.animations.push_back(numbered(a, k));
-    }
-    for (int k = 1; k <= kCabinetThings; ++k) {
-        level.children.push_back(numbered("cItem", k));
+    for (int k = 1; k <= kCabinetThings; ++k)
         for (const char* a : {"citemCome", "citemAni", "citemMove"})
             level.animations.push_back(numbered(a, k));
-    }
     for (int k = 1; k <= kPlates; ++k) {
-        level.children.push_back(numbered("plate", k));
-        level.children.push_back(numbered("plate", k, "/foam"));
-        level.children.push_back(numbered("plate", k, "/dirt"));
         for (const char* a : {"plateAni", "plateMove", "cleanerAni", "cleanerMove", "spongeAni",
                               "tabOn", "plateAniS", "plateMoveS"})
             level.animations.push_back(numbered(a, k));
@@ -95,6 +72,51 @@ GamePlaySceneCleaning* GamePlaySceneCleaning::create(engine::PhysicsWorld* world
     return createFrameLayer<GamePlaySceneCleaning>(world);
 }
 
+std::span<const kit::Child<GamePlaySceneCleaning>> GamePlaySceneCleaning::children() {
+    using L = GamePlaySceneCleaning;
+    static constexpr kit::Child<L> kChildren[] = {
+        kit::child<&L::girlNode>("girl1"),
+        kit::child<&L::progressBar>("bar"),
+        kit::child<&L::progressFill>("bar/bar1"),
+        kit::child<&L::buttonBar>("btns"),
+        kit::child<&L::curtainsNode>("curtains"),
+        kit::child<&L::basketNode>("basket"),
+        kit::child<&L::fridgeBasketNode>("basket_0"),
+        kit::child<&L::dustBrush>("brushDust"),
+        kit::child<&L::wiper>("wiper"),
+        kit::child<&L::spiderBrush>("brushSpider"),
+        kit::child<&L::shower>("shower"),
+        kit::child<&L::towel>("towel"),
+        kit::child<&L::sponge>("sponge"),
+        kit::child<&L::dustNode>("dust"),
+        kit::child<&L::waterNode>("water"),
+        kit::child<&L::spiderNode>("spider"),
+        kit::child<&L::cabinetDust>("dustCabnet"),
+        kit::child<&L::fridgeDirt>("dirtFridge"),
+        kit::child<&L::cabinetNode>("dummyCabnet"),
+        kit::child<&L::sinkNode>("dummySink"),
+        kit::child<&L::tapNode>("dummyTab"),
+        kit::child<&L::cleanerNode>("cleaner"),
+        kit::child<&L::standNode>("dummyStand"),
+        kit::declared<L>(frames::kMoreAppsChild),
+        kit::child<&L::waterBubbles>("bubblesWater"),
+        kit::child<&L::cabinetBubbles>("bubblesCabnet"),
+        kit::child<&L::dustParticle>("dustParticle"),
+        kit::child<&L::spiderParticle>("spiderParticle"),
+        kit::child<&L::fridgeBubbles>("bubblesFridge"),
+        kit::child<&L::spongeBubbles>("bubblesSonge"),
+        kit::child<&L::taskButtons>("btns/btn", kTaskButtons),
+        kit::child<&L::taskButtonIcons>("btns/btn", kTaskButtons, "/item"),
+        kit::child<&L::floorItems>("item", kFloorThings),
+        kit::child<&L::fridgeItems>("frifgeItem", kFridgeThings),
+        kit::child<&L::cabinetItems>("cItem", kCabinetThings),
+        kit::child<&L::plates>("plate", kPlates),
+        kit::child<&L::plateFoam>("plate", kPlates, "/foam"),
+        kit::child<&L::plateDirt>("plate", kPlates, "/dirt"),
+    };
+    return kChildren;
+}
+
 bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {
     // Every flag and index starts cleared (the kit objects' own state); the pause-frame tables
     // are the constexpr rows they serve.
@@ -103,76 +125,22 @@ bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {
     levelNode = level.node;
     levelTimeline = level.timeline;
     explosionParticle = level.burst;
-    steps.attach(this, explosionParticle,
-                 [this](int cue, int slot) { onCue(static_cast<Cue>(cue), slot); });
+    kit::lookUp(*this, levelNode, children());
 
-    waterBubbles = levelParticle(levelNode, kParticleNodes[0]);
-    cabinetBubbles = levelParticle(levelNode, kParticleNodes[1]);
-    dustParticle = levelParticle(levelNode, kParticleNodes[2]);
-    spiderParticle = levelParticle(levelNode, kParticleNodes[3]);
-    fridgeBubbles = levelParticle(levelNode, kParticleNodes[4]);
-    spongeBubbles = levelParticle(levelNode, kParticleNodes[5]);
-
-    girlNode = levelChild(levelNode, "girl1");
     girl.setUp(girlNode, kGirlFile);
-
-    progressBar = levelChild(levelNode, "bar");
-    progressFill = levelChild(progressBar, "bar1");
-    if (progressBar) progressBar->setVisible(false);
-
-    buttonBar = levelChild(levelNode, "btns");
+    screens::setShown(progressBar, false);
     buttonTimeline = screens::runTimelinePaused(buttonBar, kButtonsFile, kFirstFrame);
-
-    curtainsNode = levelChild(levelNode, "curtains");
     curtainsTimeline = screens::runTimelinePaused(curtainsNode, kCurtainsFile, kFirstFrame);
     screens::play(curtainsTimeline, "curtainAni", true);
 
+    steps.attach(this, explosionParticle,
+                 [this](int cue, int slot) { onCue(static_cast<Cue>(cue), slot); });
     steps.setTimeline(kit::kLevelTimeline, levelTimeline);
     steps.setTimeline(kButtonsTimeline, buttonTimeline);
     steps.setTimeline(kGirlTimeline, girl.gestures);
-    lookUpNodes();
+    for (int k = 0; k < kPlates; ++k) cleanPlates[k] = plates[k];
     attachKit();
     return true;
-}
-
-void GamePlaySceneCleaning::lookUpNodes() {
-    for (int n = 1; n <= kTaskButtons; ++n) {
-        taskButtons[n - 1] = levelChild(buttonBar, numbered("btn", n));
-        taskButtonIcons[n - 1] = levelChild(taskButtons[n - 1], "item");
-    }
-    for (int k = 1; k <= kFloorThings; ++k)
-        floorItems[k - 1] = levelChild(levelNode, numbered("item", k));
-    for (int k = 1; k <= kFridgeThings; ++k)
-        fridgeItems[k - 1] = levelChild(levelNode, numbered("frifgeItem", k));
-    for (int k = 1; k <= kCabinetThings; ++k)
-        cabinetItems[k - 1] = levelChild(levelNode, numbered("cItem", k));
-    for (int k = 1; k <= kPlates; ++k) {
-        plates[k - 1] = levelChild(levelNode, numbered("plate", k));
-        cleanPlates[k - 1] = plates[k - 1];
-    }
-
-    basketNode = levelChild(levelNode, "basket");
-    fridgeBasketNode = levelChild(levelNode, "basket_0");
-    spiderBrush = levelChild(levelNode, "brushSpider");
-    wiper = levelChild(levelNode, "wiper");
-    sponge = levelChild(levelNode, "sponge");
-    dustNode = levelChild(levelNode, "dust");
-    cabinetDust = levelChild(levelNode, "dustCabnet");
-    spiderNode = levelChild(levelNode, "spider");
-    dustBrush = levelChild(levelNode, "brushDust");
-    waterNode = levelChild(levelNode, "water");
-    cabinetNode = levelChild(levelNode, "dummyCabnet");
-    sinkNode = levelChild(levelNode, "dummySink");
-    shower = levelChild(levelNode, "shower");
-    towel = levelChild(levelNode, "towel");
-    for (int k = 0; k < kPlates; ++k) {
-        plateFoam[k] = levelChild(plates[k], "foam");
-        plateDirt[k] = levelChild(plates[k], "dirt");
-    }
-    fridgeDirt = levelChild(levelNode, "dirtFridge");
-    tapNode = levelChild(levelNode, "dummyTab");
-    cleanerNode = levelChild(levelNode, "cleaner");
-    standNode = levelChild(levelNode, "dummyStand");
 }
 
 void GamePlaySceneCleaning::attachKit() {

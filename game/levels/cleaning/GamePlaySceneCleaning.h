@@ -14,13 +14,14 @@
 // Every timed step (the entry, the girl's loop, each follow-up, the controls' work) is a list
 // of kit steps in the same tables, run on this layer except where it belongs to a node: a
 // tool's completion runs on the tool, the rinse on the plate's foam.
-#include <string>
+#include <span>
 
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
 #include "game/frame/LevelServices.h"
 #include "game/levels/cleaning/CleaningTables.h"
 #include "game/levels/kit/Carry.h"
+#include "game/levels/kit/Children.h"
 #include "game/levels/kit/Press.h"
 #include "game/levels/kit/Rub.h"
 #include "game/levels/kit/Steps.h"
@@ -96,6 +97,9 @@ public:
     }
     engine::ParticleSystem* getExplosionParticle() const { return explosionParticle; }
 
+    // The level's nodes in its scene file, for its asset declaration and its look-ups.
+    static std::span<const kit::Child<GamePlaySceneCleaning>> children();
+
     GamePlaySceneCleaning();
 
 protected:
@@ -107,7 +111,6 @@ protected:
     void onCameraTapped() override;
 
 private:
-    void lookUpNodes();
     void attachKit();
 
     // What a step's Call asks of the level.
