@@ -21,49 +21,9 @@ namespace {
 constexpr const char* kScreen = GamePlaySceneCandyMaking::kFrame.layerName;
 using screens::numbered;
 
-// The carried tools, the drop targets, the switches, the decoration parts: every node the level
-// looks up in "level3.csb".
-const char* const kLevelChildren[] = {"char1",
-                                      "char2",
-                                      "handP",
-                                      "handP4",
-                                      "milk",
-                                      "sugar",
-                                      "knife",
-                                      "bowl",
-                                      "kettle",
-                                      "board",
-                                      "stove",
-                                      "stove/stoveBtn",
-                                      "spoon",
-                                      "jar1",
-                                      "jar2",
-                                      "jar3",
-                                      "machine",
-                                      "machine/machineBtn",
-                                      "plate",
-                                      "plate/candy",
-                                      "oven",
-                                      "oven/ovenBtn",
-                                      "ovenDoor",
-                                      "buttonGrid",
-                                      "buttonGrid/btn1",
-                                      "buttonGrid/btn2",
-                                      "buttonGrid/btn3",
-                                      "buttonGrid/btn4",
-                                      "grid",
-                                      "grid/up",
-                                      "grid/down",
-                                      "selecItem",
-                                      "rect",
-                                      "doneBtn",
-                                      "bar",
-                                      "bar/bar1",
-                                      "moreGames"};
-
 engine::AssetDeclaration declaration() {
     engine::SceneFileNeeds level{.file = kLevelFile};
-    for (const char* c : kLevelChildren) level.children.push_back(c);
+    kit::declare(GamePlaySceneCandyMaking::children(), level.children);
     for (const char* a : kLevelAnimations) level.animations.push_back(a);
     for (const auto* frames : {&kMilkHeld, &kSugarHeld, &kKnifeHeld, &kBowlHeld, &kPlateHeld})
         level.frames.push_back((*frames)[0]);
@@ -96,45 +56,62 @@ GamePlaySceneCandyMaking* GamePlaySceneCandyMaking::create() {
     return createFrameLayer<GamePlaySceneCandyMaking>(nullptr);
 }
 
+// The carried tools, the drop targets, the switches, the decoration parts: every node the level
+// takes from "level3.csb".
+std::span<const kit::Child<GamePlaySceneCandyMaking>> GamePlaySceneCandyMaking::children() {
+    using L = GamePlaySceneCandyMaking;
+    static constexpr kit::Child<L> kChildren[] = {
+        kit::child<&L::charNodes>("char", 2),
+        kit::child<&L::decorHand>("handP"),
+        kit::child<&L::stepHand>("handP4"),
+        kit::child<&L::milkNode>("milk"),
+        kit::child<&L::sugarNode>("sugar"),
+        kit::child<&L::knifeNode>("knife"),
+        kit::child<&L::bowlNode>("bowl"),
+        kit::child<&L::kettleNode>("kettle"),
+        kit::child<&L::boardNode>("board"),
+        kit::declared<L>("stove"),
+        kit::child<&L::stoveButton>("stove/stoveBtn"),
+        kit::child<&L::spoonNode>("spoon"),
+        kit::child<&L::jarNodes>("jar", kJars),
+        kit::child<&L::machineNode>("machine"),
+        kit::child<&L::machineButton>("machine/machineBtn"),
+        kit::child<&L::plateNode>("plate"),
+        kit::child<&L::candySprite>("plate/candy"),
+        kit::declared<L>("oven"),
+        kit::child<&L::ovenButton>("oven/ovenBtn"),
+        kit::child<&L::ovenDoorNode>("ovenDoor"),
+        kit::child<&L::buttonGridNode>("buttonGrid"),
+        kit::child<&L::categoryButtons>("buttonGrid/btn", kCategories),
+        kit::child<&L::gridNode>("grid"),
+        kit::child<&L::pageUp>("grid/up"),
+        kit::child<&L::pageDown>("grid/down"),
+        kit::child<&L::chosenSprite>("selecItem"),
+        kit::child<&L::dropZoneNode>("rect"),
+        kit::child<&L::doneButton>("doneBtn"),
+        kit::child<&L::barNode>("bar"),
+        kit::checked<L>("bar/bar1"),
+        kit::declared<L>(frames::kMoreAppsChild),
+    };
+    return kChildren;
+}
+
 bool GamePlaySceneCandyMaking::init() {
     LevelFile level;
     if (!initLevel(nullptr, level)) return false;
     levelNode = level.node;
     levelTimeline = level.timeline;
     explosionParticle = level.burst;
+    kit::lookUp(*this, levelNode, children());
 
-    stepHand = levelSprite(levelNode, "handP4");
     screens::setShown(stepHand, false);
-    milkNode = levelChild(levelNode, "milk");
-
     steps.attach(this, explosionParticle, [this](int cue, int) { onCue(static_cast<Cue>(cue)); });
     steps.setTimeline(kit::kLevelTimeline, levelTimeline);
-
-    lookUpCatalogue();
-    engine::Node* bar = levelChild(levelNode, "bar");
-    levelChild(bar, "bar1");
-    screens::setShown(bar, false);
-
-    for (int n = 0; n < 2; ++n) charNodes[n] = levelChild(levelNode, numbered("char", n + 1));
+    attachCatalogue();
+    screens::setShown(barNode, false);
     characters.setUp(charNodes[0], charNodes[1], kCharFiles);
-
     done.attach(steps, decorate);
-    done.setButton(levelChild(levelNode, "doneBtn"));
-
-    bowlNode = levelChild(levelNode, "bowl");
-    sugarNode = levelChild(levelNode, "sugar");
-    ovenButton = levelChild(levelNode, "oven/ovenBtn");
-    plateNode = levelChild(levelNode, "plate");
-    ovenDoorNode = levelChild(levelNode, "ovenDoor");
-    spoonNode = levelChild(levelNode, "spoon");
-    kettleNode = levelChild(levelNode, "kettle");
-    stoveButton = levelChild(levelNode, "stove/stoveBtn");
-    boardNode = levelChild(levelNode, "board");
-    machineNode = levelChild(levelNode, "machine");
-    machineButton = levelChild(machineNode, "machineBtn");
-    for (int j = 0; j < kJars; ++j)
-        jarNodes[j] = levelChild(levelNode, numbered("jar", j + 1).c_str());
-    knifeNode = levelChild(levelNode, "knife");
+    done.setButton(doneButton);
 
     // The carried tools: their nodes, targets and fixed homes; the level's steps follow their
     // drops.
@@ -192,30 +169,21 @@ bool GamePlaySceneCandyMaking::init() {
     return true;
 }
 
-// The catalogue's nodes, in the order the level looks them up: the one hand and the one candy
-// for every category (hidden / shown), the grid and its buttons, the carried copy (hidden), the
-// zone over the candy, the category buttons, the page buttons (scaled to 0), the thumbnails.
-void GamePlaySceneCandyMaking::lookUpCatalogue() {
+// The catalogue's parts: the one hand and the one candy for every category (hidden / shown),
+// the carried copy (hidden), the grid and its buttons (the page buttons scaled to 0), the
+// thumbnails.
+void GamePlaySceneCandyMaking::attachCatalogue() {
     decorate.attach(
         this, explosionParticle, [this](int) { done.categoryDropped(); }, nullptr);
-    engine::Node* hand = levelChild(levelNode, "handP");
-    screens::setShown(hand, false);
-    buttonGridNode = levelChild(levelNode, "buttonGrid");
-    gridNode = levelChild(levelNode, "grid");
-    engine::Sprite* chosen = levelSprite(levelNode, "selecItem");
-    screens::setShown(chosen, false);
-    decorate.setChosen(chosen);
-    dropZoneNode = levelChild(levelNode, "rect");
+    screens::setShown(decorHand, false);
+    screens::setShown(chosenSprite, false);
+    decorate.setChosen(chosenSprite);
     decorate.setButtonGrid(buttonGridNode);
-    for (int i = 0; i < kCategories; ++i)
-        decorate.setButton(i, levelChild(buttonGridNode, numbered("btn", i + 1).c_str()));
-    decorate.setGrid(gridNode, levelChild(gridNode, "up"), levelChild(gridNode, "down"));
-    engine::Sprite* candy = levelSprite(levelNode, "plate/candy");
-    screens::setShown(candy, true);
-    for (int c = 0; c < kCategories; ++c) {
-        candySlots[c] = candy;
-        decorate.setCategory(c, hand, dropZoneNode, candy);
-    }
+    for (int i = 0; i < kCategories; ++i) decorate.setButton(i, categoryButtons[i]);
+    decorate.setGrid(gridNode, pageUp, pageDown);
+    screens::setShown(candySprite, true);
+    for (int c = 0; c < kCategories; ++c)
+        decorate.setCategory(c, decorHand, dropZoneNode, candySprite);
     decorate.makeThumbnails();
 }
 

@@ -15,13 +15,14 @@
 //
 // Each step's end makes only the next step ready, so a touch on any other tool is claimed and
 // does nothing.
-#include <string>
+#include <span>
 
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
 #include "game/frame/LevelServices.h"
 #include "game/levels/candy/CandyTables.h"
 #include "game/levels/kit/Carry.h"
+#include "game/levels/kit/Children.h"
 #include "game/levels/kit/Decorate.h"
 #include "game/levels/kit/DoneButton.h"
 #include "game/levels/kit/Press.h"
@@ -81,9 +82,13 @@ public:
     engine::Sprite* getStepHand() const { return stepHand; }
     const kit::Decorate& catalogue() const { return decorate; }
     engine::Node* getDecorHand(int c) const { return decorate.hand(c); }
-    engine::Sprite* getCandy(int c) const { return inCategories(c) ? candySlots[c] : nullptr; }
+    // The one candy picture is every category's slot.
+    engine::Sprite* getCandy(int c) const { return inCategories(c) ? candySprite : nullptr; }
     engine::Node* getDoneButton() const { return done.button(); }
     engine::ParticleSystem* getExplosion() const { return explosionParticle; }
+
+    // The level's nodes in its scene file, for its asset declaration and its look-ups.
+    static std::span<const kit::Child<GamePlaySceneCandyMaking>> children();
 
     GamePlaySceneCandyMaking();
 
@@ -99,7 +104,7 @@ private:
     // last beat the next step made ready.
     void finishStep(const candy::StepEnd& end, engine::Node* runner);
     void makeReady(candy::Step step);
-    void lookUpCatalogue();
+    void attachCatalogue();
     // What a step's Call asks of the level.
     void onCue(candy::Cue cue);
 
@@ -128,10 +133,17 @@ private:
     engine::Node* ovenButton = nullptr;
     // The decoration's parts: one hand, one drop zone and one candy picture serve all four
     // categories.
-    engine::Sprite* candySlots[candy::kCategories] = {};  // four times the one "plate/candy"
+    engine::Node* decorHand = nullptr;
+    engine::Sprite* candySprite = nullptr;
     engine::Node* dropZoneNode = nullptr;
+    engine::Sprite* chosenSprite = nullptr;
     engine::Node* buttonGridNode = nullptr;
+    engine::Node* categoryButtons[candy::kCategories] = {};
     engine::Node* gridNode = nullptr;
+    engine::Node* pageUp = nullptr;
+    engine::Node* pageDown = nullptr;
+    engine::Node* doneButton = nullptr;
+    engine::Node* barNode = nullptr;
     // The carried tools: their nodes, homes, ready and dragging flags.
     kit::Carry milk{candy::kMilkRow};
     kit::Carry sugar{candy::kSugarRow};

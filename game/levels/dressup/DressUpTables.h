@@ -49,29 +49,21 @@ inline constexpr Group kRoomGroup{0, 4};   // floor, curtains, lamp, balloons
 inline constexpr Group kCandyGroup{4, 8};  // stick, sprinkle, candy, fruit
 inline constexpr int kSprinkledCategory = 6;
 
-// Each category's picture slot in "level4.csb", and whether setup scales it to 1.
-struct CategorySlot {
-    const char* path;
-    bool scaledToOne;
-};
-inline constexpr std::array<CategorySlot, kCategories> kDecorLayers{{
-    {"floor", false},
-    {"curtains/curtains", true},
-    {"lamp", true},
-    {"curtains/baloons", true},
-    {"stick", false},
-    {"stick/sprinkle", false},
-    {"stick/candy", true},
-    {"stick/fruit", true},
-}};
+// Each category's picture slot in "level4.csb", and whether set-up scales it to 1.
+inline constexpr std::array<const char*, kCategories> kDecorLayers{
+    "floor", "curtains/curtains", "lamp",        "curtains/baloons",
+    "stick", "stick/sprinkle",    "stick/candy", "stick/fruit"};
+inline constexpr std::array<bool, kCategories> kDecorLayerScaledToOne{false, true,  true, true,
+                                                                      false, false, true, true};
 inline constexpr const char* kSprinkleLayer = "stick/sprinkle_0";
 
-// The candy's copy in the second character's hand: one node a candy category, and the extra
-// item that takes category 6's sprinkles.
+// The candy's copy in the second character's hand: one node a candy category below her candy
+// bone, and the extra item that takes category 6's sprinkles.
 inline constexpr const char* kCandyBone =
-    "centreBone/rightArmBone/rightArmBone1/rightHandBone/candyBone";
+    "char2/centreBone/rightArmBone/rightArmBone1/rightHandBone/candyBone/";
 inline constexpr std::array<const char*, 4> kHandItems{"item1", "ietm2", "item3", "item4"};
-inline constexpr const char* kExtraItem = "extraItem";
+inline constexpr const char* kExtraItem =
+    "char2/centreBone/rightArmBone/rightArmBone1/rightHandBone/candyBone/extraItem";
 
 // ---- places
 inline constexpr std::array<engine::Vec2, kSlots> kItemSlotPos{{{49, 363}, {49, 253}, {49, 126}}};

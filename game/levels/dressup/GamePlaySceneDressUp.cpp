@@ -20,18 +20,7 @@ constexpr int kCharLoopTag = 4;  // the second character's gesture loop on the l
 
 engine::AssetDeclaration declaration() {
     engine::SceneFileNeeds level{.file = kLevelFile};
-    level.children = {"curtains",     "selecItem1", "char1",    "char2",     "doneBtn",
-                      "doneBtn2",     "grid",       "grid/up",  "grid/down", "buttonGrid",
-                      kSprinkleLayer, "bar",        "bar/bar1", "moreGames"};
-    for (const CategorySlot& slot : kDecorLayers) level.children.push_back(slot.path);
-    for (const char* item : kHandItems)
-        level.children.push_back(std::string("char2/") + kCandyBone + "/" + item);
-    level.children.push_back(std::string("char2/") + kCandyBone + "/" + kExtraItem);
-    for (int n = 1; n <= kCategories; ++n) {
-        level.children.push_back(numbered("handP", n));
-        level.children.push_back(numbered("rect", n));
-        level.children.push_back(numbered("buttonGrid/btn", n));
-    }
+    kit::declare(GamePlaySceneDressUp::children(), level.children);
     for (const char* a : kLevelAnimations) level.animations.push_back(a);
 
     engine::AssetDeclaration d{.screen = kScreen, .sceneFiles = {level}};
@@ -66,73 +55,79 @@ GamePlaySceneDressUp* GamePlaySceneDressUp::create() {
     return createFrameLayer<GamePlaySceneDressUp>(nullptr);
 }
 
+std::span<const kit::Child<GamePlaySceneDressUp>> GamePlaySceneDressUp::children() {
+    using L = GamePlaySceneDressUp;
+    static constexpr kit::Child<L> kChildren[] = {
+        kit::child<&L::curtainsNode>("curtains"),
+        kit::child<&L::chosenSprite>("selecItem1"),
+        kit::child<&L::charNodes>("char", 2),
+        kit::child<&L::roomDoneButton>("doneBtn"),
+        kit::child<&L::candyDoneButton>("doneBtn2"),
+        kit::child<&L::gridNode>("grid"),
+        kit::child<&L::pageUp>("grid/up"),
+        kit::child<&L::pageDown>("grid/down"),
+        kit::child<&L::buttonGridNode>("buttonGrid"),
+        kit::child<&L::sprinkleLayer>(kSprinkleLayer),
+        kit::child<&L::barNode>("bar"),
+        kit::declared<L>("bar/bar1"),
+        kit::declared<L>(frames::kMoreAppsChild),
+        kit::child<&L::decorLayers>("", kDecorLayers),
+        kit::child<&L::handItems>(kCandyBone, kHandItems),
+        kit::child<&L::extraItemNode>(kExtraItem),
+        kit::child<&L::hands>("handP", kCategories),
+        kit::child<&L::zones>("rect", kCategories),
+        kit::child<&L::categoryButtons>("buttonGrid/btn", kCategories),
+    };
+    return kChildren;
+}
+
 bool GamePlaySceneDressUp::init() {
     LevelFile level;
     if (!initLevel(nullptr, level)) return false;
     levelNode = level.node;
     levelTimeline = level.timeline;
     explosionParticle = level.burst;
+    kit::lookUp(*this, levelNode, children());
+
     steps.attach(this, explosionParticle, [this](int cue, int) { onCue(static_cast<Cue>(cue)); });
     steps.setTimeline(kit::kLevelTimeline, levelTimeline);
-
-    curtainsNode = levelChild(levelNode, "curtains");
     curtainsTimeline = screens::runTimelinePaused(curtainsNode, kCurtainsFile, 0);
     screens::play(curtainsTimeline, "curtainAni", true);
-
-    engine::Sprite* chosen = levelSprite(levelNode, "selecItem1");
-    screens::setShown(chosen, false);
-    if (chosen) chosen->setLocalZOrder(kChosenZ);
-
-    for (int n = 0; n < 2; ++n) charNodes[n] = levelChild(levelNode, numbered("char", n + 1));
+    screens::setShown(chosenSprite, false);
+    if (chosenSprite) chosenSprite->setLocalZOrder(kChosenZ);
     characters.setUp(charNodes[0], charNodes[1], kCharFiles, /*gesturesAtFirstFrame=*/true);
-
     steps.setTimeline(kSecondCharacterTimeline, characters.gestures(1));
 
-    lookUpCatalogue();
-    decorate.setChosen(chosen);
-
-    engine::Node* bones = charNodes[1] ? levelChild(charNodes[1], kCandyBone) : nullptr;
-    for (size_t k = 0; k < handItems.size(); ++k) {
-        handItems[k] = bones ? levelSprite(bones, kHandItems[k]) : nullptr;
-        screens::setShown(handItems[k], false);
-    }
-    extraItemNode = bones ? levelSprite(bones, kExtraItem) : nullptr;
+    attachCatalogue();
+    for (engine::Sprite* copy : handItems) screens::setShown(copy, false);
     screens::setShown(extraItemNode, false);
-
-    barNode = levelChild(levelNode, "bar");
     screens::setShown(barNode, false);
     if (barNode) barNode->setLocalZOrder(kBarZ);
     return true;
 }
 
-void GamePlaySceneDressUp::lookUpCatalogue() {
+void GamePlaySceneDressUp::attachCatalogue() {
     decorate.attach(
         this, explosionParticle, [this](int c) { categoryDropped(c); },
         [this](int c, int item) { decorationApplied(c, item); });
     for (int c = 0; c < kCategories; ++c) {
-        engine::Node* hand = levelChild(levelNode, numbered("handP", c + 1));
-        screens::setShown(hand, false);
-        decorLayers[c] = levelSprite(levelNode, kDecorLayers[c].path);
-        if (decorLayers[c] && kDecorLayers[c].scaledToOne) decorLayers[c]->setScale(1);
-        decorate.setCategory(c, hand, levelChild(levelNode, numbered("rect", c + 1)),
-                             decorLayers[c]);
+        screens::setShown(hands[c], false);
+        if (decorLayers[c] && kDecorLayerScaledToOne[c]) decorLayers[c]->setScale(1);
+        decorate.setCategory(c, hands[c], zones[c], decorLayers[c]);
     }
-    sprinkleLayer = levelSprite(levelNode, kSprinkleLayer);
     screens::setShown(sprinkleLayer, false);
 
     roomDone.attach(steps, decorate);
-    roomDone.setButton(levelChild(levelNode, "doneBtn"));
+    roomDone.setButton(roomDoneButton);
     candyDone.attach(steps, decorate);
-    candyDone.setButton(levelChild(levelNode, "doneBtn2"));
+    candyDone.setButton(candyDoneButton);
 
-    gridNode = levelChild(levelNode, "grid");
     screens::setShown(gridNode, false);
-    buttonGridNode = levelChild(levelNode, "buttonGrid");
     decorate.setButtonGrid(buttonGridNode);
-    for (int i = 0; i < kCategories; ++i)
-        decorate.setButton(i, levelChild(buttonGridNode, numbered("btn", i + 1)));
-    decorate.setGrid(gridNode, levelChild(gridNode, "up"), levelChild(gridNode, "down"));
+    for (int i = 0; i < kCategories; ++i) decorate.setButton(i, categoryButtons[i]);
+    decorate.setGrid(gridNode, pageUp, pageDown);
     decorate.makeThumbnails();
+    decorate.setChosen(chosenSprite);
 }
 
 // ---- entry -------------------------------------------------------------------------------------

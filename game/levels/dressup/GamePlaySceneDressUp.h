@@ -15,11 +15,13 @@
 // Every timed step is a list of kit steps run on this layer; leaving the level (home, next, the
 // popup) ends them all, as it stops every action of the level's tree.
 #include <array>
+#include <span>
 
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
 #include "game/frame/LevelServices.h"
 #include "game/levels/dressup/DressUpTables.h"
+#include "game/levels/kit/Children.h"
 #include "game/levels/kit/Decorate.h"
 #include "game/levels/kit/DoneButton.h"
 #include "game/levels/kit/Steps.h"
@@ -69,6 +71,9 @@ public:
     engine::Node* getDoneButton() const { return roomDone.button(); }
     engine::Node* getDoneButton2() const { return candyDone.button(); }
 
+    // The level's nodes in its scene file, for its asset declaration and its look-ups.
+    static std::span<const kit::Child<GamePlaySceneDressUp>> children();
+
     GamePlaySceneDressUp();
 
 protected:
@@ -79,7 +84,7 @@ protected:
     void setScreenshotHidden(bool hidden) override { decorate.setScreenshotHidden(hidden); }
 
 private:
-    void lookUpCatalogue();
+    void attachCatalogue();
     void categoryDropped(int c);
     void decorationApplied(int c, int item);
     // What a step's Call asks of the level.
@@ -98,8 +103,16 @@ private:
     std::array<engine::Sprite*, 4> handItems{};
     engine::Sprite* extraItemNode = nullptr;
     engine::Sprite* sprinkleLayer = nullptr;
+    engine::Sprite* chosenSprite = nullptr;
+    std::array<engine::Node*, dressup::kCategories> hands{};
+    std::array<engine::Node*, dressup::kCategories> zones{};
     engine::Node* buttonGridNode = nullptr;
+    std::array<engine::Node*, dressup::kCategories> categoryButtons{};
     engine::Node* gridNode = nullptr;
+    engine::Node* pageUp = nullptr;
+    engine::Node* pageDown = nullptr;
+    engine::Node* roomDoneButton = nullptr;
+    engine::Node* candyDoneButton = nullptr;
     engine::Node* barNode = nullptr;
     // Every timed step: the entry and the done buttons' steps.
     kit::StepRunner steps;

@@ -14,24 +14,13 @@ using namespace shopping;
 
 namespace {
 
-constexpr const char* kScreen = GamePlaySceneShopping::kFrame.layerName;
 using screens::numbered;
 
 engine::AssetDeclaration declaration() {
     engine::SceneFileNeeds level{
         .file = kLevelFile, .children = {}, .animations = {}, .frames = {}};
-    level.children = {
-        "bg",           "bg/car",
-        "trali",        "scanner",
-        "bag",          "bag/itemScan",
-        "price",        "tag",
-        "tag/price_0",  "money",
-        "dummyMachine", "char1",
-        "char2",        "char2/centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone",
-        "popUp",        "moreGames"};
+    kit::declare(GamePlaySceneShopping::children(), level.children);
     for (int k = 1; k <= kProducts; ++k) {
-        level.children.push_back(numbered("bg/item", k));
-        level.children.push_back(numbered("itemT", k));
         level.animations.push_back(numbered("itemAni", k));
         level.animations.push_back(numbered("itemMove", k));
     }
@@ -79,35 +68,46 @@ GamePlaySceneShopping* GamePlaySceneShopping::create(engine::PhysicsWorld* world
     return createFrameLayer<GamePlaySceneShopping>(world);
 }
 
+std::span<const kit::Child<GamePlaySceneShopping>> GamePlaySceneShopping::children() {
+    using L = GamePlaySceneShopping;
+    static constexpr kit::Child<L> kChildren[] = {
+        kit::checked<L>("bg"),
+        kit::child<&L::carNode>("bg/car"),
+        kit::child<&L::trolleyNode>("trali"),
+        kit::child<&L::scannerNode>("scanner"),
+        kit::child<&L::bagNode>("bag"),
+        kit::child<&L::scanItemSprite>("bag/itemScan"),
+        kit::child<&L::priceSprite>("price"),
+        kit::child<&L::tagNode>("tag"),
+        kit::child<&L::tagPriceSprite>("tag/price_0"),
+        kit::child<&L::moneyNode>("money"),
+        kit::child<&L::cashMachineNode>("dummyMachine"),
+        kit::child<&L::charNodes>("char", 2),
+        kit::child<&L::moneyBoneNode>(kMoneyBone),
+        kit::child<&L::popUpNode>("popUp"),
+        kit::declared<L>(frames::kMoreAppsChild),
+        kit::child<&L::shelfItems>("bg/item", kProducts),
+        kit::child<&L::carriedItems>("itemT", kProducts),
+    };
+    return kChildren;
+}
+
 bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
     LevelFile level;
     if (!initLevel(world, level)) return false;
     levelNode = level.node;
     levelTimeline = level.timeline;
     explosionParticle = level.burst;
+    kit::lookUp(*this, levelNode, children());
+
+    popUpTimeline = screens::runTimeline(popUpNode, kPopUpFile);
+    carTimeline = screens::runTimeline(carNode, kCarFile);
+    characters.setUp(charNodes[0], charNodes[1], kCharFiles);
     steps.attach(this, explosionParticle,
                  [this](int cue, int slot) { onCue(static_cast<Cue>(cue), slot); });
-    engine::Node* bgNode = levelChild(levelNode, "bg");
-
-    popUpNode = levelChild(levelNode, "popUp");
-    popUpTimeline = screens::runTimeline(popUpNode, kPopUpFile);
-
-    carNode = levelChild(bgNode, "car");
-    carTimeline = screens::runTimeline(carNode, kCarFile);
-
     steps.setTimeline(kit::kLevelTimeline, levelTimeline);
     steps.setTimeline(kCarTimeline, carTimeline);
     steps.setTimeline(kPopUpTimeline, popUpTimeline);
-
-    for (int n = 0; n < 2; ++n) charNodes[n] = levelChild(levelNode, numbered("char", n + 1));
-    characters.setUp(charNodes[0], charNodes[1], kCharFiles);
-
-    trolleyNode = levelChild(levelNode, "trali");
-    scannerNode = levelChild(levelNode, "scanner");
-    bagNode = levelChild(levelNode, "bag");
-    scanItemSprite = levelSprite(bagNode, "itemScan");
-    priceSprite = levelSprite(levelNode, "price");
-    cashMachineNode = levelChild(levelNode, "dummyMachine");
 
     products.attach(this, levelTimeline,
                     [this](int i) { steps.run(this, kProductFollowUps[i], i + 1); });
@@ -115,30 +115,24 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
     tag.attach(this, levelTimeline,
                [this](int j) { steps.runFollowUp(this, kTagFollowUp, j, kProducts); });
     tag.setTarget(bagNode);
-    engine::Node* tagNode = levelChild(levelNode, "tag");
     screens::setShown(tagNode, true);
-    tagPriceSprite = levelSprite(tagNode, "price_0");
-    for (int k = 1; k <= kProducts; ++k) {
-        engine::Node* shelfItem = levelChild(bgNode, numbered("item", k));
-        screens::setShown(shelfItem, true);
-        products.setThing(k - 1, levelChild(levelNode, numbered("itemT", k)), shelfItem);
-        tag.setThing(k - 1, tagNode);
+    for (int k = 0; k < kProducts; ++k) {
+        screens::setShown(shelfItems[k], true);
+        products.setThing(k, carriedItems[k], shelfItems[k]);
+        tag.setThing(k, tagNode);
     }
 
-    moneyBoneNode = screens::childOf(
-        charNodes[1], "centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone", kScreen,
-        kCharFiles[1]);
     screens::setShown(moneyBoneNode, false);
     money.attach(this, levelTimeline, [this](int) { steps.run(this, kPaid); });
-    money.setThing(0, levelChild(levelNode, "money"), moneyBoneNode);
+    money.setThing(0, moneyNode, moneyBoneNode);
     money.setTarget(cashMachineNode);
+    money.setHome(0, kMoneyHome);
     scanner.attach(steps, [this](int i) {
         tag.setReady(i, true);
         // One tag serves every scan: where it stands now is home for all of them.
         tag.recordHomes();
     });
     scanner.setControl(scannerNode);
-    money.setHome(0, kMoneyHome);
     return true;
 }
 

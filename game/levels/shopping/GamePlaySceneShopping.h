@@ -12,12 +12,13 @@
 //
 // Nothing can be taken before the entry sequence makes the first product ready, 3.333 s after
 // the entry transition; products, scans and tags follow in index order.
-#include <string>
+#include <span>
 
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
 #include "game/frame/LevelServices.h"
 #include "game/levels/kit/Carry.h"
+#include "game/levels/kit/Children.h"
 #include "game/levels/kit/Press.h"
 #include "game/levels/kit/Steps.h"
 #include "game/levels/shopping/ShoppingTables.h"
@@ -64,6 +65,9 @@ public:
     engine::Timeline* getPopUpTimeline() const { return popUpTimeline; }
     engine::Timeline* getCarTimeline() const { return carTimeline; }
 
+    // The level's nodes in its scene file, for its asset declaration and its look-ups.
+    static std::span<const kit::Child<GamePlaySceneShopping>> children();
+
     GamePlaySceneShopping();
 
 protected:
@@ -92,6 +96,10 @@ private:
     engine::Sprite* tagPriceSprite = nullptr;
     engine::Node* popUpNode = nullptr;
     engine::Node* carNode = nullptr;
+    engine::Node* tagNode = nullptr;
+    engine::Node* moneyNode = nullptr;
+    engine::Node* shelfItems[shopping::kProducts] = {};    // the products on the shelf
+    engine::Node* carriedItems[shopping::kProducts] = {};  // and as they are carried
     engine::Timeline* popUpTimeline = nullptr;
     engine::Timeline* carTimeline = nullptr;
     // The three carry families: their nodes, homes, flags and current index.

@@ -40,6 +40,10 @@ inline constexpr const char* kPopUpComeSound = "sounds/popup-come.mp3";
 inline constexpr const char* kPriceSpeech = "sounds/popUp/price.mp3";
 inline constexpr const char* kLevelDoneSound = kit::kLevelDoneSound;
 
+// The copy of the money in the second character's hand.
+inline constexpr const char* kMoneyBone =
+    "char2/centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone";
+
 // ---- pictures set at run time ("price/price" + n + ".png", "itemScan/item" + n + ".png")
 inline constexpr const char* kPricePrefix = "price/price";
 inline constexpr const char* kScanItemPrefix = "itemScan/item";
