@@ -99,15 +99,6 @@ engine::Node* GameplayFrame::levelChild(engine::Node* parent, std::string_view p
     return screens::childOf(parent, path, _table.layerName, _table.sceneFile);
 }
 
-engine::Sprite* GameplayFrame::levelSprite(engine::Node* parent, std::string_view path) const {
-    return screens::spriteOf(parent, path, _table.layerName, _table.sceneFile);
-}
-
-engine::ParticleSystem* GameplayFrame::levelParticle(engine::Node* parent,
-                                                     std::string_view path) const {
-    return screens::stoppedParticleOf(parent, path, _table.layerName, _table.sceneFile);
-}
-
 bool GameplayFrame::initLevel(engine::PhysicsWorld* world, LevelFile& level) {
     const LevelSetUp& row = _table.level;
     if (!initFrameLayer()) return false;

@@ -386,11 +386,9 @@ protected:
     void createCommonButtons();
 
     // A node of the row's scene file below `parent` (findNodeByPath rules); null, logged with
-    // the screen's and the file's names, when it is missing (or not a sprite, or not a particle
-    // system, which comes back stopped).
+    // the screen's and the file's names, when it is missing. (A level takes its own nodes
+    // through its kit::Child table.)
     engine::Node* levelChild(engine::Node* parent, std::string_view path) const;
-    engine::Sprite* levelSprite(engine::Node* parent, std::string_view path) const;
-    engine::ParticleSystem* levelParticle(engine::Node* parent, std::string_view path) const;
 
     // The whole set-up of a level, the same for all four: the layer, the listeners (and the
     // physics world the row asks for), the row's "handOnScene", the corner picture, the

@@ -1,16 +1,11 @@
 #include "game/levels/candy/GamePlaySceneCandyMaking.h"
 
-#include <algorithm>
 #include <functional>
-#include <vector>
 
-#include "engine/action/Action.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/AssetDeclaration.h"
-#include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"
-#include "game/base/StoredKeys.h"
 #include "game/frame/LevelServices.h"
 #include "game/levels/kit/LevelEnd.h"
 

@@ -1,10 +1,8 @@
 #include "game/levels/cleaning/GamePlaySceneCleaning.h"
 
-#include "engine/action/Action.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/timeline/AssetDeclaration.h"
-#include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"
 #include "game/frame/LevelServices.h"
 #include "game/levels/kit/LevelEnd.h"
@@ -25,11 +23,10 @@ engine::AssetDeclaration declaration() {
     for (int k = 1; k <= kCabinetThings; ++k)
         for (const char* a : {"citemCome", "citemAni", "citemMove"})
             level.animations.push_back(numbered(a, k));
-    for (int k = 1; k <= kPlates; ++k) {
+    for (int k = 1; k <= kPlates; ++k)
         for (const char* a : {"plateAni", "plateMove", "cleanerAni", "cleanerMove", "spongeAni",
                               "tabOn", "plateAniS", "plateMoveS"})
             level.animations.push_back(numbered(a, k));
-    }
     for (const char* a : kFixedLevelAnimations) level.animations.push_back(a);
     level.frames.push_back(kFirstFrame);
     for (const auto& table :

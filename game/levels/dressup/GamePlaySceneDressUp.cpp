@@ -6,7 +6,6 @@
 #include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"
-#include "game/base/StoredKeys.h"
 #include "game/frame/LevelServices.h"
 #include "game/levels/kit/LevelEnd.h"
 

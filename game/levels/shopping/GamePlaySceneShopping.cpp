@@ -1,11 +1,10 @@
 #include "game/levels/shopping/GamePlaySceneShopping.h"
 
-#include "engine/action/Action.h"
-#include "engine/base/Log.h"
+#include <string>
+
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/AssetDeclaration.h"
-#include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"
 #include "game/frame/LevelServices.h"
 #include "game/levels/kit/LevelEnd.h"
@@ -199,9 +198,7 @@ void GamePlaySceneShopping::onCue(Cue cue, int slot) {
             screens::setShown(moneyBoneNode, true);
             break;
         case Cue::LevelEnd:
-            levelEnd();
+            kit::showLevelComplete(*this, kLevelNumber);
             break;
     }
 }
-
-void GamePlaySceneShopping::levelEnd() { kit::showLevelComplete(*this, kLevelNumber); }

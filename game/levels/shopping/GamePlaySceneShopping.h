@@ -79,7 +79,6 @@ protected:
 private:
     // What a step's Call asks of the level.
     void onCue(shopping::Cue cue, int slot);
-    void levelEnd();
 
     // ---- the level's members
     engine::Node* levelNode = nullptr;
