@@ -99,7 +99,7 @@ engine::Node* GameplayFrame::levelChild(engine::Node* parent, std::string_view p
     return screens::childOf(parent, path, _table.layerName, _table.sceneFile);
 }
 
-bool GameplayFrame::initLevel(engine::PhysicsWorld* world, LevelFile& level) {
+bool GameplayFrame::initLevel(engine::PhysicsWorld* world) {
     const LevelSetUp& row = _table.level;
     if (!initFrameLayer()) return false;
     registerFrameListeners(world);
@@ -107,14 +107,14 @@ bool GameplayFrame::initLevel(engine::PhysicsWorld* world, LevelFile& level) {
     addCornerPicture();
     overlayFlag = false;
     createTouchParticles();
-    level.node = screens::loadOrEmpty(_table.sceneFile, _table.layerName, row.emptyName);
-    level.timeline = row.firstFrame >= 0
-                         ? screens::runTimelinePaused(level.node, _table.sceneFile, row.firstFrame)
-                         : screens::runTimeline(level.node, _table.sceneFile);
-    level.node->setPosition(0, 0);
-    addChild(level.node, 0);
-    level.burst = levels::addRewardBurst(this);
-    adoptMoreAppsButton(level.node);
+    levelNode = screens::loadOrEmpty(_table.sceneFile, _table.layerName, row.emptyName);
+    levelTimeline = row.firstFrame >= 0
+                        ? screens::runTimelinePaused(levelNode, _table.sceneFile, row.firstFrame)
+                        : screens::runTimeline(levelNode, _table.sceneFile);
+    levelNode->setPosition(0, 0);
+    addChild(levelNode, 0);
+    explosionParticle = levels::addRewardBurst(this);
+    adoptMoreAppsButton(levelNode);
     if (!_table.buttonsOnEntry) createCommonButtons();
     return true;
 }

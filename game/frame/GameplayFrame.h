@@ -347,6 +347,9 @@ public:
     engine::ParticleSystem* getTouchParticle() const { return touchParticle; }
     engine::Sprite* getHandPointer() const { return handPointer; }
     exitMenu* getExitDialog() const { return exitDialog; }
+    // A level's scene file and its timeline (null on the selection).
+    engine::Node* getLevelNode() const { return levelNode; }
+    engine::Timeline* getLevelTimeline() const { return levelTimeline; }
 
     // ---- the shared touch rules (see the top of this file)
     // The exit dialog is open: nothing of this scene reacts.
@@ -397,12 +400,7 @@ protected:
     // burst; the scene file's more-apps button; and the common buttons, unless the row makes
     // them on entry. A file that does not load leaves an empty node of the row's empty name, so
     // the frame still works and its buttons still lead out. False when the layer's init fails.
-    struct LevelFile {
-        engine::Node* node = nullptr;
-        engine::Timeline* timeline = nullptr;
-        engine::ParticleSystem* burst = nullptr;
-    };
-    bool initLevel(engine::PhysicsWorld* world, LevelFile& level);
+    bool initLevel(engine::PhysicsWorld* world);
 
     // ---- the prologue and the scene's share of each touch
     // onSceneTouchEnded also lets go of what is carried when the exit dialog opens; its touch is
@@ -434,6 +432,11 @@ protected:
     bool overlayFlag = false;
     engine::Sprite* handPointer = nullptr;
     engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    // A level's scene file, its level timeline and its reward burst ("explosion"), from
+    // initLevel.
+    engine::Node* levelNode = nullptr;
+    engine::Timeline* levelTimeline = nullptr;
+    engine::ParticleSystem* explosionParticle = nullptr;
 
 private:
     void placeTouchParticles();

@@ -92,11 +92,7 @@ std::span<const kit::Child<GamePlaySceneCandyMaking>> GamePlaySceneCandyMaking::
 }
 
 bool GamePlaySceneCandyMaking::init() {
-    LevelFile level;
-    if (!initLevel(nullptr, level)) return false;
-    levelNode = level.node;
-    levelTimeline = level.timeline;
-    explosionParticle = level.burst;
+    if (!initLevel(nullptr)) return false;
     kit::lookUp(*this, levelNode, children());
 
     screens::setShown(stepHand, false);

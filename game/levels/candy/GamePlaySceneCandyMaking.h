@@ -76,7 +76,6 @@ public:
     bool machineReady2() const { return machineRun2.isReady(0); }
     bool ovenReady() const { return ovenSwitch.isReady(0); }
     bool isDoneReady() const { return done.isOffered(); }
-    engine::Timeline* getLevelTimeline() const { return levelTimeline; }
     engine::Timeline* getCharTimeline(int n) const { return characters.gestures(n); }
     engine::Timeline* getCharBreathTimeline(int n) const { return characters.breathing(n); }
     engine::Sprite* getStepHand() const { return stepHand; }
@@ -111,11 +110,8 @@ private:
     static bool inCategories(int c) { return c >= 0 && c < candy::kCategories; }
 
     // ---- the level's members (nodes and timelines are owned by the tree)
-    engine::Node* levelNode = nullptr;
-    engine::Timeline* levelTimeline = nullptr;
     engine::Node* charNodes[2] = {};
     levels::Characters characters;
-    engine::ParticleSystem* explosionParticle = nullptr;
     engine::Sprite* stepHand = nullptr;
     engine::Node* milkNode = nullptr;
     engine::Node* sugarNode = nullptr;

@@ -117,11 +117,7 @@ std::span<const kit::Child<GamePlaySceneCleaning>> GamePlaySceneCleaning::childr
 bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {
     // Every flag and index starts cleared (the kit objects' own state); the pause-frame tables
     // are the constexpr rows they serve.
-    LevelFile level;
-    if (!initLevel(world, level)) return false;
-    levelNode = level.node;
-    levelTimeline = level.timeline;
-    explosionParticle = level.burst;
+    if (!initLevel(world)) return false;
     kit::lookUp(*this, levelNode, children());
 
     girl.setUp(girlNode, kGirlFile);

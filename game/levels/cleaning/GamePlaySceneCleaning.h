@@ -81,10 +81,8 @@ public:
     engine::Vec2 getCabinetItemHomePos(int i) const { return cabinetCarry.home(i); }
     engine::Vec2 getPlateHomePos(int k) const { return plateCarry.home(k); }
     engine::Vec2 getCleanPlateHomePos(int k) const { return cleanPlateCarry.home(k); }
-    engine::Node* getLevelNode() const { return levelNode; }
     engine::Node* getProgressBar() const { return progressBar; }
     engine::Node* getProgressFill() const { return progressFill; }
-    engine::Timeline* getLevelTimeline() const { return levelTimeline; }
     engine::Timeline* getButtonTimeline() const { return buttonTimeline; }
     engine::Timeline* getGirlTimeline() const { return girl.gestures; }
     engine::Timeline* getGirlBreathTimeline() const { return girl.breathing; }
@@ -120,11 +118,9 @@ private:
     kit::Rub& buttonTool(int t) { return rubs[t]; }
 
     // ---- the level's members (nodes are owned by the tree)
-    engine::Node* levelNode = nullptr;
     engine::Node* progressBar = nullptr;
     engine::Node* progressFill = nullptr;
     engine::Timeline* buttonTimeline = nullptr;
-    engine::Timeline* levelTimeline = nullptr;
     engine::Node* taskButtons[cleaning::kTaskButtons] = {};
     engine::Node* taskButtonIcons[cleaning::kTaskButtons] = {};
     engine::Node* buttonBar = nullptr;
@@ -157,7 +153,6 @@ private:
     engine::Node* cabinetItems[cleaning::kCabinetThings] = {};
     engine::Node* plates[cleaning::kPlates] = {};
     engine::Node* cleanPlates[cleaning::kPlates] = {};  // the same nodes as `plates`
-    engine::ParticleSystem* explosionParticle = nullptr;
     engine::ParticleSystem* waterBubbles = nullptr;
     engine::ParticleSystem* cabinetBubbles = nullptr;
     engine::ParticleSystem* dustParticle = nullptr;

@@ -81,11 +81,7 @@ std::span<const kit::Child<GamePlaySceneDressUp>> GamePlaySceneDressUp::children
 }
 
 bool GamePlaySceneDressUp::init() {
-    LevelFile level;
-    if (!initLevel(nullptr, level)) return false;
-    levelNode = level.node;
-    levelTimeline = level.timeline;
-    explosionParticle = level.burst;
+    if (!initLevel(nullptr)) return false;
     kit::lookUp(*this, levelNode, children());
 
     steps.attach(this, explosionParticle, [this](int cue, int) { onCue(static_cast<Cue>(cue)); });

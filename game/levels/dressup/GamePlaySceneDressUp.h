@@ -57,8 +57,6 @@ public:
     const kit::Decorate& catalogue() const { return decorate; }
     bool isDoneReady() const { return roomDone.isOffered(); }
     bool isDoneReady2() const { return candyDone.isOffered(); }
-    engine::Node* getLevelNode() const { return levelNode; }
-    engine::Timeline* getLevelTimeline() const { return levelTimeline; }
     engine::Timeline* getCurtainsTimeline() const { return curtainsTimeline; }
     engine::Timeline* getCharTimeline(int n) const { return characters.gestures(n); }
     engine::Timeline* getCharBreathTimeline(int n) const { return characters.breathing(n); }
@@ -91,14 +89,11 @@ private:
     void onCue(dressup::Cue cue);
 
     // ---- the level's members (nodes are owned by the tree)
-    engine::Node* levelNode = nullptr;
-    engine::Timeline* levelTimeline = nullptr;
     engine::Node* curtainsNode = nullptr;
     engine::Timeline* curtainsTimeline = nullptr;
     engine::Node* charNodes[2] = {};
     levels::Characters characters;
     engine::Action* charLoopAction = nullptr;  // run by the layer; null once stopped
-    engine::ParticleSystem* explosionParticle = nullptr;
     std::array<engine::Sprite*, dressup::kCategories> decorLayers{};
     std::array<engine::Sprite*, 4> handItems{};
     engine::Sprite* extraItemNode = nullptr;

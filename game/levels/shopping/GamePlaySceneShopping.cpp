@@ -92,11 +92,7 @@ std::span<const kit::Child<GamePlaySceneShopping>> GamePlaySceneShopping::childr
 }
 
 bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
-    LevelFile level;
-    if (!initLevel(world, level)) return false;
-    levelNode = level.node;
-    levelTimeline = level.timeline;
-    explosionParticle = level.burst;
+    if (!initLevel(world)) return false;
     kit::lookUp(*this, levelNode, children());
 
     popUpTimeline = screens::runTimeline(popUpNode, kPopUpFile);

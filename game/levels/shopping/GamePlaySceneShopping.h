@@ -58,8 +58,6 @@ public:
     int getScanIndex() const { return scanner.current(); }
     engine::Vec2 getItemHomePos(int i) const { return products.home(i); }
     engine::Vec2 getTagHomePos(int i) const { return tag.home(i); }
-    engine::Node* getLevelNode() const { return levelNode; }
-    engine::Timeline* getLevelTimeline() const { return levelTimeline; }
     engine::Timeline* getCharTimeline(int n) const { return characters.gestures(n); }
     engine::Timeline* getCharBreathTimeline(int n) const { return characters.breathing(n); }
     engine::Timeline* getPopUpTimeline() const { return popUpTimeline; }
@@ -81,8 +79,6 @@ private:
     void onCue(shopping::Cue cue, int slot);
 
     // ---- the level's members
-    engine::Node* levelNode = nullptr;
-    engine::Timeline* levelTimeline = nullptr;
     engine::Node* charNodes[2] = {};
     levels::Characters characters;
     engine::Node* trolleyNode = nullptr;
@@ -109,5 +105,4 @@ private:
     kit::StepRunner steps;
     // scanReady and scanIndex: the scanner's slots and its current one.
     kit::Press scanner{shopping::kScannerRow};
-    engine::ParticleSystem* explosionParticle = nullptr;
 };
