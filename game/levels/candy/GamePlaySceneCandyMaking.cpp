@@ -103,40 +103,43 @@ bool GamePlaySceneCandyMaking::init() {
     characters.setUp(charNodes[0], charNodes[1], kCharFiles);
     done.attach(steps, decorate);
     done.setButton(doneButton);
+    attachTools();
+    return true;
+}
 
-    // The carried tools: their nodes, targets and fixed homes; the level's steps follow their
+void GamePlaySceneCandyMaking::attachTools() {
+    // The carried tools: their nodes, fixed homes and targets; the level's steps follow their
     // drops.
     struct Tool {
         kit::Carry& carry;
+        engine::Node* thing;
+        engine::Vec2 home;
         engine::Node* target;
         std::function<void(int)> dropped;
     };
     Tool tools[] = {
-        {milk, kettleNode, [this](int) { finishStep(kAfterMilk, this); }},
-        {sugar, kettleNode, [this](int) { finishStep(kAfterSugar, sugarNode); }},
-        {knife, boardNode, [this](int) { finishStep(kAfterKnife, knifeNode); }},
-        {bowl, kettleNode, [this](int) { finishStep(kAfterBowl, bowlNode); }},
-        {jars, machineNode, [this](int j) { finishStep(kAfterJar[j], jarNodes[j]); }},
-        {plate, ovenDoorNode, [this](int) { finishStep(kAfterPlate, plateNode); }},
+        {milk, milkNode, kMilkHome, kettleNode, [this](int) { finishStep(kAfterMilk, this); }},
+        {sugar, sugarNode, kSugarHome, kettleNode,
+         [this](int) { finishStep(kAfterSugar, sugarNode); }},
+        {knife, knifeNode, kKnifeHome, boardNode,
+         [this](int) { finishStep(kAfterKnife, knifeNode); }},
+        {bowl, bowlNode, kBowlHome, kettleNode, [this](int) { finishStep(kAfterBowl, bowlNode); }},
+        {plate, plateNode, kPlateHome, ovenDoorNode,
+         [this](int) { finishStep(kAfterPlate, plateNode); }},
     };
     for (Tool& tool : tools) {
         tool.carry.attach(this, levelTimeline, std::move(tool.dropped));
         tool.carry.setTarget(tool.target);
+        tool.carry.setThing(0, tool.thing);
+        tool.carry.setHome(0, tool.home);
     }
-    milk.setThing(0, milkNode);
-    milk.setHome(0, kMilkHome);
-    sugar.setThing(0, sugarNode);
-    sugar.setHome(0, kSugarHome);
-    knife.setThing(0, knifeNode);
-    knife.setHome(0, kKnifeHome);
-    bowl.setThing(0, bowlNode);
-    bowl.setHome(0, kBowlHome);
+    jars.attach(this, levelTimeline, [this](int j) { finishStep(kAfterJar[j], jarNodes[j]); });
+    jars.setTarget(machineNode);
     for (int j = 0; j < kJars; ++j) {
         jars.setThing(j, jarNodes[j]);
         jars.setHome(j, kJarHomes[j]);
     }
-    plate.setThing(0, plateNode);
-    plate.setHome(0, kPlateHome);
+
     // The pressed controls; the step's end follows each one's work.
     struct Control {
         kit::Press& press;
@@ -157,7 +160,6 @@ bool GamePlaySceneCandyMaking::init() {
         c.press.setControl(c.control);
     }
     stoveSwitch.setRunner(0, spoonNode);
-    return true;
 }
 
 // The catalogue's parts: the one hand and the one candy for every category (hidden / shown),

@@ -104,6 +104,7 @@ private:
     void finishStep(const candy::StepEnd& end, engine::Node* runner);
     void makeReady(candy::Step step);
     void attachCatalogue();
+    void attachTools();
     // What a step's Call asks of the level.
     void onCue(candy::Cue cue);
 

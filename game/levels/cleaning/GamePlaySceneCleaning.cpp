@@ -132,18 +132,13 @@ bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {
     steps.setTimeline(kButtonsTimeline, buttonTimeline);
     steps.setTimeline(kGirlTimeline, girl.gestures);
     for (int k = 0; k < kPlates; ++k) cleanPlates[k] = plates[k];
-    attachKit();
+    attachFamilies();
+    attachTools();
+    attachControls();
     return true;
 }
 
-void GamePlaySceneCleaning::attachKit() {
-    basketTask.attach(steps, [this](int) {
-        floorCarry.setReady(0, true);
-        floorCarry.recordHomes();
-    });
-    basketTask.setPauseTimeline(buttonTimeline);
-    basketTask.setControl(taskButtons[0]);
-
+void GamePlaySceneCleaning::attachFamilies() {
     floorCarry.attach(this, levelTimeline,
                       [this](int i) { steps.runFollowUp(this, kFloorFollowUp, i, kFloorThings); });
     floorCarry.setTarget(basketNode);
@@ -168,7 +163,9 @@ void GamePlaySceneCleaning::attachKit() {
         plateCarry.setThing(k, plates[k]);
         cleanPlateCarry.setThing(k, cleanPlates[k]);
     }
+}
 
+void GamePlaySceneCleaning::attachTools() {
     // The four tools of task buttons 2 to 5, each hidden until taken from its button.
     struct ButtonTool {
         engine::Node* tool;
@@ -205,7 +202,15 @@ void GamePlaySceneCleaning::attachKit() {
     spongeTool.setParticle(spongeBubbles);
     spongeTool.setHome(kSpongeBack);
     for (kit::Rub& tool : rubs) tool.setBar(progressBar, progressFill);
+}
 
+void GamePlaySceneCleaning::attachControls() {
+    basketTask.attach(steps, [this](int) {
+        floorCarry.setReady(0, true);
+        floorCarry.recordHomes();
+    });
+    basketTask.setPauseTimeline(buttonTimeline);
+    basketTask.setControl(taskButtons[0]);
     cleaner.attach(steps, [this](int k) { rub(Tool::Sponge).setReady(k, true); });
     cleaner.setControl(cleanerNode);
     tap.attach(steps, [this](int k) {

@@ -109,7 +109,10 @@ protected:
     void onCameraTapped() override;
 
 private:
-    void attachKit();
+    // The carry families, the rubbing tools and the pressed controls, with their follow-ups.
+    void attachFamilies();
+    void attachTools();
+    void attachControls();
 
     // What a step's Call asks of the level.
     void onCue(cleaning::Cue cue, int slot);
