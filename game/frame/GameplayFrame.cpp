@@ -14,6 +14,7 @@
 #include "game/base/SceneFileParts.h"
 #include "game/base/SceneTable.h"
 #include "game/base/StoredKeys.h"
+#include "game/frame/LevelServices.h"
 #include "game/promotion/PromotionHooks.h"
 #include "game/promotion/exitMenu.h"
 
@@ -98,26 +99,23 @@ engine::Node* GameplayFrame::levelChild(engine::Node* parent, std::string_view p
     return screens::childOf(parent, path, _table.layerName, _table.sceneFile);
 }
 
-engine::Sprite* GameplayFrame::levelSprite(engine::Node* parent, std::string_view path) const {
-    return screens::spriteOf(parent, path, _table.layerName, _table.sceneFile);
-}
-
-engine::ParticleSystem* GameplayFrame::levelParticle(engine::Node* parent,
-                                                     std::string_view path) const {
-    return screens::stoppedParticleOf(parent, path, _table.layerName, _table.sceneFile);
-}
-
-bool GameplayFrame::initEntryLevel(int handOnScene, const char* emptyName, LevelFile& level) {
+bool GameplayFrame::initLevel(engine::PhysicsWorld* world) {
+    const LevelSetUp& row = _table.level;
     if (!initFrameLayer()) return false;
-    registerFrameListeners(nullptr);
-    keys::set(keys::handOnScene, handOnScene);
+    registerFrameListeners(world);
+    if (row.handOnScene >= 0) keys::set(keys::handOnScene, row.handOnScene);
     addCornerPicture();
     overlayFlag = false;
     createTouchParticles();
-    level.node = screens::loadOrEmpty(_table.sceneFile, _table.layerName, emptyName);
-    level.timeline = screens::runTimeline(level.node, _table.sceneFile);
-    level.node->setPosition(0, 0);
-    addChild(level.node, 0);
+    levelNode = screens::loadOrEmpty(_table.sceneFile, _table.layerName, row.emptyName);
+    levelTimeline = row.firstFrame >= 0
+                        ? screens::runTimelinePaused(levelNode, _table.sceneFile, row.firstFrame)
+                        : screens::runTimeline(levelNode, _table.sceneFile);
+    levelNode->setPosition(0, 0);
+    addChild(levelNode, 0);
+    explosionParticle = levels::addRewardBurst(this);
+    adoptMoreAppsButton(levelNode);
+    if (!_table.buttonsOnEntry) createCommonButtons();
     return true;
 }
 

@@ -16,11 +16,12 @@
 //   the touch particle(s)                                  createTouchParticles()
 //   home, sound, next, camera                              createCommonButtons()
 // Scenes that create their buttons in the entry hook (candy making, dress-up:
-// FrameTable::buttonsOnEntry) leave out the last; onEnter() does it. Those two weave nothing in
-// between and take the whole set-up, their scene file included, from initEntryLevel(). A scene
-// overriding onEnter() or onEnterTransitionDidFinish() calls the frame's version.
+// FrameTable::buttonsOnEntry) leave out the last; onEnter() does it. Every level takes the
+// whole set-up, its scene file, level timeline, reward burst and more-apps button included,
+// from initLevel(); the selection weaves its own. A scene overriding onEnter() or
+// onEnterTransitionDidFinish() calls the frame's version.
 //
-// How a level builds on it (shopping as the example):
+// How a level builds on it (shopping as the example; its init() starts with initLevel()):
 //
 //     class GamePlaySceneShopping : public GameplayFrame {
 //     public:
@@ -107,6 +108,13 @@ struct HandPointerSpec {
     float seconds = 0.5f;
 };
 
+// A level's set-up (initLevel).
+struct LevelSetUp {
+    const char* emptyName = nullptr;  // the empty node that stands in for a scene file that fails
+    int handOnScene = -1;             // stored under "handOnScene"; < 0: not written
+    int firstFrame = -1;              // the level timeline shows it and stays; < 0: left idle
+};
+
 // One scene's differences from the others.
 struct FrameTable {
     const char* layerName;  // the scene layer's node name (its class name)
@@ -132,6 +140,7 @@ struct FrameTable {
     SceneTarget nextTarget;
     int handPointerPosition;  // written under "HandPointerPosition" by home; < 0: not written
     HandPointerSpec hand;
+    LevelSetUp level = {};  // the levels' rows
 };
 
 namespace frames {
@@ -208,6 +217,7 @@ inline constexpr FrameTable kShopping{
     .nextTarget = SceneTarget::Level2,
     .handPointerPosition = 4,
     .hand = {true, false, {}, 7, true, {0, -5}, 0.5f},
+    .level = {.emptyName = "level1", .firstFrame = 0},
 };
 
 inline constexpr FrameTable kCleaning{
@@ -234,6 +244,7 @@ inline constexpr FrameTable kCleaning{
     .nextTarget = SceneTarget::Level3,
     .handPointerPosition = 1,
     .hand = {true, false, {}, 7, true, {0, -5}, 0.5f},
+    .level = {.emptyName = "level2", .firstFrame = 0},
 };
 
 inline constexpr FrameTable kCandyMaking{
@@ -260,6 +271,7 @@ inline constexpr FrameTable kCandyMaking{
     .nextTarget = SceneTarget::Level4,
     .handPointerPosition = 1,
     .hand = {},  // the level uses hand nodes of its scene file
+    .level = {.emptyName = "level3", .handOnScene = 2},
 };
 
 inline constexpr FrameTable kDressUp{
@@ -286,6 +298,7 @@ inline constexpr FrameTable kDressUp{
     .nextTarget = SceneTarget::Level4,  // replays the last level
     .handPointerPosition = 2,
     .hand = {true, true, {455, 200}, 1, false, {2, -5}, 0.2f},
+    .level = {.emptyName = "level4", .handOnScene = 2},
 };
 
 }  // namespace frames
@@ -334,6 +347,9 @@ public:
     engine::ParticleSystem* getTouchParticle() const { return touchParticle; }
     engine::Sprite* getHandPointer() const { return handPointer; }
     exitMenu* getExitDialog() const { return exitDialog; }
+    // A level's scene file and its timeline (null on the selection).
+    engine::Node* getLevelNode() const { return levelNode; }
+    engine::Timeline* getLevelTimeline() const { return levelTimeline; }
 
     // ---- the shared touch rules (see the top of this file)
     // The exit dialog is open: nothing of this scene reacts.
@@ -373,22 +389,18 @@ protected:
     void createCommonButtons();
 
     // A node of the row's scene file below `parent` (findNodeByPath rules); null, logged with
-    // the screen's and the file's names, when it is missing (or not a sprite, or not a particle
-    // system, which comes back stopped).
+    // the screen's and the file's names, when it is missing. (A level takes its own nodes
+    // through its kit::Child table.)
     engine::Node* levelChild(engine::Node* parent, std::string_view path) const;
-    engine::Sprite* levelSprite(engine::Node* parent, std::string_view path) const;
-    engine::ParticleSystem* levelParticle(engine::Node* parent, std::string_view path) const;
 
-    // The whole set-up of a level on a plain scene whose buttons come on entry (candy making,
-    // dress-up): the steps above in their order, the hint hand's place stored under
-    // "handOnScene", then the row's scene file at the origin under the frame with its
-    // timeline running. A file that does not load leaves an empty node named `emptyName`, so
+    // The whole set-up of a level, the same for all four: the layer, the listeners (and the
+    // physics world the row asks for), the row's "handOnScene", the corner picture, the
+    // overlay flag, the touch particles; the row's scene file at the origin under the frame,
+    // z 0, with its level timeline running (at the row's first frame, or idle); the reward
+    // burst; the scene file's more-apps button; and the common buttons, unless the row makes
+    // them on entry. A file that does not load leaves an empty node of the row's empty name, so
     // the frame still works and its buttons still lead out. False when the layer's init fails.
-    struct LevelFile {
-        engine::Node* node = nullptr;
-        engine::Timeline* timeline = nullptr;
-    };
-    bool initEntryLevel(int handOnScene, const char* emptyName, LevelFile& level);
+    bool initLevel(engine::PhysicsWorld* world);
 
     // ---- the prologue and the scene's share of each touch
     // onSceneTouchEnded also lets go of what is carried when the exit dialog opens; its touch is
@@ -420,6 +432,11 @@ protected:
     bool overlayFlag = false;
     engine::Sprite* handPointer = nullptr;
     engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    // A level's scene file, its level timeline and its reward burst ("explosion"), from
+    // initLevel.
+    engine::Node* levelNode = nullptr;
+    engine::Timeline* levelTimeline = nullptr;
+    engine::ParticleSystem* explosionParticle = nullptr;
 
 private:
     void placeTouchParticles();

@@ -65,4 +65,17 @@ engine::Action* runCharacterDuet(engine::Node* host, engine::Timeline* first,
                                  DelayTime::create(kDuetRest))));
 }
 
+void Character::setUp(engine::Node* node, const char* file, bool gesturesAtFirstFrame) {
+    gestures = gesturesAtFirstFrame ? screens::runTimelinePaused(node, file, 0)
+                                    : screens::runTimeline(node, file);
+    breathing = screens::runTimeline(node, file);
+    screens::play(breathing, "breathing", true);
+}
+
+void Characters::setUp(engine::Node* first, engine::Node* second, const char* const (&files)[2],
+                       bool gesturesAtFirstFrame) {
+    characters[0].setUp(first, files[0], gesturesAtFirstFrame);
+    characters[1].setUp(second, files[1], gesturesAtFirstFrame);
+}
+
 }  // namespace levels

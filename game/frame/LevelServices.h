@@ -1,7 +1,9 @@
 #pragma once
 // What every level does the same way at the end of a step: the reward (the completion sound and
-// the burst of "particles/explosion.plist"), a random cheer, and the characters' idle duet that
-// the menus share with the levels.
+// the burst of "particles/explosion.plist"), a random cheer; and the characters that the menus
+// share with the levels: how each one is set up, and their idle duet.
+#include <array>
+
 #include "engine/base/Geometry.h"
 
 namespace engine {
@@ -39,5 +41,33 @@ void cheer(Music& services);
 // null timeline is skipped, so one character's loop is the duet with the other one null.
 engine::Action* runCharacterDuet(engine::Node* host, engine::Timeline* first,
                                  engine::Timeline* second);
+
+// A character of a scene file: its node runs its own file's timeline twice, once for its
+// gestures ("ani1", "ani2": idle until played, or showing frame 0 when asked) and once looping
+// "breathing". A null node (logged by its look-up) leaves both null.
+struct Character {
+    engine::Timeline* gestures = nullptr;
+    engine::Timeline* breathing = nullptr;
+    void setUp(engine::Node* node, const char* file, bool gesturesAtFirstFrame = false);
+};
+
+// The two characters of a screen ("char1" and "char2"), set up in that order, and their duet.
+struct Characters {
+    std::array<Character, 2> characters;
+
+    void setUp(engine::Node* first, engine::Node* second, const char* const (&files)[2],
+               bool gesturesAtFirstFrame = false);
+    // Null out of range.
+    engine::Timeline* gestures(int n) const { return inPair(n) ? characters[n].gestures : nullptr; }
+    engine::Timeline* breathing(int n) const {
+        return inPair(n) ? characters[n].breathing : nullptr;
+    }
+    engine::Action* runDuet(engine::Node* host) const {
+        return runCharacterDuet(host, characters[0].gestures, characters[1].gestures);
+    }
+
+private:
+    static bool inPair(int n) { return n == 0 || n == 1; }
+};
 
 }  // namespace levels

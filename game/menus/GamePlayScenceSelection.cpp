@@ -82,13 +82,10 @@ bool GamePlayScenceSelection::init(engine::PhysicsWorld* world) {
     buttonsNode = screens::childOf(selectionRoot, "btns", kScreen, kSceneFile);
     buttonsTimeline = screens::runTimelinePaused(buttonsNode, kButtonsFile);
 
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 2; ++k)
         chars[k] =
             screens::childOf(selectionRoot, screens::numbered("char", k + 1), kScreen, kSceneFile);
-        charTimelines[k] = screens::runTimeline(chars[k], kCharFiles[k]);
-        charBreathTimelines[k] = screens::runTimeline(chars[k], kCharFiles[k]);
-        screens::play(charBreathTimelines[k], "breathing", true);
-    }
+    characters.setUp(chars[0], chars[1], kCharFiles);
 
     for (int k = 0; k < 4; ++k)
         levelButtons[k] =
@@ -120,7 +117,7 @@ void GamePlayScenceSelection::onEnterTransitionDidFinish() {
                                            overlayFlag = false;
                                        })));
 
-    levels::runCharacterDuet(this, charTimelines[0], charTimelines[1]);
+    characters.runDuet(this);
 }
 
 bool GamePlayScenceSelection::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {

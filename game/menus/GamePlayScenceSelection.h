@@ -7,6 +7,7 @@
 // The fourth level button keeps the position its scene file gives it: it does not creep
 // 20 units to the left on every accepted tap (that walked it off the screen).
 #include "game/frame/GameplayFrame.h"
+#include "game/frame/LevelServices.h"
 
 namespace engine {
 class Timeline;
@@ -50,6 +51,5 @@ private:
     engine::Timeline* buttonsTimeline = nullptr;
     engine::Node* levelButtons[4] = {};
     engine::Node* chars[2] = {};
-    engine::Timeline* charTimelines[2] = {};
-    engine::Timeline* charBreathTimelines[2] = {};
+    levels::Characters characters;
 };

@@ -168,13 +168,10 @@ bool MainMenu::init() {
         privacyButton->setOpacity(0);
     }
 
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 2; ++k)
         chars[k] =
             screens::childOf(menuRoot, screens::numbered("char", k + 1), kScreen, kSceneFile);
-        charTimelines[k] = screens::runTimeline(chars[k], kCharFiles[k]);
-        charBreathTimelines[k] = screens::runTimeline(chars[k], kCharFiles[k]);
-        screens::play(charBreathTimelines[k], "breathing", true);
-    }
+    characters.setUp(chars[0], chars[1], kCharFiles);
 
     title = screens::childOf(menuRoot, "title", kScreen, kSceneFile);
     titleTimeline = screens::runTimelinePaused(title, kTitleFile);
@@ -213,7 +210,7 @@ void MainMenu::onEnterTransitionDidFinish() {
     using engine::CallFunc;
     using engine::DelayTime;
 
-    levels::runCharacterDuet(this, charTimelines[0], charTimelines[1]);
+    characters.runDuet(this);
 
     blocked = false;
 

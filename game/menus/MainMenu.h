@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "game/base/Music.h"
 #include "game/base/StoredKeys.h"
+#include "game/frame/LevelServices.h"
 
 namespace engine {
 class Event;
@@ -88,8 +89,7 @@ private:
     engine::Timeline* moreFunTimeline = nullptr;
     engine::Node* privacyButton = nullptr;
     engine::Node* chars[2] = {};
-    engine::Timeline* charTimelines[2] = {};
-    engine::Timeline* charBreathTimelines[2] = {};
+    levels::Characters characters;
     engine::Node* title = nullptr;
     engine::Timeline* titleTimeline = nullptr;
     engine::Node* rateUsButton = nullptr;

@@ -14,8 +14,10 @@
 #include "game/frame/GameplayFrame.h"
 #include "game/levels/kit/Carry.h"
 #include "game/levels/kit/Decorate.h"
+#include "game/levels/kit/DoneButton.h"
 #include "game/levels/kit/LevelEnd.h"
 #include "game/levels/kit/Press.h"
+#include "game/levels/kit/Steps.h"
 
 namespace candy {
 
@@ -188,44 +190,31 @@ inline constexpr kit::CarryRow kPlateRow = tool({.name = "plate",
 // ---- the pressed controls, served by kit::Press: a touch while ready plays the click and hides
 // the step hand; the control's work (its animation and looped sound) runs for the step's wait,
 // then the step's end below follows.
-using PressKind = kit::PressStepKind;
-
-inline constexpr kit::PressStep kFireSteps[] = {{PressKind::SoundLooped, kFireSound},
-                                                {PressKind::Wait, nullptr, false, kFireWait},
-                                                {PressKind::Done}};
+inline constexpr kit::Step kFireSteps[] = {kit::soundLooped(kFireSound), kit::wait(kFireWait),
+                                           kit::kDone};
 // The stove switch, in the stove's space; the spoon runs its step.
 inline constexpr kit::PressRow kStoveRow{.name = "stove switch",
                                          .hitInParentSpace = true,
                                          .runner = kit::PressRunner::Node,
                                          .steps = kFireSteps};
 
-inline constexpr kit::PressStep kStirSteps[] = {{PressKind::Play, "spoonMove"},
-                                                {PressKind::SoundLooped, kMixSound},
-                                                {PressKind::Wait, nullptr, false, kStirWait},
-                                                {PressKind::Done}};
+inline constexpr kit::Step kStirSteps[] = {kit::play("spoonMove"), kit::soundLooped(kMixSound),
+                                           kit::wait(kStirWait), kit::kDone};
 inline constexpr kit::PressRow kSpoonRow{
     .name = "spoon", .runner = kit::PressRunner::Control, .steps = kStirSteps};
 
 // The machine switch (in the machine's space) runs the machine twice: two rows on one control,
 // the first's end making the second ready.
-inline constexpr kit::PressStep kMachineRunSteps[2][4] = {
-    {{PressKind::Play, "btnOn1"},
-     {PressKind::SoundLooped, kMachineSound},
-     {PressKind::Wait, nullptr, false, kMachineRunWait},
-     {PressKind::Done}},
-    {{PressKind::Play, "btnOn2"},
-     {PressKind::SoundLooped, kMachineSound},
-     {PressKind::Wait, nullptr, false, kMachineRunWait},
-     {PressKind::Done}}};
+inline constexpr kit::Step kMachineRunSteps[2][4] = {
+    {kit::play("btnOn1"), kit::soundLooped(kMachineSound), kit::wait(kMachineRunWait), kit::kDone},
+    {kit::play("btnOn2"), kit::soundLooped(kMachineSound), kit::wait(kMachineRunWait), kit::kDone}};
 inline constexpr kit::PressRow kMachineRun1Row{
     .name = "machine switch, first run", .hitInParentSpace = true, .steps = kMachineRunSteps[0]};
 inline constexpr kit::PressRow kMachineRun2Row{
     .name = "machine switch, second run", .hitInParentSpace = true, .steps = kMachineRunSteps[1]};
 
-inline constexpr kit::PressStep kBakeSteps[] = {{PressKind::Play, "ovenOn"},
-                                                {PressKind::SoundLooped, kOvenSound},
-                                                {PressKind::Wait, nullptr, false, kBakeWait},
-                                                {PressKind::Done}};
+inline constexpr kit::Step kBakeSteps[] = {kit::play("ovenOn"), kit::soundLooped(kOvenSound),
+                                           kit::wait(kBakeWait), kit::kDone};
 // The oven switch, in the oven's space.
 inline constexpr kit::PressRow kOvenRow{
     .name = "oven switch", .hitInParentSpace = true, .steps = kBakeSteps};
@@ -252,45 +241,50 @@ enum class Step : uint8_t {
 // animations) run on the step's node, ending with its Done step, at which the next step is made
 // ready, the step hand shown there and a speech played.
 struct StepEnd {
-    std::span<const kit::PressStep> steps;
+    std::span<const kit::Step> steps;
     Step next = Step::Decoration;
     std::optional<Vec2> hand = {};
     const char* speech = nullptr;
 };
 
 namespace end_steps {
-using K = kit::PressStepKind;
-inline constexpr kit::PressStep kStop{K::StopSounds};
-inline constexpr kit::PressStep kCheer{K::Cheer};
-inline constexpr kit::PressStep kReward{K::Reward};
-inline constexpr kit::PressStep kGap{K::Wait, nullptr, false, kStepGap};
-inline constexpr kit::PressStep kDone{K::Done};
-constexpr kit::PressStep play(const char* animation) { return {K::Play, animation}; }
-constexpr kit::PressStep loop(const char* animation) { return {K::PlayLooped, animation}; }
-constexpr kit::PressStep wait(double seconds) { return {K::Wait, nullptr, false, seconds}; }
+using kit::kCheer;
+using kit::kDone;
+using kit::kReward;
+using kit::loop;
+using kit::play;
+using kit::wait;
+inline constexpr kit::Step kStop = kit::kStopSounds;
+inline constexpr kit::Step kGap = wait(kStepGap);
 
-inline constexpr kit::PressStep kMilk[] = {kStop, kCheer, kReward, kGap, loop("sugarAni"), kDone};
-inline constexpr kit::PressStep kSugar[] = {
+inline constexpr kit::Step kMilk[] = {kStop, kCheer, kReward, kGap, loop("sugarAni"), kDone};
+inline constexpr kit::Step kSugar[] = {
     kStop, kCheer,           kReward, kGap, play("toolsGo"), kGap, play("choccaletCome"),
     kGap,  loop("knifeAni"), kDone};
-inline constexpr kit::PressStep kKnife[] = {
+inline constexpr kit::Step kKnife[] = {
     kStop, kCheer,          kReward, kGap, play("cuttingDone"), kGap, play("choclateBowlcome"),
     kGap,  loop("bowlAni"), kDone};
-inline constexpr kit::PressStep kBowl[] = {kCheer, kReward, kGap, kDone};
-inline constexpr kit::PressStep kFire[] = {play("spoonCome"), wait(2.0), loop("spoonAni"), kDone};
-inline constexpr kit::PressStep kStirring[] = {
+inline constexpr kit::Step kBowl[] = {kCheer, kReward, kGap, kDone};
+inline constexpr kit::Step kFire[] = {play("spoonCome"), wait(2.0), loop("spoonAni"), kDone};
+inline constexpr kit::Step kStirring[] = {
     kStop, kCheer, kReward, kGap, play("machineCome"), wait(2.0), loop("jarAni1"), kDone};
-inline constexpr kit::PressStep kJar1[] = {kStop, kCheer, kReward, kGap, loop("jarAni2"), kDone};
-inline constexpr kit::PressStep kJar2[] = {kStop, kCheer, kReward, kGap, loop("jarAni3"), kDone};
-inline constexpr kit::PressStep kJar3[] = {kStop, kCheer, kReward, kGap, kDone};
-inline constexpr kit::PressStep kMachineRun1[] = {kStop, kDone};
-inline constexpr kit::PressStep kMachineRun2[] = {
+inline constexpr kit::Step kJar1[] = {kStop, kCheer, kReward, kGap, loop("jarAni2"), kDone};
+inline constexpr kit::Step kJar2[] = {kStop, kCheer, kReward, kGap, loop("jarAni3"), kDone};
+inline constexpr kit::Step kJar3[] = {kStop, kCheer, kReward, kGap, kDone};
+inline constexpr kit::Step kMachineRun1[] = {kStop, kDone};
+inline constexpr kit::Step kMachineRun2[] = {
     kStop, kReward, kCheer, kGap, play("machineDone"), kGap, loop("plateAni"), kDone};
-inline constexpr kit::PressStep kPlate[] = {
-    {K::Sound, kPlateSound}, wait(kPlateSoundWait), kCheer, kReward, kGap, kDone};
-inline constexpr kit::PressStep kBaking[] = {
-    kStop, kReward, kCheer, kGap, play("ovenDone"), wait(3.0), play("btnsCome"), kDone};
+inline constexpr kit::Step kPlate[] = {
+    kit::sound(kPlateSound), wait(kPlateSoundWait), kCheer, kReward, kGap, kDone};
+inline constexpr kit::Step kBaking[] = {kStop,     kReward,          kCheer, kGap, play("ovenDone"),
+                                        wait(3.0), play("btnsCome"), kDone};
 }  // namespace end_steps
+
+// The opening: the tools come in, then the milk is offered.
+inline constexpr kit::Step kOpeningSteps[] = {kit::wait(kOpeningWait), kit::play("toolsCome"),
+                                              kit::wait(kOpeningWait), kit::loop("milkAni"),
+                                              kit::kDone};
+inline constexpr StepEnd kOpening{.steps = kOpeningSteps, .next = Step::Milk};
 
 inline constexpr StepEnd kAfterMilk{.steps = end_steps::kMilk, .next = Step::Sugar};
 inline constexpr StepEnd kAfterSugar{.steps = end_steps::kSugar, .next = Step::Knife};
@@ -311,6 +305,23 @@ inline constexpr StepEnd kAfterMachineRun2{
 inline constexpr StepEnd kAfterPlate{
     .steps = end_steps::kPlate, .next = Step::Oven, .hand = kHandAtOvenSwitch};
 inline constexpr StepEnd kAfterBaking{.steps = end_steps::kBaking, .next = Step::Decoration};
+
+// What the level alone does, at a step's Call.
+enum class Cue : uint8_t { LevelEnd };
+
+// Done: the buttons go, the reward, then the level-complete popup with a second burst.
+inline constexpr kit::Step kFinishSteps[] = {
+    kit::play("btnsGo"),   kit::wait(kFinishWait),   kit::kReward,
+    kit::wait(kPopupWait), kit::call(Cue::LevelEnd), kit::kBurst};
+// The done button ("doneBtn"): at scale 0 until every category was used, then at full size;
+// it ends the level.
+inline constexpr kit::DoneButtonRow kDoneRow{.name = "done",
+                                             .first = 0,
+                                             .end = kCategories,
+                                             .waitsAtScaleZero = true,
+                                             .offeredScale = 1,
+                                             .endsLevel = true,
+                                             .steps = kFinishSteps};
 
 // The level timeline's animations, for the asset declaration.
 inline constexpr const char* kLevelAnimations[] = {

@@ -1,73 +1,24 @@
 #include "game/levels/candy/GamePlaySceneCandyMaking.h"
 
-#include <algorithm>
 #include <functional>
-#include <vector>
 
-#include "engine/action/Action.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/AssetDeclaration.h"
-#include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"
-#include "game/base/StoredKeys.h"
 #include "game/frame/LevelServices.h"
 #include "game/levels/kit/LevelEnd.h"
 
 using namespace candy;
-using engine::CallFunc;
-using engine::DelayTime;
-using engine::Sequence;
 
 namespace {
 
 constexpr const char* kScreen = GamePlaySceneCandyMaking::kFrame.layerName;
-constexpr int kHandOnScene = 2;
 using screens::numbered;
-
-// The carried tools, the drop targets, the switches, the decoration parts: every node the level
-// looks up in "level3.csb".
-const char* const kLevelChildren[] = {"char1",
-                                      "char2",
-                                      "handP",
-                                      "handP4",
-                                      "milk",
-                                      "sugar",
-                                      "knife",
-                                      "bowl",
-                                      "kettle",
-                                      "board",
-                                      "stove",
-                                      "stove/stoveBtn",
-                                      "spoon",
-                                      "jar1",
-                                      "jar2",
-                                      "jar3",
-                                      "machine",
-                                      "machine/machineBtn",
-                                      "plate",
-                                      "plate/candy",
-                                      "oven",
-                                      "oven/ovenBtn",
-                                      "ovenDoor",
-                                      "buttonGrid",
-                                      "buttonGrid/btn1",
-                                      "buttonGrid/btn2",
-                                      "buttonGrid/btn3",
-                                      "buttonGrid/btn4",
-                                      "grid",
-                                      "grid/up",
-                                      "grid/down",
-                                      "selecItem",
-                                      "rect",
-                                      "doneBtn",
-                                      "bar",
-                                      "bar/bar1",
-                                      "moreGames"};
 
 engine::AssetDeclaration declaration() {
     engine::SceneFileNeeds level{.file = kLevelFile};
-    for (const char* c : kLevelChildren) level.children.push_back(c);
+    kit::declare(GamePlaySceneCandyMaking::children(), level.children);
     for (const char* a : kLevelAnimations) level.animations.push_back(a);
     for (const auto* frames : {&kMilkHeld, &kSugarHeld, &kKnifeHeld, &kBowlHeld, &kPlateHeld})
         level.frames.push_back((*frames)[0]);
@@ -100,83 +51,95 @@ GamePlaySceneCandyMaking* GamePlaySceneCandyMaking::create() {
     return createFrameLayer<GamePlaySceneCandyMaking>(nullptr);
 }
 
+// The carried tools, the drop targets, the switches, the decoration parts: every node the level
+// takes from "level3.csb".
+std::span<const kit::Child<GamePlaySceneCandyMaking>> GamePlaySceneCandyMaking::children() {
+    using L = GamePlaySceneCandyMaking;
+    static constexpr kit::Child<L> kChildren[] = {
+        kit::child<&L::charNodes>("char", 2),
+        kit::child<&L::decorHand>("handP"),
+        kit::child<&L::stepHand>("handP4"),
+        kit::child<&L::milkNode>("milk"),
+        kit::child<&L::sugarNode>("sugar"),
+        kit::child<&L::knifeNode>("knife"),
+        kit::child<&L::bowlNode>("bowl"),
+        kit::child<&L::kettleNode>("kettle"),
+        kit::child<&L::boardNode>("board"),
+        kit::declared<L>("stove"),
+        kit::child<&L::stoveButton>("stove/stoveBtn"),
+        kit::child<&L::spoonNode>("spoon"),
+        kit::child<&L::jarNodes>("jar", kJars),
+        kit::child<&L::machineNode>("machine"),
+        kit::child<&L::machineButton>("machine/machineBtn"),
+        kit::child<&L::plateNode>("plate"),
+        kit::child<&L::candySprite>("plate/candy"),
+        kit::declared<L>("oven"),
+        kit::child<&L::ovenButton>("oven/ovenBtn"),
+        kit::child<&L::ovenDoorNode>("ovenDoor"),
+        kit::child<&L::buttonGridNode>("buttonGrid"),
+        kit::child<&L::categoryButtons>("buttonGrid/btn", kCategories),
+        kit::child<&L::gridNode>("grid"),
+        kit::child<&L::pageUp>("grid/up"),
+        kit::child<&L::pageDown>("grid/down"),
+        kit::child<&L::chosenSprite>("selecItem"),
+        kit::child<&L::dropZoneNode>("rect"),
+        kit::child<&L::doneButton>("doneBtn"),
+        kit::child<&L::barNode>("bar"),
+        kit::checked<L>("bar/bar1"),
+        kit::declared<L>(frames::kMoreAppsChild),
+    };
+    return kChildren;
+}
+
 bool GamePlaySceneCandyMaking::init() {
-    LevelFile level;
-    if (!initEntryLevel(kHandOnScene, "level3", level)) return false;
-    levelNode = level.node;
-    levelTimeline = level.timeline;
+    if (!initLevel(nullptr)) return false;
+    kit::lookUp(*this, levelNode, children());
 
-    stepHand = levelSprite(levelNode, "handP4");
     screens::setShown(stepHand, false);
-    milkNode = levelChild(levelNode, "milk");
+    steps.attach(this, explosionParticle, [this](int cue, int) { onCue(static_cast<Cue>(cue)); });
+    steps.setTimeline(kit::kLevelTimeline, levelTimeline);
+    attachCatalogue();
+    screens::setShown(barNode, false);
+    characters.setUp(charNodes[0], charNodes[1], kCharFiles);
+    done.attach(steps, decorate);
+    done.setButton(doneButton);
+    attachTools();
+    return true;
+}
 
-    explosionParticle = levels::addRewardBurst(this);
-
-    lookUpCatalogue();
-    engine::Node* bar = levelChild(levelNode, "bar");
-    levelChild(bar, "bar1");
-    screens::setShown(bar, false);
-
-    for (int n = 0; n < 2; ++n) {
-        charNodes[n] = levelChild(levelNode, n == 0 ? "char1" : "char2");
-        charTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
-        charBreathTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
-        screens::play(charBreathTimelines[n], "breathing", true);
-    }
-
-    doneButton = levelChild(levelNode, "doneBtn");
-    if (doneButton) doneButton->setScale(0);
-
-    bowlNode = levelChild(levelNode, "bowl");
-    sugarNode = levelChild(levelNode, "sugar");
-    ovenButton = levelChild(levelNode, "oven/ovenBtn");
-    plateNode = levelChild(levelNode, "plate");
-    ovenDoorNode = levelChild(levelNode, "ovenDoor");
-    spoonNode = levelChild(levelNode, "spoon");
-    kettleNode = levelChild(levelNode, "kettle");
-    stoveButton = levelChild(levelNode, "stove/stoveBtn");
-    boardNode = levelChild(levelNode, "board");
-    machineNode = levelChild(levelNode, "machine");
-    machineButton = levelChild(machineNode, "machineBtn");
-    for (int j = 0; j < kJars; ++j)
-        jarNodes[j] = levelChild(levelNode, numbered("jar", j + 1).c_str());
-    knifeNode = levelChild(levelNode, "knife");
-
-    adoptMoreAppsButton(levelNode);
-
-    // The carried tools: their nodes, targets and fixed homes; the level's steps follow their
+void GamePlaySceneCandyMaking::attachTools() {
+    // The carried tools: their nodes, fixed homes and targets; the level's steps follow their
     // drops.
     struct Tool {
         kit::Carry& carry;
+        engine::Node* thing;
+        engine::Vec2 home;
         engine::Node* target;
         std::function<void(int)> dropped;
     };
     Tool tools[] = {
-        {milk, kettleNode, [this](int) { finishStep(kAfterMilk, this); }},
-        {sugar, kettleNode, [this](int) { finishStep(kAfterSugar, sugarNode); }},
-        {knife, boardNode, [this](int) { finishStep(kAfterKnife, knifeNode); }},
-        {bowl, kettleNode, [this](int) { finishStep(kAfterBowl, bowlNode); }},
-        {jars, machineNode, [this](int j) { finishStep(kAfterJar[j], jarNodes[j]); }},
-        {plate, ovenDoorNode, [this](int) { finishStep(kAfterPlate, plateNode); }},
+        {milk, milkNode, kMilkHome, kettleNode, [this](int) { finishStep(kAfterMilk, this); }},
+        {sugar, sugarNode, kSugarHome, kettleNode,
+         [this](int) { finishStep(kAfterSugar, sugarNode); }},
+        {knife, knifeNode, kKnifeHome, boardNode,
+         [this](int) { finishStep(kAfterKnife, knifeNode); }},
+        {bowl, bowlNode, kBowlHome, kettleNode, [this](int) { finishStep(kAfterBowl, bowlNode); }},
+        {plate, plateNode, kPlateHome, ovenDoorNode,
+         [this](int) { finishStep(kAfterPlate, plateNode); }},
     };
     for (Tool& tool : tools) {
         tool.carry.attach(this, levelTimeline, std::move(tool.dropped));
         tool.carry.setTarget(tool.target);
+        tool.carry.setThing(0, tool.thing);
+        tool.carry.setHome(0, tool.home);
     }
-    milk.setThing(0, milkNode);
-    milk.setHome(0, kMilkHome);
-    sugar.setThing(0, sugarNode);
-    sugar.setHome(0, kSugarHome);
-    knife.setThing(0, knifeNode);
-    knife.setHome(0, kKnifeHome);
-    bowl.setThing(0, bowlNode);
-    bowl.setHome(0, kBowlHome);
+    jars.attach(this, levelTimeline, [this](int j) { finishStep(kAfterJar[j], jarNodes[j]); });
+    jars.setTarget(machineNode);
     for (int j = 0; j < kJars; ++j) {
         jars.setThing(j, jarNodes[j]);
         jars.setHome(j, kJarHomes[j]);
     }
-    plate.setThing(0, plateNode);
-    plate.setHome(0, kPlateHome);
+
     // The pressed controls; the step's end follows each one's work.
     struct Control {
         kit::Press& press;
@@ -192,38 +155,28 @@ bool GamePlaySceneCandyMaking::init() {
         {ovenSwitch, ovenButton, this, kAfterBaking},
     };
     for (Control& c : controls) {
-        c.press.attach(this, levelTimeline, explosionParticle,
+        c.press.attach(steps,
                        [this, &end = c.end, runner = c.runner](int) { finishStep(end, runner); });
         c.press.setControl(c.control);
     }
     stoveSwitch.setRunner(0, spoonNode);
-    return true;
 }
 
-// The catalogue's nodes, in the order the level looks them up: the one hand and the one candy
-// for every category (hidden / shown), the grid and its buttons, the carried copy (hidden), the
-// zone over the candy, the category buttons, the page buttons (scaled to 0), the thumbnails.
-void GamePlaySceneCandyMaking::lookUpCatalogue() {
+// The catalogue's parts: the one hand and the one candy for every category (hidden / shown),
+// the carried copy (hidden), the grid and its buttons (the page buttons scaled to 0), the
+// thumbnails.
+void GamePlaySceneCandyMaking::attachCatalogue() {
     decorate.attach(
-        this, explosionParticle, [this](int) { categoryDropped(); }, nullptr);
-    engine::Node* hand = levelChild(levelNode, "handP");
-    screens::setShown(hand, false);
-    buttonGridNode = levelChild(levelNode, "buttonGrid");
-    gridNode = levelChild(levelNode, "grid");
-    engine::Sprite* chosen = levelSprite(levelNode, "selecItem");
-    screens::setShown(chosen, false);
-    decorate.setChosen(chosen);
-    dropZoneNode = levelChild(levelNode, "rect");
+        this, explosionParticle, [this](int) { done.categoryDropped(); }, nullptr);
+    screens::setShown(decorHand, false);
+    screens::setShown(chosenSprite, false);
+    decorate.setChosen(chosenSprite);
     decorate.setButtonGrid(buttonGridNode);
-    for (int i = 0; i < kCategories; ++i)
-        decorate.setButton(i, levelChild(buttonGridNode, numbered("btn", i + 1).c_str()));
-    decorate.setGrid(gridNode, levelChild(gridNode, "up"), levelChild(gridNode, "down"));
-    engine::Sprite* candy = levelSprite(levelNode, "plate/candy");
-    screens::setShown(candy, true);
-    for (int c = 0; c < kCategories; ++c) {
-        candySlots[c] = candy;
-        decorate.setCategory(c, hand, dropZoneNode, candy);
-    }
+    for (int i = 0; i < kCategories; ++i) decorate.setButton(i, categoryButtons[i]);
+    decorate.setGrid(gridNode, pageUp, pageDown);
+    screens::setShown(candySprite, true);
+    for (int c = 0; c < kCategories; ++c)
+        decorate.setCategory(c, decorHand, dropZoneNode, candySprite);
     decorate.makeThumbnails();
 }
 
@@ -231,21 +184,15 @@ void GamePlaySceneCandyMaking::lookUpCatalogue() {
 
 void GamePlaySceneCandyMaking::onEnterTransitionDidFinish() {
     GameplayFrame::onEnterTransitionDidFinish();
-    levels::runCharacterDuet(this, charTimelines[0], charTimelines[1]);
-    runAction(Sequence::create(DelayTime::create(kOpeningWait), CallFunc::create([this] {
-                                   screens::play(levelTimeline, "toolsCome", false);
-                               }),
-                               DelayTime::create(kOpeningWait), CallFunc::create([this] {
-                                   screens::play(levelTimeline, "milkAni", true);
-                                   makeReady(Step::Milk);
-                               })));
+    characters.runDuet(this);
+    finishStep(kOpening, this);
     decorate.swingHands();
 }
 
 // ---- touches -----------------------------------------------------------------------------------
 
 bool GamePlaySceneCandyMaking::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {
-    if (screens::touched(doneButton, point) && doneReady) finish();
+    done.tryPress(point);
     // A category or page button takes the touch; a thumbnail picked leaves the tools' turn.
     if (decorate.touchBegan(point) == kit::Decorate::Began::Button) return false;
 
@@ -295,12 +242,11 @@ void GamePlaySceneCandyMaking::hideHand() { screens::setShown(stepHand, false); 
 // ---- the steps ---------------------------------------------------------------------------------
 
 void GamePlaySceneCandyMaking::finishStep(const StepEnd& end, engine::Node* runner) {
-    kit::runSteps(runner ? runner : this, end.steps, this, levelTimeline, explosionParticle, 0,
-                  [this, &end] {
-                      makeReady(end.next);
-                      if (end.hand) showHandAt(*end.hand);
-                      if (end.speech) playEffect(end.speech);
-                  });
+    steps.run(runner ? runner : this, end.steps, 0, [this, &end] {
+        makeReady(end.next);
+        if (end.hand) showHandAt(*end.hand);
+        if (end.speech) playEffect(end.speech);
+    });
 }
 
 void GamePlaySceneCandyMaking::makeReady(Step step) {
@@ -348,26 +294,10 @@ void GamePlaySceneCandyMaking::makeReady(Step step) {
 // ---- the end
 // -------------------------------------------------------------------------------------
 
-void GamePlaySceneCandyMaking::categoryDropped() {
-    // Once every category has been used the done button is offered, again at every later drop.
-    if (!decorate.nonePending(0, kCategories)) return;
-    doneReady = true;
-    if (doneButton) {
-        doneButton->setVisible(true);
-        doneButton->setScale(1);
-    }
-}
-
-void GamePlaySceneCandyMaking::finish() {
-    doneReady = false;
-    // One popup: nothing of the catalogue can bring the done button back.
-    decorate.closeForGood(doneButton);
-    runAction(Sequence::create(
-        CallFunc::create([this] { screens::play(levelTimeline, "btnsGo", false); }),
-        DelayTime::create(kFinishWait),
-        CallFunc::create([this] { levels::reward(*this, explosionParticle); }),
-        DelayTime::create(kPopupWait), CallFunc::create([this] {
+void GamePlaySceneCandyMaking::onCue(Cue cue) {
+    switch (cue) {
+        case Cue::LevelEnd:
             kit::showLevelComplete(*this, kLevelNumber);
-            levels::burst(explosionParticle);
-        })));
+            break;
+    }
 }

@@ -9,20 +9,24 @@
 // kit::Carry, the switches and the spoon rows served by a kit::Press; every step's end is a
 // StepEnd row whose kit step list finishStep() runs. The decoration catalogue is kit::Decorate
 // serving candy::kDecorateRow: it owns the thumbnails, the page and category shown, the pick and
-// its drag, and the categories' pending flags; the level adds the done button, shown once every
-// category was used. The step hand ("handP4") and the decoration hand
+// its drag, and the categories' pending flags; its done button (kit::DoneButton, offered once
+// every category was used) ends the level. The step hand ("handP4") and the decoration hand
 // ("handP") are nodes of the scene file: the frame's hint-hand calls drive the step hand.
 //
 // Each step's end makes only the next step ready, so a touch on any other tool is claimed and
 // does nothing.
-#include <string>
+#include <span>
 
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
+#include "game/frame/LevelServices.h"
 #include "game/levels/candy/CandyTables.h"
 #include "game/levels/kit/Carry.h"
+#include "game/levels/kit/Children.h"
 #include "game/levels/kit/Decorate.h"
+#include "game/levels/kit/DoneButton.h"
 #include "game/levels/kit/Press.h"
+#include "game/levels/kit/Steps.h"
 
 namespace engine {
 class Node;
@@ -71,20 +75,19 @@ public:
     bool machineReady1() const { return machineRun1.isReady(0); }
     bool machineReady2() const { return machineRun2.isReady(0); }
     bool ovenReady() const { return ovenSwitch.isReady(0); }
-    bool isDoneReady() const { return doneReady; }
-    engine::Timeline* getLevelTimeline() const { return levelTimeline; }
-    engine::Timeline* getCharTimeline(int n) const {
-        return inPair(n) ? charTimelines[n] : nullptr;
-    }
-    engine::Timeline* getCharBreathTimeline(int n) const {
-        return inPair(n) ? charBreathTimelines[n] : nullptr;
-    }
+    bool isDoneReady() const { return done.isOffered(); }
+    engine::Timeline* getCharTimeline(int n) const { return characters.gestures(n); }
+    engine::Timeline* getCharBreathTimeline(int n) const { return characters.breathing(n); }
     engine::Sprite* getStepHand() const { return stepHand; }
     const kit::Decorate& catalogue() const { return decorate; }
     engine::Node* getDecorHand(int c) const { return decorate.hand(c); }
-    engine::Sprite* getCandy(int c) const { return inCategories(c) ? candySlots[c] : nullptr; }
-    engine::Node* getDoneButton() const { return doneButton; }
+    // The one candy picture is every category's slot.
+    engine::Sprite* getCandy(int c) const { return inCategories(c) ? candySprite : nullptr; }
+    engine::Node* getDoneButton() const { return done.button(); }
     engine::ParticleSystem* getExplosion() const { return explosionParticle; }
+
+    // The level's nodes in its scene file, for its asset declaration and its look-ups.
+    static std::span<const kit::Child<GamePlaySceneCandyMaking>> children();
 
     GamePlaySceneCandyMaking();
 
@@ -100,20 +103,16 @@ private:
     // last beat the next step made ready.
     void finishStep(const candy::StepEnd& end, engine::Node* runner);
     void makeReady(candy::Step step);
-    void lookUpCatalogue();
-    void categoryDropped();
-    void finish();
+    void attachCatalogue();
+    void attachTools();
+    // What a step's Call asks of the level.
+    void onCue(candy::Cue cue);
 
-    static bool inPair(int n) { return n == 0 || n == 1; }
     static bool inCategories(int c) { return c >= 0 && c < candy::kCategories; }
 
     // ---- the level's members (nodes and timelines are owned by the tree)
-    engine::Node* levelNode = nullptr;
-    engine::Timeline* levelTimeline = nullptr;
     engine::Node* charNodes[2] = {};
-    engine::Timeline* charTimelines[2] = {};
-    engine::Timeline* charBreathTimelines[2] = {};
-    engine::ParticleSystem* explosionParticle = nullptr;
+    levels::Characters characters;
     engine::Sprite* stepHand = nullptr;
     engine::Node* milkNode = nullptr;
     engine::Node* sugarNode = nullptr;
@@ -131,12 +130,17 @@ private:
     engine::Node* ovenButton = nullptr;
     // The decoration's parts: one hand, one drop zone and one candy picture serve all four
     // categories.
-    engine::Sprite* candySlots[candy::kCategories] = {};  // four times the one "plate/candy"
+    engine::Node* decorHand = nullptr;
+    engine::Sprite* candySprite = nullptr;
     engine::Node* dropZoneNode = nullptr;
+    engine::Sprite* chosenSprite = nullptr;
     engine::Node* buttonGridNode = nullptr;
+    engine::Node* categoryButtons[candy::kCategories] = {};
     engine::Node* gridNode = nullptr;
+    engine::Node* pageUp = nullptr;
+    engine::Node* pageDown = nullptr;
     engine::Node* doneButton = nullptr;
-    bool doneReady = false;
+    engine::Node* barNode = nullptr;
     // The carried tools: their nodes, homes, ready and dragging flags.
     kit::Carry milk{candy::kMilkRow};
     kit::Carry sugar{candy::kSugarRow};
@@ -146,6 +150,10 @@ private:
     kit::Carry plate{candy::kPlateRow};
     // The catalogue: thumbnails, page and category, the pick, its drag, the pending flags.
     kit::Decorate decorate{candy::kDecorateRow};
+    // Every timed step: the opening, the steps' ends, the controls' work, the finish.
+    kit::StepRunner steps;
+    // The done button, offered once every category was used.
+    kit::DoneButton done{candy::kDoneRow};
     // The pressed controls and their ready flags.
     kit::Press stoveSwitch{candy::kStoveRow};
     kit::Press spoon{candy::kSpoonRow};

@@ -17,6 +17,7 @@
 #include "game/levels/kit/LevelEnd.h"
 #include "game/levels/kit/Press.h"
 #include "game/levels/kit/Rub.h"
+#include "game/levels/kit/Steps.h"
 
 namespace cleaning {
 
@@ -210,29 +211,10 @@ inline constexpr std::array<kit::RubRow, kTools> kToolRows{{
      .donePoint = kSpongeBack},
 }};
 
-// What follows the four button tools' completion, once the tool is back on its button (run
-// on the tool): a rest, a cheer, another rest, then the next task button (the shower's is the
-// second basket instead).
-struct ToolFollowUp {
-    double cheerWait;
-    double nextWait;
-};
-inline constexpr std::array<ToolFollowUp, 4> kToolFollowUps{{
-    {0.0, 1.0},  // dust brush, then the wiper
-    {0.2, 1.0},  // wiper, then the spider brush
-    {0.2, 2.0},  // spider brush, then the shower
-    {0.2, 1.0},  // shower, then the second basket
-}};
-
 // ---- the pressed controls, served by kit::Press
-using Step = kit::PressStep;
-using Kind = kit::PressStepKind;
-
 // Task button 1: the basket comes, then the first floor thing is offered.
-inline constexpr Step kBasketTaskSteps[] = {
-    {Kind::Play, "basketCome"},        {Kind::Wait, nullptr, false, 1.0},
-    {Kind::PlayLooped, "itemAni1"},    {Kind::Done},
-    {Kind::Wait, nullptr, false, 1.3},
+inline constexpr kit::Step kBasketTaskSteps[] = {
+    kit::play("basketCome"), kit::wait(1.0), kit::loop("itemAni1"), kit::kDone, kit::wait(1.3),
 };
 inline constexpr kit::PressRow kBasketTaskRow{.name = "task button 1",
                                               .sound = kSelectionSound,
@@ -240,36 +222,159 @@ inline constexpr kit::PressRow kBasketTaskRow{.name = "task button 1",
                                               .steps = kBasketTaskSteps};
 
 // The cleaner spray on plate k, with the touch gate left open.
-inline constexpr Step kSpraySteps[] = {
-    {Kind::Play, "cleanerMove", true},
-    {Kind::SoundLooped, kSpraySound},
-    {Kind::Wait, nullptr, false, kSprayWait},
-    {Kind::StopSounds},
-    {Kind::Reward},
-    {Kind::Cheer},
-    {Kind::PlayLooped, "spongeAni", true},
-    {Kind::Done},
+inline constexpr kit::Step kSpraySteps[] = {
+    kit::playNumbered("cleanerMove"),
+    kit::soundLooped(kSpraySound),
+    kit::wait(kSprayWait),
+    kit::kStopSounds,
+    kit::kReward,
+    kit::kCheer,
+    kit::loopNumbered("spongeAni"),
+    kit::kDone,
 };
 inline constexpr kit::PressRow kSprayRow{
     .name = "cleaner spray", .slots = kPlates, .sound = kPressSound, .steps = kSpraySteps};
 
 // The tap on plate k: run on the plate's foam, which fades away under the water.
-inline constexpr Step kRinseSteps[] = {
-    {Kind::Play, "tabOn", true},
-    {Kind::SoundLooped, kTapSound},
-    {Kind::FadeOut, nullptr, false, kRinseFade},
-    {Kind::Wait, nullptr, false, kRinseWait},
-    {Kind::StopSounds},
-    {Kind::Reward},
-    {Kind::Cheer},
-    {Kind::PlayLooped, "plateAniS", true},
-    {Kind::Done},
+inline constexpr kit::Step kRinseSteps[] = {
+    kit::playNumbered("tabOn"),
+    kit::soundLooped(kTapSound),
+    kit::fadeOut(kRinseFade),
+    kit::wait(kRinseWait),
+    kit::kStopSounds,
+    kit::kReward,
+    kit::kCheer,
+    kit::loopNumbered("plateAniS"),
+    kit::kDone,
 };
 inline constexpr kit::PressRow kRinseRow{.name = "tap",
                                          .slots = kPlates,
                                          .sound = kPressSound,
                                          .runner = kit::PressRunner::Node,
                                          .steps = kRinseSteps};
+
+// ---- what follows each step, as kit steps (Steps.h)
+// The timelines the steps play on besides the level timeline.
+inline constexpr int kButtonsTimeline = 1;  // "level2_Btns.csb" on the button bar
+inline constexpr int kGirlTimeline = 2;     // the girl's gestures
+
+// What the level alone does at a step's Call; the run's slot names the thing.
+enum class Cue : uint8_t {
+    BasketTaskReady,  // task button 1
+    FloorThingReady,
+    ToolReady,  // the tool of task button slot + 2
+    FirstFridgeThingReady,
+    FridgeThingReady,
+    TowelReady,
+    FirstCabinetThingReady,
+    CabinetThingReady,
+    FirstPlateReady,
+    PlateReady,
+    CleanerReady,  // the spray for plate slot
+    TapReady,      // the tap for plate slot
+    LevelEnd,
+};
+
+// The entry: the task buttons come, then task button 1 bounces and the dust-bin speech asks.
+inline constexpr kit::Step kEntrySteps[] = {
+    kit::kStopSounds,
+    kit::kThen,
+    kit::sound(kStartSpeech),
+    kit::play("btnsCome", kButtonsTimeline),
+    kit::wait(kEntryButtonsWait),
+    kit::loop("btnAni1", kButtonsTimeline),
+    kit::call(Cue::BasketTaskReady),
+    kit::sound(kDustBinSpeech),
+};
+// The girl's idle loop, whatever play does.
+inline constexpr kit::Step kGirlIdleSteps[] = {
+    kit::wait(kIdleFirst), kit::play("ani1", kGirlTimeline), kit::wait(kIdleRest)};
+
+// A thing done and the next one offered at once: a cheer, the burst, its animation (numbered)
+// looped, and it is ready.
+constexpr std::array<kit::Step, 5> offer(const char* animation, Cue ready) {
+    return {kit::kCheer, kit::kBurst, kit::loopNumbered(animation), kit::call(ready), kit::kThen};
+}
+// The last of a family done: the reward and a cheer at once, then the next task comes.
+inline constexpr std::array<kit::Step, 3> kRewardThen{kit::kReward, kit::kCheer, kit::kThen};
+
+inline constexpr auto kFloorLast =
+    kit::join(kRewardThen,
+              std::array{kit::wait(kBasketGoWait), kit::play("basketGo"), kit::wait(kFirstToolWait),
+                         kit::loop("btnAni2", kButtonsTimeline), kit::call(Cue::ToolReady, 0)});
+inline constexpr auto kFloorNext = offer("itemAni", Cue::FloorThingReady);
+inline constexpr kit::FollowUp kFloorFollowUp{kFloorNext, kFloorLast};
+
+// The four button tools, once the tool is back on its button (run on the tool): a rest, a
+// cheer, another rest, then the next task button; the shower's brings the second basket and
+// the first fridge thing instead, with the button bar at rest.
+inline constexpr kit::Step kDustBrushDone[] = {kit::wait(0.0), kit::kCheer, kit::wait(1.0),
+                                               kit::loop("btnAni3", kButtonsTimeline),
+                                               kit::call(Cue::ToolReady)};
+inline constexpr kit::Step kWiperDone[] = {kit::wait(0.2), kit::kCheer, kit::wait(1.0),
+                                           kit::loop("btnAni4", kButtonsTimeline),
+                                           kit::call(Cue::ToolReady)};
+inline constexpr kit::Step kSpiderBrushDone[] = {kit::wait(0.2), kit::kCheer, kit::wait(2.0),
+                                                 kit::loop("btnAni5", kButtonsTimeline),
+                                                 kit::call(Cue::ToolReady)};
+// The bar is put at rest twice, around the cheer, as it always was.
+inline constexpr kit::Step kShowerDone[] = {kit::wait(0.2),
+                                            kit::pause(kFirstFrame, kButtonsTimeline),
+                                            kit::kCheer,
+                                            kit::pause(kFirstFrame, kButtonsTimeline),
+                                            kit::wait(kFridgeBasketWait),
+                                            kit::play("baksetCome2"),
+                                            kit::wait(kFridgeThingsWait),
+                                            kit::loop("fitemAni1"),
+                                            kit::call(Cue::FirstFridgeThingReady)};
+inline constexpr std::array<std::span<const kit::Step>, 4> kButtonToolDone{
+    kDustBrushDone, kWiperDone, kSpiderBrushDone, kShowerDone};
+
+inline constexpr auto kFridgeLast =
+    kit::join(kRewardThen,
+              std::array{kit::wait(kBasketGo2Wait), kit::play("basketGo2"),
+                         kit::wait(kTowelComeWait), kit::play("towelCome"), kit::loop("towelAni"),
+                         kit::call(Cue::TowelReady), kit::wait(kTowelReadyWait)});
+inline constexpr auto kFridgeNext = offer("fitemAni", Cue::FridgeThingReady);
+inline constexpr kit::FollowUp kFridgeFollowUp{kFridgeNext, kFridgeLast};
+
+// The towel done (run on the towel): the fridge closes and the first cabinet thing comes.
+inline constexpr kit::Step kTowelDone[] = {kit::kCheer,
+                                           kit::play("fridgeClose"),
+                                           kit::wait(kCabinetComeWait),
+                                           kit::play("citemCome1"),
+                                           kit::wait(kCabinetReadyWait),
+                                           kit::loop("citemAni1"),
+                                           kit::call(Cue::FirstCabinetThingReady)};
+
+// A cabinet thing done: the next one comes (its coming played looped, as it always was) and is
+// ready a second later.
+inline constexpr kit::Step kCabinetNext[] = {kit::kCheer,
+                                             kit::kBurst,
+                                             kit::kThen,
+                                             kit::wait(kCabinetComeWait),
+                                             kit::loopNumbered("citemCome"),
+                                             kit::wait(kCabinetReadyWait),
+                                             kit::loopNumbered("citemAni"),
+                                             kit::call(Cue::CabinetThingReady)};
+inline constexpr auto kCabinetLast =
+    kit::join(kRewardThen, std::array{kit::wait(kPlatesComeWait), kit::play("platesBgCome"),
+                                      kit::wait(kPlatesReadyWait), kit::loop("plateAni1"),
+                                      kit::call(Cue::FirstPlateReady)});
+inline constexpr kit::FollowUp kCabinetFollowUp{kCabinetNext, kCabinetLast};
+
+// A dirty plate in the sink: the spray is offered for it (run with the plate's slot).
+inline constexpr auto kPlateInSink = offer("cleanerAni", Cue::CleanerReady);
+
+// The sponge done (run on the sponge, with the plate's slot): the hand shows the tap.
+inline constexpr kit::Step kSpongeDone[] = {kit::kCheer, kit::wait(kTapHandWait),
+                                            kit::hand(kHandAtTap), kit::call(Cue::TapReady),
+                                            kit::wait(kTapHandWait)};
+
+inline constexpr auto kCleanPlateLast =
+    kit::join(kRewardThen, std::array{kit::wait(kLevelEndWait), kit::call(Cue::LevelEnd)});
+inline constexpr auto kCleanPlateNext = offer("plateAni", Cue::PlateReady);
+inline constexpr kit::FollowUp kCleanPlateFollowUp{kCleanPlateNext, kCleanPlateLast};
 
 // ---- the level timeline's animations without a thing's number, for the asset declaration
 inline constexpr const char* kFixedLevelAnimations[] = {"basketCome",  "basketGo",    "baksetCome2",

@@ -1,61 +1,32 @@
 #include "game/levels/cleaning/GamePlaySceneCleaning.h"
 
-#include "engine/action/Action.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/timeline/AssetDeclaration.h"
-#include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"
 #include "game/frame/LevelServices.h"
 #include "game/levels/kit/LevelEnd.h"
 
 using namespace cleaning;
-using engine::CallFunc;
-using engine::DelayTime;
-using engine::Sequence;
 
 namespace {
 
 constexpr const char* kScreen = GamePlaySceneCleaning::kFrame.layerName;
 using screens::numbered;
 
-// The scene file's particle nodes, in the order of the level's members.
-constexpr const char* kParticleNodes[] = {"bubblesWater",   "bubblesCabnet", "dustParticle",
-                                          "spiderParticle", "bubblesFridge", "bubblesSonge"};
-// The nodes looked up by name alone.
-constexpr const char* kNamedNodes[] = {
-    "girl1",       "bar",       "bar/bar1", "btns",        "curtains",   "basket",
-    "basket_0",    "brushDust", "wiper",    "brushSpider", "shower",     "towel",
-    "sponge",      "dust",      "water",    "spider",      "dustCabnet", "dirtFridge",
-    "dummyCabnet", "dummySink", "dummyTab", "cleaner",     "dummyStand", "moreGames"};
-
 engine::AssetDeclaration declaration() {
     engine::SceneFileNeeds level{.file = kLevelFile};
-    for (const char* name : kNamedNodes) level.children.push_back(name);
-    for (const char* name : kParticleNodes) level.children.push_back(name);
-    for (int n = 1; n <= kTaskButtons; ++n) {
-        level.children.push_back(numbered("btns/btn", n));
-        level.children.push_back(numbered("btns/btn", n, "/item"));
-    }
-    for (int k = 1; k <= kFloorThings; ++k) {
-        level.children.push_back(numbered("item", k));
-        level.children.push_back(numbered("frifgeItem", k));
+    kit::declare(GamePlaySceneCleaning::children(), level.children);
+    for (int k = 1; k <= kFloorThings; ++k)
         for (const char* a : {"itemAni", "itemMove", "fitemAni", "fitemMove"})
             level.animations.push_back(numbered(a, k));
-    }
-    for (int k = 1; k <= kCabinetThings; ++k) {
-        level.children.push_back(numbered("cItem", k));
+    for (int k = 1; k <= kCabinetThings; ++k)
         for (const char* a : {"citemCome", "citemAni", "citemMove"})
             level.animations.push_back(numbered(a, k));
-    }
-    for (int k = 1; k <= kPlates; ++k) {
-        level.children.push_back(numbered("plate", k));
-        level.children.push_back(numbered("plate", k, "/foam"));
-        level.children.push_back(numbered("plate", k, "/dirt"));
+    for (int k = 1; k <= kPlates; ++k)
         for (const char* a : {"plateAni", "plateMove", "cleanerAni", "cleanerMove", "spongeAni",
                               "tabOn", "plateAniS", "plateMoveS"})
             level.animations.push_back(numbered(a, k));
-    }
     for (const char* a : kFixedLevelAnimations) level.animations.push_back(a);
     level.frames.push_back(kFirstFrame);
     for (const auto& table :
@@ -98,124 +69,103 @@ GamePlaySceneCleaning* GamePlaySceneCleaning::create(engine::PhysicsWorld* world
     return createFrameLayer<GamePlaySceneCleaning>(world);
 }
 
-bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {
-    if (!initFrameLayer()) return false;
+std::span<const kit::Child<GamePlaySceneCleaning>> GamePlaySceneCleaning::children() {
+    using L = GamePlaySceneCleaning;
+    static constexpr kit::Child<L> kChildren[] = {
+        kit::child<&L::girlNode>("girl1"),
+        kit::child<&L::progressBar>("bar"),
+        kit::child<&L::progressFill>("bar/bar1"),
+        kit::child<&L::buttonBar>("btns"),
+        kit::child<&L::curtainsNode>("curtains"),
+        kit::child<&L::basketNode>("basket"),
+        kit::child<&L::fridgeBasketNode>("basket_0"),
+        kit::child<&L::dustBrush>("brushDust"),
+        kit::child<&L::wiper>("wiper"),
+        kit::child<&L::spiderBrush>("brushSpider"),
+        kit::child<&L::shower>("shower"),
+        kit::child<&L::towel>("towel"),
+        kit::child<&L::sponge>("sponge"),
+        kit::child<&L::dustNode>("dust"),
+        kit::child<&L::waterNode>("water"),
+        kit::child<&L::spiderNode>("spider"),
+        kit::child<&L::cabinetDust>("dustCabnet"),
+        kit::child<&L::fridgeDirt>("dirtFridge"),
+        kit::child<&L::cabinetNode>("dummyCabnet"),
+        kit::child<&L::sinkNode>("dummySink"),
+        kit::child<&L::tapNode>("dummyTab"),
+        kit::child<&L::cleanerNode>("cleaner"),
+        kit::child<&L::standNode>("dummyStand"),
+        kit::declared<L>(frames::kMoreAppsChild),
+        kit::child<&L::waterBubbles>("bubblesWater"),
+        kit::child<&L::cabinetBubbles>("bubblesCabnet"),
+        kit::child<&L::dustParticle>("dustParticle"),
+        kit::child<&L::spiderParticle>("spiderParticle"),
+        kit::child<&L::fridgeBubbles>("bubblesFridge"),
+        kit::child<&L::spongeBubbles>("bubblesSonge"),
+        kit::child<&L::taskButtons>("btns/btn", kTaskButtons),
+        kit::child<&L::taskButtonIcons>("btns/btn", kTaskButtons, "/item"),
+        kit::child<&L::floorItems>("item", kFloorThings),
+        kit::child<&L::fridgeItems>("frifgeItem", kFridgeThings),
+        kit::child<&L::cabinetItems>("cItem", kCabinetThings),
+        kit::child<&L::plates>("plate", kPlates),
+        kit::child<&L::plateFoam>("plate", kPlates, "/foam"),
+        kit::child<&L::plateDirt>("plate", kPlates, "/dirt"),
+    };
+    return kChildren;
+}
 
+bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {
     // Every flag and index starts cleared (the kit objects' own state); the pause-frame tables
     // are the constexpr rows they serve.
-    overlayFlag = false;
-    addCornerPicture();
+    if (!initLevel(world)) return false;
+    kit::lookUp(*this, levelNode, children());
 
-    registerFrameListeners(world);
-
-    // A scene file that does not load leaves the level empty but its frame working, so home
-    // and next still lead out.
-    levelNode = screens::loadOrEmpty(kLevelFile, kScreen, "level2");
-    addChild(levelNode, 0);
-
-    explosionParticle = levels::addRewardBurst(this);
-    createTouchParticles();
-
-    waterBubbles = levelParticle(levelNode, kParticleNodes[0]);
-    cabinetBubbles = levelParticle(levelNode, kParticleNodes[1]);
-    dustParticle = levelParticle(levelNode, kParticleNodes[2]);
-    spiderParticle = levelParticle(levelNode, kParticleNodes[3]);
-    fridgeBubbles = levelParticle(levelNode, kParticleNodes[4]);
-    spongeBubbles = levelParticle(levelNode, kParticleNodes[5]);
-
-    levelTimeline = screens::runTimelinePaused(levelNode, kLevelFile, kFirstFrame);
-
-    adoptMoreAppsButton(levelNode);
-
-    girlNode = levelChild(levelNode, "girl1");
-    girlTimeline = screens::runTimeline(girlNode, kGirlFile);
-    girlBreathTimeline = screens::runTimeline(girlNode, kGirlFile);
-    screens::play(girlBreathTimeline, "breathing", true);
-
-    progressBar = levelChild(levelNode, "bar");
-    progressFill = levelChild(progressBar, "bar1");
-    if (progressBar) progressBar->setVisible(false);
-
-    buttonBar = levelChild(levelNode, "btns");
+    girl.setUp(girlNode, kGirlFile);
+    screens::setShown(progressBar, false);
     buttonTimeline = screens::runTimelinePaused(buttonBar, kButtonsFile, kFirstFrame);
-
-    curtainsNode = levelChild(levelNode, "curtains");
     curtainsTimeline = screens::runTimelinePaused(curtainsNode, kCurtainsFile, kFirstFrame);
     screens::play(curtainsTimeline, "curtainAni", true);
 
-    lookUpNodes();
-    attachKit();
-
-    createCommonButtons();
+    steps.attach(this, explosionParticle,
+                 [this](int cue, int slot) { onCue(static_cast<Cue>(cue), slot); });
+    steps.setTimeline(kit::kLevelTimeline, levelTimeline);
+    steps.setTimeline(kButtonsTimeline, buttonTimeline);
+    steps.setTimeline(kGirlTimeline, girl.gestures);
+    for (int k = 0; k < kPlates; ++k) cleanPlates[k] = plates[k];
+    attachFamilies();
+    attachTools();
+    attachControls();
     return true;
 }
 
-void GamePlaySceneCleaning::lookUpNodes() {
-    for (int n = 1; n <= kTaskButtons; ++n) {
-        taskButtons[n - 1] = levelChild(buttonBar, numbered("btn", n));
-        taskButtonIcons[n - 1] = levelChild(taskButtons[n - 1], "item");
-    }
-    for (int k = 1; k <= kFloorThings; ++k)
-        floorItems[k - 1] = levelChild(levelNode, numbered("item", k));
-    for (int k = 1; k <= kFridgeThings; ++k)
-        fridgeItems[k - 1] = levelChild(levelNode, numbered("frifgeItem", k));
-    for (int k = 1; k <= kCabinetThings; ++k)
-        cabinetItems[k - 1] = levelChild(levelNode, numbered("cItem", k));
-    for (int k = 1; k <= kPlates; ++k) {
-        plates[k - 1] = levelChild(levelNode, numbered("plate", k));
-        cleanPlates[k - 1] = plates[k - 1];
-    }
-
-    basketNode = levelChild(levelNode, "basket");
-    fridgeBasketNode = levelChild(levelNode, "basket_0");
-    spiderBrush = levelChild(levelNode, "brushSpider");
-    wiper = levelChild(levelNode, "wiper");
-    sponge = levelChild(levelNode, "sponge");
-    dustNode = levelChild(levelNode, "dust");
-    cabinetDust = levelChild(levelNode, "dustCabnet");
-    spiderNode = levelChild(levelNode, "spider");
-    dustBrush = levelChild(levelNode, "brushDust");
-    waterNode = levelChild(levelNode, "water");
-    cabinetNode = levelChild(levelNode, "dummyCabnet");
-    sinkNode = levelChild(levelNode, "dummySink");
-    shower = levelChild(levelNode, "shower");
-    towel = levelChild(levelNode, "towel");
-    for (int k = 0; k < kPlates; ++k) {
-        plateFoam[k] = levelChild(plates[k], "foam");
-        plateDirt[k] = levelChild(plates[k], "dirt");
-    }
-    fridgeDirt = levelChild(levelNode, "dirtFridge");
-    tapNode = levelChild(levelNode, "dummyTab");
-    cleanerNode = levelChild(levelNode, "cleaner");
-    standNode = levelChild(levelNode, "dummyStand");
-}
-
-void GamePlaySceneCleaning::attachKit() {
-    basketTask.attach(this, levelTimeline, explosionParticle, [this](int) {
-        floorCarry.setReady(0, true);
-        floorCarry.recordHomes();
-    });
-    basketTask.setPauseTimeline(buttonTimeline);
-    basketTask.setControl(taskButtons[0]);
-
-    floorCarry.attach(this, levelTimeline, [this](int i) { floorFollowUp(i); });
+void GamePlaySceneCleaning::attachFamilies() {
+    floorCarry.attach(this, levelTimeline,
+                      [this](int i) { steps.runFollowUp(this, kFloorFollowUp, i, kFloorThings); });
     floorCarry.setTarget(basketNode);
     for (int i = 0; i < kFloorThings; ++i) floorCarry.setThing(i, floorItems[i]);
-    fridgeCarry.attach(this, levelTimeline, [this](int i) { fridgeFollowUp(i); });
+    fridgeCarry.attach(this, levelTimeline, [this](int i) {
+        steps.runFollowUp(this, kFridgeFollowUp, i, kFridgeThings);
+    });
     fridgeCarry.setTarget(fridgeBasketNode);
     for (int i = 0; i < kFridgeThings; ++i) fridgeCarry.setThing(i, fridgeItems[i]);
-    cabinetCarry.attach(this, levelTimeline, [this](int i) { cabinetFollowUp(i); });
+    cabinetCarry.attach(this, levelTimeline, [this](int i) {
+        steps.runFollowUp(this, kCabinetFollowUp, i, kCabinetThings);
+    });
     cabinetCarry.setTarget(cabinetNode);
     for (int i = 0; i < kCabinetThings; ++i) cabinetCarry.setThing(i, cabinetItems[i]);
-    plateCarry.attach(this, levelTimeline, [this](int k) { plateFollowUp(k); });
+    plateCarry.attach(this, levelTimeline, [this](int k) { steps.run(this, kPlateInSink, k); });
     plateCarry.setTarget(sinkNode);
-    cleanPlateCarry.attach(this, levelTimeline, [this](int k) { cleanPlateFollowUp(k); });
+    cleanPlateCarry.attach(this, levelTimeline, [this](int k) {
+        steps.runFollowUp(this, kCleanPlateFollowUp, k, kPlates);
+    });
     cleanPlateCarry.setTarget(standNode);
     for (int k = 0; k < kPlates; ++k) {
         plateCarry.setThing(k, plates[k]);
         cleanPlateCarry.setThing(k, cleanPlates[k]);
     }
+}
 
+void GamePlaySceneCleaning::attachTools() {
     // The four tools of task buttons 2 to 5, each hidden until taken from its button.
     struct ButtonTool {
         engine::Node* tool;
@@ -229,7 +179,8 @@ void GamePlaySceneCleaning::attachKit() {
                                  {shower, cabinetNode, cabinetDust, cabinetBubbles}};
     for (int t = 0; t < 4; ++t) {
         kit::Rub& tool = buttonTool(t);
-        tool.attach(this, buttonTimeline, explosionParticle, [this, t](int) { toolFollowUp(t); });
+        tool.attach(this, buttonTimeline, explosionParticle,
+                    [this, t](int) { steps.run(buttonTool(t).tool(), kButtonToolDone[t], t + 1); });
         tool.setTool(tools[t].tool, taskButtonIcons[t + 1]);
         tool.setTrigger(taskButtons[t + 1]);
         tool.setDirt(0, tools[t].dirt, tools[t].faded);
@@ -237,23 +188,32 @@ void GamePlaySceneCleaning::attachKit() {
         tool.setHome(tool.row().donePoint);
     }
     kit::Rub& towelTool = rub(Tool::Towel);
-    towelTool.attach(this, levelTimeline, explosionParticle, [this](int) { towelFollowUp(); });
+    towelTool.attach(this, levelTimeline, explosionParticle,
+                     [this](int) { steps.run(towel, kTowelDone); });
     towelTool.setTool(towel);
     towelTool.setDirt(0, fridgeDirt, fridgeDirt);
     towelTool.setParticle(fridgeBubbles);
     towelTool.setHome(kTowelBack);
     kit::Rub& spongeTool = rub(Tool::Sponge);
-    spongeTool.attach(this, levelTimeline, explosionParticle, [this](int k) { spongeFollowUp(k); });
+    spongeTool.attach(this, levelTimeline, explosionParticle,
+                      [this](int k) { steps.run(sponge, kSpongeDone, k); });
     spongeTool.setTool(sponge);
     for (int k = 0; k < kPlates; ++k) spongeTool.setDirt(k, plates[k], plateDirt[k], plateFoam[k]);
     spongeTool.setParticle(spongeBubbles);
     spongeTool.setHome(kSpongeBack);
     for (kit::Rub& tool : rubs) tool.setBar(progressBar, progressFill);
+}
 
-    cleaner.attach(this, levelTimeline, explosionParticle,
-                   [this](int k) { rub(Tool::Sponge).setReady(k, true); });
+void GamePlaySceneCleaning::attachControls() {
+    basketTask.attach(steps, [this](int) {
+        floorCarry.setReady(0, true);
+        floorCarry.recordHomes();
+    });
+    basketTask.setPauseTimeline(buttonTimeline);
+    basketTask.setControl(taskButtons[0]);
+    cleaner.attach(steps, [this](int k) { rub(Tool::Sponge).setReady(k, true); });
     cleaner.setControl(cleanerNode);
-    tap.attach(this, levelTimeline, explosionParticle, [this](int k) {
+    tap.attach(steps, [this](int k) {
         cleanPlateCarry.setReady(k, true);
         cleanPlateCarry.recordHomes();
     });
@@ -265,21 +225,8 @@ void GamePlaySceneCleaning::attachKit() {
 
 void GamePlaySceneCleaning::onEnterTransitionDidFinish() {
     GameplayFrame::onEnterTransitionDidFinish();
-    stopAllEffect();
-    // The girl's idle loop goes on whatever play does.
-    runAction(engine::RepeatForever::create(
-        Sequence::create(DelayTime::create(kIdleFirst),
-                         CallFunc::create([this] { screens::play(girlTimeline, "ani1", false); }),
-                         DelayTime::create(kIdleRest))));
-    runAction(Sequence::create(CallFunc::create([this] {
-                                   playEffect(kStartSpeech);
-                                   playButtons("btnsCome", false);
-                               }),
-                               DelayTime::create(kEntryButtonsWait), CallFunc::create([this] {
-                                   playButtons("btnAni1", true);
-                                   basketTask.setReady(0, true);
-                                   playEffect(kDustBinSpeech);
-                               })));
+    steps.runForever(this, kGirlIdleSteps);
+    steps.run(this, kEntrySteps);
 }
 
 // ---- touches -----------------------------------------------------------------------------------
@@ -325,132 +272,55 @@ void GamePlaySceneCleaning::onCameraTapped() {
     if (explosionParticle) explosionParticle->stopSystem();
 }
 
-// ---- the room ----------------------------------------------------------------------------------
+// ---- cues
+// ----------------------------------------------------------------------------------------
 
-void GamePlaySceneCleaning::floorFollowUp(int i) {
-    if (i + 1 < kFloorThings) {
-        offerNext(numbered("itemAni", i + 2));
-        floorCarry.setReady(i + 1, true);
-        return;
+void GamePlaySceneCleaning::onCue(Cue cue, int slot) {
+    switch (cue) {
+        case Cue::BasketTaskReady:
+            basketTask.setReady(0, true);
+            break;
+        case Cue::FloorThingReady:
+            floorCarry.setReady(slot, true);
+            break;
+        case Cue::ToolReady:
+            buttonTool(slot).setReady(0, true);
+            break;
+        case Cue::FirstFridgeThingReady:
+            fridgeCarry.setReady(0, true);
+            fridgeCarry.recordHomes();
+            break;
+        case Cue::FridgeThingReady:
+            fridgeCarry.setReady(slot, true);
+            break;
+        case Cue::TowelReady:
+            rub(Tool::Towel).setReady(0, true);
+            break;
+        case Cue::FirstCabinetThingReady:
+            cabinetCarry.setReady(0, true);
+            cabinetCarry.recordHomes();
+            break;
+        case Cue::CabinetThingReady:
+            cabinetCarry.setReady(slot, true);
+            break;
+        case Cue::FirstPlateReady:
+            plateCarry.setReady(0, true);
+            plateCarry.recordHomes();
+            break;
+        case Cue::PlateReady:
+            plateCarry.setReady(slot, true);
+            break;
+        case Cue::CleanerReady:
+            cleaner.setReady(slot, true);
+            break;
+        case Cue::TapReady:
+            tap.setReady(slot, true);
+            break;
+        case Cue::LevelEnd:
+            kit::showLevelComplete(*this, kLevelNumber);
+            break;
     }
-    rewardThen(Sequence::create(DelayTime::create(kBasketGoWait),
-                                CallFunc::create([this] { playLevel("basketGo", false); }),
-                                DelayTime::create(kFirstToolWait), CallFunc::create([this] {
-                                    playButtons("btnAni2", true);
-                                    rub(Tool::DustBrush).setReady(0, true);
-                                })));
 }
-
-void GamePlaySceneCleaning::toolFollowUp(int t) {
-    const ToolFollowUp& row = kToolFollowUps[t];
-    engine::Node* tool = buttonTool(t).tool();
-    if (!tool) return;
-    if (t + 1 < 4) {
-        tool->runAction(Sequence::create(
-            DelayTime::create(row.cheerWait), CallFunc::create([this] { levels::cheer(*this); }),
-            DelayTime::create(row.nextWait), CallFunc::create([this, t] {
-                playButtons(numbered("btnAni", t + 3), true);
-                buttonTool(t + 1).setReady(0, true);
-            })));
-        return;
-    }
-    // The shower was the last tool: the button bar goes, the second basket comes.
-    tool->runAction(Sequence::create(DelayTime::create(row.cheerWait), CallFunc::create([this] {
-                                         screens::pauseAt(buttonTimeline, kFirstFrame);
-                                         levels::cheer(*this);
-                                         screens::pauseAt(buttonTimeline, kFirstFrame);
-                                     }),
-                                     DelayTime::create(kFridgeBasketWait),
-                                     CallFunc::create([this] { playLevel("baksetCome2", false); }),
-                                     DelayTime::create(kFridgeThingsWait), CallFunc::create([this] {
-                                         playLevel("fitemAni1", true);
-                                         fridgeCarry.setReady(0, true);
-                                         fridgeCarry.recordHomes();
-                                     })));
-}
-
-void GamePlaySceneCleaning::fridgeFollowUp(int i) {
-    if (i + 1 < kFridgeThings) {
-        offerNext(numbered("fitemAni", i + 2));
-        fridgeCarry.setReady(i + 1, true);
-        return;
-    }
-    rewardThen(Sequence::create(DelayTime::create(kBasketGo2Wait),
-                                CallFunc::create([this] { playLevel("basketGo2", false); }),
-                                DelayTime::create(kTowelComeWait), CallFunc::create([this] {
-                                    playLevel("towelCome", false);
-                                    playLevel("towelAni", true);
-                                    rub(Tool::Towel).setReady(0, true);
-                                }),
-                                DelayTime::create(kTowelReadyWait)));
-}
-
-void GamePlaySceneCleaning::towelFollowUp() {
-    if (!towel) return;
-    towel->runAction(Sequence::create(CallFunc::create([this] {
-                                          levels::cheer(*this);
-                                          playLevel("fridgeClose", false);
-                                      }),
-                                      DelayTime::create(kCabinetComeWait),
-                                      CallFunc::create([this] { playLevel("citemCome1", false); }),
-                                      DelayTime::create(kCabinetReadyWait),
-                                      CallFunc::create([this] {
-                                          playLevel("citemAni1", true);
-                                          cabinetCarry.setReady(0, true);
-                                          cabinetCarry.recordHomes();
-                                      })));
-}
-
-// ---- the cabinet and the dishes ----------------------------------------------------------------
-
-void GamePlaySceneCleaning::cabinetFollowUp(int i) {
-    if (i + 1 < kCabinetThings) {
-        levels::cheer(*this);
-        levels::burst(explosionParticle);
-        runAction(Sequence::create(
-            DelayTime::create(kCabinetComeWait),
-            CallFunc::create([this, i] { playLevel(numbered("citemCome", i + 2), true); }),
-            DelayTime::create(kCabinetReadyWait), CallFunc::create([this, i] {
-                playLevel(numbered("citemAni", i + 2), true);
-                cabinetCarry.setReady(i + 1, true);
-            })));
-        return;
-    }
-    rewardThen(Sequence::create(DelayTime::create(kPlatesComeWait),
-                                CallFunc::create([this] { playLevel("platesBgCome", false); }),
-                                DelayTime::create(kPlatesReadyWait), CallFunc::create([this] {
-                                    playLevel("plateAni1", true);
-                                    plateCarry.setReady(0, true);
-                                    plateCarry.recordHomes();
-                                })));
-}
-
-void GamePlaySceneCleaning::plateFollowUp(int k) {
-    offerNext(numbered("cleanerAni", k + 1));
-    cleaner.setReady(k, true);
-}
-
-void GamePlaySceneCleaning::spongeFollowUp(int k) {
-    if (!sponge) return;
-    sponge->runAction(Sequence::create(CallFunc::create([this] { levels::cheer(*this); }),
-                                       DelayTime::create(kTapHandWait), CallFunc::create([this, k] {
-                                           showHandAt(kHandAtTap);
-                                           tap.setReady(k, true);
-                                       }),
-                                       DelayTime::create(kTapHandWait)));
-}
-
-void GamePlaySceneCleaning::cleanPlateFollowUp(int k) {
-    if (k + 1 < kPlates) {
-        offerNext(numbered("plateAni", k + 2));
-        plateCarry.setReady(k + 1, true);
-        return;
-    }
-    rewardThen(Sequence::create(DelayTime::create(kLevelEndWait),
-                                CallFunc::create([this] { levelEnd(); })));
-}
-
-void GamePlaySceneCleaning::levelEnd() { kit::showLevelComplete(*this, kLevelNumber); }
 
 // ---- helpers -----------------------------------------------------------------------------------
 
@@ -458,24 +328,4 @@ bool GamePlaySceneCleaning::isRubSoundOn() const {
     for (const kit::Rub& tool : rubs)
         if (tool.isSoundOn()) return true;
     return false;
-}
-
-void GamePlaySceneCleaning::offerNext(const std::string& animation) {
-    levels::cheer(*this);
-    levels::burst(explosionParticle);
-    playLevel(animation, true);
-}
-
-void GamePlaySceneCleaning::rewardThen(engine::Sequence* sequence) {
-    levels::reward(*this, explosionParticle);
-    levels::cheer(*this);
-    runAction(sequence);
-}
-
-void GamePlaySceneCleaning::playLevel(const std::string& animation, bool loop) {
-    screens::play(levelTimeline, animation, loop);
-}
-
-void GamePlaySceneCleaning::playButtons(const std::string& animation, bool loop) {
-    screens::play(buttonTimeline, animation, loop);
 }

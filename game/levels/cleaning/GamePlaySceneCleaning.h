@@ -11,23 +11,26 @@
 // the progress bar, three pressed controls. Each step is made ready only by the end of the one
 // before it, so nothing can be skipped but by the frame's next button.
 //
-// Timed steps run as action sequences on this layer, except where they belong to a node: a
+// Every timed step (the entry, the girl's loop, each follow-up, the controls' work) is a list
+// of kit steps in the same tables, run on this layer except where it belongs to a node: a
 // tool's completion runs on the tool, the rinse on the plate's foam.
-#include <string>
+#include <span>
 
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
+#include "game/frame/LevelServices.h"
 #include "game/levels/cleaning/CleaningTables.h"
 #include "game/levels/kit/Carry.h"
+#include "game/levels/kit/Children.h"
 #include "game/levels/kit/Press.h"
 #include "game/levels/kit/Rub.h"
+#include "game/levels/kit/Steps.h"
 
 namespace engine {
 class Node;
 class ParticleSystem;
 class PhysicsWorld;
 class Scene;
-class Sequence;
 class Timeline;
 }  // namespace engine
 
@@ -78,13 +81,11 @@ public:
     engine::Vec2 getCabinetItemHomePos(int i) const { return cabinetCarry.home(i); }
     engine::Vec2 getPlateHomePos(int k) const { return plateCarry.home(k); }
     engine::Vec2 getCleanPlateHomePos(int k) const { return cleanPlateCarry.home(k); }
-    engine::Node* getLevelNode() const { return levelNode; }
     engine::Node* getProgressBar() const { return progressBar; }
     engine::Node* getProgressFill() const { return progressFill; }
-    engine::Timeline* getLevelTimeline() const { return levelTimeline; }
     engine::Timeline* getButtonTimeline() const { return buttonTimeline; }
-    engine::Timeline* getGirlTimeline() const { return girlTimeline; }
-    engine::Timeline* getGirlBreathTimeline() const { return girlBreathTimeline; }
+    engine::Timeline* getGirlTimeline() const { return girl.gestures; }
+    engine::Timeline* getGirlBreathTimeline() const { return girl.breathing; }
     engine::Timeline* getCurtainsTimeline() const { return curtainsTimeline; }
     engine::Node* getPlate(int k) const {
         return k >= 0 && k < cleaning::kPlates ? plates[k] : nullptr;
@@ -93,6 +94,9 @@ public:
         return k >= 0 && k < cleaning::kPlates ? cleanPlates[k] : nullptr;
     }
     engine::ParticleSystem* getExplosionParticle() const { return explosionParticle; }
+
+    // The level's nodes in its scene file, for its asset declaration and its look-ups.
+    static std::span<const kit::Child<GamePlaySceneCleaning>> children();
 
     GamePlaySceneCleaning();
 
@@ -105,45 +109,27 @@ protected:
     void onCameraTapped() override;
 
 private:
-    void lookUpNodes();
-    void attachKit();
+    // The carry families, the rubbing tools and the pressed controls, with their follow-ups.
+    void attachFamilies();
+    void attachTools();
+    void attachControls();
 
-    // Follow-ups and completion sequences.
-    void floorFollowUp(int i);
-    void toolFollowUp(int t);
-    void fridgeFollowUp(int i);
-    void towelFollowUp();
-    void cabinetFollowUp(int i);
-    void plateFollowUp(int k);
-    void spongeFollowUp(int k);
-    void cleanPlateFollowUp(int k);
-    void levelEnd();
-
-    // A step done and the next thing offered: a cheer, the burst, its animation looped.
-    void offerNext(const std::string& animation);
-    // The last of a family done: the reward (the completion sound and the burst) and a cheer,
-    // then the sequence that brings the next task, run on the layer.
-    void rewardThen(engine::Sequence* sequence);
-    // Small helpers that tolerate a scene file lacking a node.
-    void playLevel(const std::string& animation, bool loop);
-    void playButtons(const std::string& animation, bool loop);
+    // What a step's Call asks of the level.
+    void onCue(cleaning::Cue cue, int slot);
     kit::Rub& rub(Tool tool) { return rubs[static_cast<int>(tool)]; }
     // The tool of task button t + 2 (t = 0 .. 3: dust brush, wiper, spider brush, shower).
     kit::Rub& buttonTool(int t) { return rubs[t]; }
 
     // ---- the level's members (nodes are owned by the tree)
-    engine::Node* levelNode = nullptr;
     engine::Node* progressBar = nullptr;
     engine::Node* progressFill = nullptr;
     engine::Timeline* buttonTimeline = nullptr;
-    engine::Timeline* levelTimeline = nullptr;
     engine::Node* taskButtons[cleaning::kTaskButtons] = {};
     engine::Node* taskButtonIcons[cleaning::kTaskButtons] = {};
     engine::Node* buttonBar = nullptr;
     engine::Node* girlNode = nullptr;
     engine::Node* curtainsNode = nullptr;
-    engine::Timeline* girlTimeline = nullptr;
-    engine::Timeline* girlBreathTimeline = nullptr;
+    levels::Character girl;
     engine::Timeline* curtainsTimeline = nullptr;
     engine::Node* basketNode = nullptr;
     engine::Node* fridgeBasketNode = nullptr;
@@ -170,7 +156,6 @@ private:
     engine::Node* cabinetItems[cleaning::kCabinetThings] = {};
     engine::Node* plates[cleaning::kPlates] = {};
     engine::Node* cleanPlates[cleaning::kPlates] = {};  // the same nodes as `plates`
-    engine::ParticleSystem* explosionParticle = nullptr;
     engine::ParticleSystem* waterBubbles = nullptr;
     engine::ParticleSystem* cabinetBubbles = nullptr;
     engine::ParticleSystem* dustParticle = nullptr;
@@ -178,6 +163,8 @@ private:
     engine::ParticleSystem* fridgeBubbles = nullptr;
     engine::ParticleSystem* spongeBubbles = nullptr;
 
+    // Every timed step: the entry, the girl's loop, the follow-ups, the controls' work.
+    kit::StepRunner steps;
     // The mechanisms: their nodes, homes, ready and dragging flags and current indices.
     kit::Press basketTask{cleaning::kBasketTaskRow};
     kit::Carry floorCarry{cleaning::kFloorRow};

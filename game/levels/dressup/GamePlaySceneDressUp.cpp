@@ -6,36 +6,20 @@
 #include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"
-#include "game/base/StoredKeys.h"
 #include "game/frame/LevelServices.h"
 #include "game/levels/kit/LevelEnd.h"
 
 using namespace dressup;
-using engine::CallFunc;
-using engine::DelayTime;
-using engine::Sequence;
 using screens::numbered;
 
 namespace {
 
 constexpr const char* kScreen = GamePlaySceneDressUp::kFrame.layerName;
-constexpr int kHandOnScene = 2;
 constexpr int kCharLoopTag = 4;  // the second character's gesture loop on the layer
 
 engine::AssetDeclaration declaration() {
     engine::SceneFileNeeds level{.file = kLevelFile};
-    level.children = {"curtains",     "selecItem1", "char1",    "char2",     "doneBtn",
-                      "doneBtn2",     "grid",       "grid/up",  "grid/down", "buttonGrid",
-                      kSprinkleLayer, "bar",        "bar/bar1", "moreGames"};
-    for (const CategorySlot& slot : kDecorLayers) level.children.push_back(slot.path);
-    for (const char* item : kHandItems)
-        level.children.push_back(std::string("char2/") + kCandyBone + "/" + item);
-    level.children.push_back(std::string("char2/") + kCandyBone + "/" + kExtraItem);
-    for (int n = 1; n <= kCategories; ++n) {
-        level.children.push_back(numbered("handP", n));
-        level.children.push_back(numbered("rect", n));
-        level.children.push_back(numbered("buttonGrid/btn", n));
-    }
+    kit::declare(GamePlaySceneDressUp::children(), level.children);
     for (const char* a : kLevelAnimations) level.animations.push_back(a);
 
     engine::AssetDeclaration d{.screen = kScreen, .sceneFiles = {level}};
@@ -70,77 +54,75 @@ GamePlaySceneDressUp* GamePlaySceneDressUp::create() {
     return createFrameLayer<GamePlaySceneDressUp>(nullptr);
 }
 
+std::span<const kit::Child<GamePlaySceneDressUp>> GamePlaySceneDressUp::children() {
+    using L = GamePlaySceneDressUp;
+    static constexpr kit::Child<L> kChildren[] = {
+        kit::child<&L::curtainsNode>("curtains"),
+        kit::child<&L::chosenSprite>("selecItem1"),
+        kit::child<&L::charNodes>("char", 2),
+        kit::child<&L::roomDoneButton>("doneBtn"),
+        kit::child<&L::candyDoneButton>("doneBtn2"),
+        kit::child<&L::gridNode>("grid"),
+        kit::child<&L::pageUp>("grid/up"),
+        kit::child<&L::pageDown>("grid/down"),
+        kit::child<&L::buttonGridNode>("buttonGrid"),
+        kit::child<&L::sprinkleLayer>(kSprinkleLayer),
+        kit::child<&L::barNode>("bar"),
+        kit::declared<L>("bar/bar1"),
+        kit::declared<L>(frames::kMoreAppsChild),
+        kit::child<&L::decorLayers>("", kDecorLayers),
+        kit::child<&L::handItems>(kCandyBone, kHandItems),
+        kit::child<&L::extraItemNode>(kExtraItem),
+        kit::child<&L::hands>("handP", kCategories),
+        kit::child<&L::zones>("rect", kCategories),
+        kit::child<&L::categoryButtons>("buttonGrid/btn", kCategories),
+    };
+    return kChildren;
+}
+
 bool GamePlaySceneDressUp::init() {
-    LevelFile level;
-    if (!initEntryLevel(kHandOnScene, "level4", level)) return false;
-    levelNode = level.node;
-    levelTimeline = level.timeline;
+    if (!initLevel(nullptr)) return false;
+    kit::lookUp(*this, levelNode, children());
 
-    explosionParticle = levels::addRewardBurst(this);
-
-    curtainsNode = levelChild(levelNode, "curtains");
+    steps.attach(this, explosionParticle, [this](int cue, int) { onCue(static_cast<Cue>(cue)); });
+    steps.setTimeline(kit::kLevelTimeline, levelTimeline);
     curtainsTimeline = screens::runTimelinePaused(curtainsNode, kCurtainsFile, 0);
     screens::play(curtainsTimeline, "curtainAni", true);
+    screens::setShown(chosenSprite, false);
+    if (chosenSprite) chosenSprite->setLocalZOrder(kChosenZ);
+    characters.setUp(charNodes[0], charNodes[1], kCharFiles, /*gesturesAtFirstFrame=*/true);
+    steps.setTimeline(kSecondCharacterTimeline, characters.gestures(1));
 
-    engine::Sprite* chosen = levelSprite(levelNode, "selecItem1");
-    screens::setShown(chosen, false);
-    if (chosen) chosen->setLocalZOrder(kChosenZ);
-
-    for (int n = 0; n < 2; ++n) {
-        charNodes[n] = levelChild(levelNode, numbered("char", n + 1));
-        charTimelines[n] = screens::runTimelinePaused(charNodes[n], kCharFiles[n], 0);
-        charBreathTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
-        screens::play(charBreathTimelines[n], "breathing", true);
-    }
-
-    lookUpCatalogue();
-    decorate.setChosen(chosen);
-
-    engine::Node* bones = charNodes[1] ? levelChild(charNodes[1], kCandyBone) : nullptr;
-    for (size_t k = 0; k < handItems.size(); ++k) {
-        handItems[k] = bones ? levelSprite(bones, kHandItems[k]) : nullptr;
-        screens::setShown(handItems[k], false);
-    }
-    extraItemNode = bones ? levelSprite(bones, kExtraItem) : nullptr;
+    attachCatalogue();
+    for (engine::Sprite* copy : handItems) screens::setShown(copy, false);
     screens::setShown(extraItemNode, false);
-
-    barNode = levelChild(levelNode, "bar");
     screens::setShown(barNode, false);
     if (barNode) barNode->setLocalZOrder(kBarZ);
-
-    adoptMoreAppsButton(levelNode);
     return true;
 }
 
-void GamePlaySceneDressUp::lookUpCatalogue() {
+void GamePlaySceneDressUp::attachCatalogue() {
     decorate.attach(
         this, explosionParticle, [this](int c) { categoryDropped(c); },
         [this](int c, int item) { decorationApplied(c, item); });
     for (int c = 0; c < kCategories; ++c) {
-        engine::Node* hand = levelChild(levelNode, numbered("handP", c + 1));
-        screens::setShown(hand, false);
-        decorLayers[c] = levelSprite(levelNode, kDecorLayers[c].path);
-        if (decorLayers[c] && kDecorLayers[c].scaledToOne) decorLayers[c]->setScale(1);
-        decorate.setCategory(c, hand, levelChild(levelNode, numbered("rect", c + 1)),
-                             decorLayers[c]);
+        screens::setShown(hands[c], false);
+        if (decorLayers[c] && kDecorLayerScaledToOne[c]) decorLayers[c]->setScale(1);
+        decorate.setCategory(c, hands[c], zones[c], decorLayers[c]);
     }
-    sprinkleLayer = levelSprite(levelNode, kSprinkleLayer);
     screens::setShown(sprinkleLayer, false);
 
-    doneButton = levelChild(levelNode, "doneBtn");
-    screens::setShown(doneButton, false);
-    doneButton2 = levelChild(levelNode, "doneBtn2");
-    screens::setShown(doneButton2, true);
-    if (doneButton2) doneButton2->setPosition(kDone2Start);
+    roomDone.attach(steps, decorate);
+    roomDone.setButton(roomDoneButton);
+    candyDone.attach(steps, decorate);
+    candyDone.setButton(candyDoneButton);
 
-    gridNode = levelChild(levelNode, "grid");
     screens::setShown(gridNode, false);
-    buttonGridNode = levelChild(levelNode, "buttonGrid");
     decorate.setButtonGrid(buttonGridNode);
-    for (int i = 0; i < kCategories; ++i)
-        decorate.setButton(i, levelChild(buttonGridNode, numbered("btn", i + 1)));
-    decorate.setGrid(gridNode, levelChild(gridNode, "up"), levelChild(gridNode, "down"));
+    for (int i = 0; i < kCategories; ++i) decorate.setButton(i, categoryButtons[i]);
+    decorate.setGrid(gridNode, pageUp, pageDown);
     decorate.makeThumbnails();
+    decorate.setChosen(chosenSprite);
 }
 
 // ---- entry -------------------------------------------------------------------------------------
@@ -148,17 +130,13 @@ void GamePlaySceneDressUp::lookUpCatalogue() {
 void GamePlaySceneDressUp::onEnterTransitionDidFinish() {
     GameplayFrame::onEnterTransitionDidFinish();
     decorate.swingHands();
-    playEffect(kStartSound);
-    runAction(Sequence::create(DelayTime::create(kButtonsComeWait), CallFunc::create([this] {
-                                   screens::play(levelTimeline, "btnsCome1", false);
-                                   charAni();
-                               })));
+    steps.run(this, kEntrySteps);
     // The first character's loop; the second one's starts with the buttons.
-    levels::runCharacterDuet(this, charTimelines[0], nullptr);
+    levels::runCharacterDuet(this, characters.gestures(0), nullptr);
 }
 
 void GamePlaySceneDressUp::charAni() {
-    charLoopAction = levels::runCharacterDuet(this, nullptr, charTimelines[1]);
+    charLoopAction = levels::runCharacterDuet(this, nullptr, characters.gestures(1));
     // The finale stops it through its tag: the pointer dangles once home stops every action.
     charLoopAction->setTag(kCharLoopTag);
 }
@@ -166,8 +144,8 @@ void GamePlaySceneDressUp::charAni() {
 // ---- touches -----------------------------------------------------------------------------------
 
 bool GamePlaySceneDressUp::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {
-    if (doneReady && screens::touched(doneButton, point)) roomDone();
-    if (doneReady2 && screens::touched(doneButton2, point)) finale();
+    roomDone.tryPress(point);
+    candyDone.tryPress(point);
     if (decorate.touchBegan(point) == kit::Decorate::Began::Button) return false;
     return true;
 }
@@ -183,19 +161,9 @@ void GamePlaySceneDressUp::onSceneTouchEnded(engine::Touch*, const engine::Vec2&
 // ---- decorations -------------------------------------------------------------------------------
 
 void GamePlaySceneDressUp::categoryDropped(int) {
-    // One room decoration is enough for the room's done button, and every later drop offers it
-    // again (at scale 0 once it has been pressed).
-    if (!decorate.allPending(kRoomGroup.first, kRoomGroup.end)) {
-        doneReady = true;
-        screens::setShown(doneButton, true);
-        decorate.clearPending(kRoomGroup.first, kRoomGroup.end);
-    }
-    if (decorate.nonePending(kCandyGroup.first, kCandyGroup.end)) {
-        doneReady2 = true;
-        screens::setShown(doneButton2, true);
-        if (doneButton2) doneButton2->setPosition(kDone2Shown);
-        decorate.clearPending(kCandyGroup.first, kCandyGroup.end);
-    }
+    // Every later drop offers the room's button again, at scale 0 once it has been pressed.
+    roomDone.categoryDropped();
+    candyDone.categoryDropped();
 }
 
 void GamePlaySceneDressUp::decorationApplied(int c, int item) {
@@ -211,41 +179,23 @@ void GamePlaySceneDressUp::decorationApplied(int c, int item) {
     screens::setShown(sprinkleLayer, true);
 }
 
-// ---- the done buttons --------------------------------------------------------------------------
+// ---- cues --------------------------------------------------------------------------------------
 
-void GamePlaySceneDressUp::roomDone() {
-    doneReady = false;
-    decorate.closeWith(doneButton);
-    screens::play(levelTimeline, "btnsGo1", false);
-    runAction(Sequence::create(
-        DelayTime::create(kCandyComeWait),
-        CallFunc::create([this] { screens::play(levelTimeline, "candyCome", false); }),
-        DelayTime::create(kRoomRewardWait),
-        CallFunc::create([this] { levels::reward(*this, explosionParticle); })));
-}
-
-void GamePlaySceneDressUp::finale() {
-    doneReady2 = false;
-    decorate.closeForGood(doneButton2);
-    stopActionByTag(kCharLoopTag);
-    charLoopAction = nullptr;
-    screens::play(levelTimeline, "btnsGo2", false);
-    runAction(Sequence::create(DelayTime::create(kFinaleShowWait), CallFunc::create([this] {
-                                   screens::setShown(extraItemNode, true);
-                                   for (engine::Sprite* copy : handItems)
-                                       screens::setShown(copy, true);
-                               }),
-                               DelayTime::create(kFinaleEatWait), CallFunc::create([this] {
-                                   screens::play(charTimelines[1], "ani1", false);
-                                   playEffect(kEatSound);
-                               }),
-                               DelayTime::create(kFinaleEndWait),
-                               CallFunc::create([this] { levelEnd(); })));
-}
-
-void GamePlaySceneDressUp::levelEnd() {
-    playEffect(kFinalisedSound);
-    levels::burst(explosionParticle);
-    kit::showLevelComplete(*this, kLevelNumber, /*lastLevel=*/true);
-    levels::burst(explosionParticle);
+void GamePlaySceneDressUp::onCue(Cue cue) {
+    switch (cue) {
+        case Cue::SecondCharacterLoop:
+            charAni();
+            break;
+        case Cue::StopSecondCharacterLoop:
+            stopActionByTag(kCharLoopTag);
+            charLoopAction = nullptr;
+            break;
+        case Cue::ShowCopiesInHand:
+            screens::setShown(extraItemNode, true);
+            for (engine::Sprite* copy : handItems) screens::setShown(copy, true);
+            break;
+        case Cue::LevelEnd:
+            kit::showLevelComplete(*this, kLevelNumber, /*lastLevel=*/true);
+            break;
+    }
 }

@@ -7,19 +7,24 @@
 // Built on the gameplay frame (buttons made on entry, the camera usable from the start, the
 // touch prologue, the exit dialog). The catalogue is kit::Decorate serving
 // dressup::kDecorateRow; the level adds what a decoration changes besides its slot (the copy
-// in the hand, category 6's sprinkles) and the two done buttons:
+// in the hand, category 6's sprinkles), and two kit::DoneButton rows close it:
 //   doneBtn   shown by the first room decoration; it sends the room's buttons away and brings
 //             the candy in
 //   doneBtn2  waits below the screen until all four candy categories were used, then stands at
 //             (263, 45); it runs the finale and the popup
-// Every timed step is an action sequence on this layer; leaving the level (home, next, the
+// Every timed step is a list of kit steps run on this layer; leaving the level (home, next, the
 // popup) ends them all, as it stops every action of the level's tree.
 #include <array>
+#include <span>
 
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
+#include "game/frame/LevelServices.h"
 #include "game/levels/dressup/DressUpTables.h"
+#include "game/levels/kit/Children.h"
 #include "game/levels/kit/Decorate.h"
+#include "game/levels/kit/DoneButton.h"
+#include "game/levels/kit/Steps.h"
 
 namespace engine {
 class Action;
@@ -50,25 +55,22 @@ public:
 
     // ---- state, for tests and tools
     const kit::Decorate& catalogue() const { return decorate; }
-    bool isDoneReady() const { return doneReady; }
-    bool isDoneReady2() const { return doneReady2; }
-    engine::Node* getLevelNode() const { return levelNode; }
-    engine::Timeline* getLevelTimeline() const { return levelTimeline; }
+    bool isDoneReady() const { return roomDone.isOffered(); }
+    bool isDoneReady2() const { return candyDone.isOffered(); }
     engine::Timeline* getCurtainsTimeline() const { return curtainsTimeline; }
-    engine::Timeline* getCharTimeline(int n) const {
-        return n == 0 || n == 1 ? charTimelines[n] : nullptr;
-    }
-    engine::Timeline* getCharBreathTimeline(int n) const {
-        return n == 0 || n == 1 ? charBreathTimelines[n] : nullptr;
-    }
+    engine::Timeline* getCharTimeline(int n) const { return characters.gestures(n); }
+    engine::Timeline* getCharBreathTimeline(int n) const { return characters.breathing(n); }
     engine::Sprite* getDecorLayer(int c) const {
         return c >= 0 && c < dressup::kCategories ? decorLayers[c] : nullptr;
     }
     engine::Sprite* getHandItem(int k) const { return k >= 0 && k < 4 ? handItems[k] : nullptr; }
     engine::Sprite* getExtraItem() const { return extraItemNode; }
     engine::Sprite* getSprinkleLayer() const { return sprinkleLayer; }
-    engine::Node* getDoneButton() const { return doneButton; }
-    engine::Node* getDoneButton2() const { return doneButton2; }
+    engine::Node* getDoneButton() const { return roomDone.button(); }
+    engine::Node* getDoneButton2() const { return candyDone.button(); }
+
+    // The level's nodes in its scene file, for its asset declaration and its look-ups.
+    static std::span<const kit::Child<GamePlaySceneDressUp>> children();
 
     GamePlaySceneDressUp();
 
@@ -80,34 +82,38 @@ protected:
     void setScreenshotHidden(bool hidden) override { decorate.setScreenshotHidden(hidden); }
 
 private:
-    void lookUpCatalogue();
+    void attachCatalogue();
     void categoryDropped(int c);
     void decorationApplied(int c, int item);
-    void roomDone();
-    void finale();
-    void levelEnd();
+    // What a step's Call asks of the level.
+    void onCue(dressup::Cue cue);
 
     // ---- the level's members (nodes are owned by the tree)
-    engine::Node* levelNode = nullptr;
-    engine::Timeline* levelTimeline = nullptr;
     engine::Node* curtainsNode = nullptr;
     engine::Timeline* curtainsTimeline = nullptr;
     engine::Node* charNodes[2] = {};
-    engine::Timeline* charTimelines[2] = {};
-    engine::Timeline* charBreathTimelines[2] = {};
+    levels::Characters characters;
     engine::Action* charLoopAction = nullptr;  // run by the layer; null once stopped
-    engine::ParticleSystem* explosionParticle = nullptr;
     std::array<engine::Sprite*, dressup::kCategories> decorLayers{};
     std::array<engine::Sprite*, 4> handItems{};
     engine::Sprite* extraItemNode = nullptr;
     engine::Sprite* sprinkleLayer = nullptr;
+    engine::Sprite* chosenSprite = nullptr;
+    std::array<engine::Node*, dressup::kCategories> hands{};
+    std::array<engine::Node*, dressup::kCategories> zones{};
     engine::Node* buttonGridNode = nullptr;
+    std::array<engine::Node*, dressup::kCategories> categoryButtons{};
     engine::Node* gridNode = nullptr;
-    engine::Node* doneButton = nullptr;
-    engine::Node* doneButton2 = nullptr;
+    engine::Node* pageUp = nullptr;
+    engine::Node* pageDown = nullptr;
+    engine::Node* roomDoneButton = nullptr;
+    engine::Node* candyDoneButton = nullptr;
     engine::Node* barNode = nullptr;
-    bool doneReady = false;
-    bool doneReady2 = false;
+    // Every timed step: the entry and the done buttons' steps.
+    kit::StepRunner steps;
     // The catalogue: thumbnails, page and category, the pick, the drag, the pending flags.
     kit::Decorate decorate{dressup::kDecorateRow};
+    // The room's done button and the candy's (doneBtn, doneBtn2).
+    kit::DoneButton roomDone{dressup::kRoomDoneRow};
+    kit::DoneButton candyDone{dressup::kCandyDoneRow};
 };

@@ -2,9 +2,9 @@
 // Press: a control that, touched while it is ready, runs a timed step: a task button that
 // calls the next task in, a spray, a tap, a stove or oven switch, a spoon, a machine switch.
 // The touch plays the row's sound, shows the row's pause frame, hides the hint hand and clears
-// the ready flag; the step itself is the row's list of steps, run as one action sequence on
-// the level, on the control, or on a node the level names, and the level hears back at the
-// list's Done step. The touch gate stays open throughout: touches during the step reach the
+// the ready flag; the step itself is the row's list of kit steps (Steps.h), run on the level,
+// on the control, or on a node the level names, and the level hears back at the list's Done
+// step. The touch gate stays open throughout: touches during the step reach the
 // handlers and find nothing ready.
 //
 // One Press serves one constexpr PressRow. A slot is one use of the same control (the spray
@@ -12,8 +12,7 @@
 // hits runs. Two uses of one control that must follow each other (a machine's first and
 // second run) are two rows: the first's Done makes the second ready.
 //
-// Names in the steps are played on the level timeline given to attach(); a numbered name takes
-// the slot's number (i + 1).
+// The steps run for the slot: a numbered name takes the slot's number (i + 1).
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -21,35 +20,15 @@
 
 #include "engine/base/Geometry.h"
 #include "game/levels/kit/Carry.h"
+#include "game/levels/kit/Steps.h"
 
 namespace engine {
 class Node;
-class ParticleSystem;
 class Timeline;
 }  // namespace engine
 class GameplayFrame;
 
 namespace kit {
-
-enum class PressStepKind : uint8_t {
-    Play,         // the animation once, on the level timeline
-    PlayLooped,   // the animation looped
-    Sound,        // an effect once
-    SoundLooped,  // an effect looped
-    Wait,         // `seconds`
-    StopSounds,   // every effect
-    Reward,       // the completion sound and the level's burst
-    Cheer,        // a random expression sound
-    FadeOut,      // the node running the step fades out over `seconds`
-    Done,         // the level's call-back
-};
-
-struct PressStep {
-    PressStepKind kind;
-    const char* name = nullptr;  // animation or sound
-    bool numbered = false;       // the animation's name takes the slot's number
-    double seconds = 0;
-};
 
 // Who runs the step.
 enum class PressRunner : uint8_t {
@@ -65,15 +44,8 @@ struct PressRow {
     const char* sound = kPickSound;
     int pauseFrame = -1;  // shown on the pause timeline when touched; < 0: none
     PressRunner runner = PressRunner::Level;
-    std::span<const PressStep> steps = {};
+    std::span<const Step> steps = {};
 };
-
-// A step list run as one action sequence on `runner`: what a press runs after the touch, and
-// what a level runs to end a step of its own (candy making's step ends). Numbered names take
-// slot + 1; the Done step calls `done`. Instant steps due at the same moment run in one frame.
-void runSteps(engine::Node* runner, std::span<const PressStep> steps, GameplayFrame* level,
-              engine::Timeline* timeline, engine::ParticleSystem* burst, int slot,
-              std::function<void()> done);
 
 class Press {
 public:
@@ -82,11 +54,10 @@ public:
 
     explicit Press(const PressRow& row);
 
-    // The level (sounds, hint hand, the layer that runs Level steps), the timeline the steps'
-    // animations play on (may be null), the reward burst (may be null) and the call-back.
-    void attach(GameplayFrame* level, engine::Timeline* timeline, engine::ParticleSystem* burst,
-                Done onDone);
-    // The timeline the row's pause frame is shown on, when it is not the animations' one.
+    // The level's step runner (its level plays the sounds, hides the hint hand and runs Level
+    // steps; it may be attached later) and the call-back.
+    void attach(const StepRunner& steps, Done onDone);
+    // The timeline the row's pause frame is shown on, when it is not the level timeline.
     void setPauseTimeline(engine::Timeline* timeline);
     // The node touched, for every slot.
     void setControl(engine::Node* control);
@@ -113,6 +84,7 @@ private:
     };
 
     bool inRange(int i) const { return i >= 0 && i < static_cast<int>(_slots.size()); }
+    GameplayFrame* level() const;
     bool hits(const engine::Vec2& point) const;
     engine::Node* runnerOf(int i) const;
 
@@ -120,10 +92,8 @@ private:
     std::vector<Slot> _slots;
     engine::Node* _control = nullptr;
     int _current = 0;
-    GameplayFrame* _level = nullptr;
-    engine::Timeline* _timeline = nullptr;
+    const StepRunner* _steps = nullptr;
     engine::Timeline* _pauseTimeline = nullptr;
-    engine::ParticleSystem* _burst = nullptr;
     Done _onDone;
 };
 

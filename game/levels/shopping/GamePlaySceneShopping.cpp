@@ -1,40 +1,25 @@
 #include "game/levels/shopping/GamePlaySceneShopping.h"
 
-#include "engine/action/Action.h"
-#include "engine/base/Log.h"
+#include <string>
+
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/AssetDeclaration.h"
-#include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"
 #include "game/frame/LevelServices.h"
 #include "game/levels/kit/LevelEnd.h"
 
 using namespace shopping;
-using engine::CallFunc;
-using engine::DelayTime;
-using engine::Sequence;
 
 namespace {
 
-constexpr const char* kScreen = GamePlaySceneShopping::kFrame.layerName;
 using screens::numbered;
 
 engine::AssetDeclaration declaration() {
     engine::SceneFileNeeds level{
         .file = kLevelFile, .children = {}, .animations = {}, .frames = {}};
-    level.children = {
-        "bg",           "bg/car",
-        "trali",        "scanner",
-        "bag",          "bag/itemScan",
-        "price",        "tag",
-        "tag/price_0",  "money",
-        "dummyMachine", "char1",
-        "char2",        "char2/centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone",
-        "popUp",        "moreGames"};
+    kit::declare(GamePlaySceneShopping::children(), level.children);
     for (int k = 1; k <= kProducts; ++k) {
-        level.children.push_back(numbered("bg/item", k));
-        level.children.push_back(numbered("itemT", k));
         level.animations.push_back(numbered("itemAni", k));
         level.animations.push_back(numbered("itemMove", k));
     }
@@ -82,73 +67,67 @@ GamePlaySceneShopping* GamePlaySceneShopping::create(engine::PhysicsWorld* world
     return createFrameLayer<GamePlaySceneShopping>(world);
 }
 
+std::span<const kit::Child<GamePlaySceneShopping>> GamePlaySceneShopping::children() {
+    using L = GamePlaySceneShopping;
+    static constexpr kit::Child<L> kChildren[] = {
+        kit::checked<L>("bg"),
+        kit::child<&L::carNode>("bg/car"),
+        kit::child<&L::trolleyNode>("trali"),
+        kit::child<&L::scannerNode>("scanner"),
+        kit::child<&L::bagNode>("bag"),
+        kit::child<&L::scanItemSprite>("bag/itemScan"),
+        kit::child<&L::priceSprite>("price"),
+        kit::child<&L::tagNode>("tag"),
+        kit::child<&L::tagPriceSprite>("tag/price_0"),
+        kit::child<&L::moneyNode>("money"),
+        kit::child<&L::cashMachineNode>("dummyMachine"),
+        kit::child<&L::charNodes>("char", 2),
+        kit::child<&L::moneyBoneNode>(kMoneyBone),
+        kit::child<&L::popUpNode>("popUp"),
+        kit::declared<L>(frames::kMoreAppsChild),
+        kit::child<&L::shelfItems>("bg/item", kProducts),
+        kit::child<&L::carriedItems>("itemT", kProducts),
+    };
+    return kChildren;
+}
+
 bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
-    if (!initFrameLayer()) return false;
+    if (!initLevel(world)) return false;
+    kit::lookUp(*this, levelNode, children());
 
-    addCornerPicture();
-    overlayFlag = false;
-
-    registerFrameListeners(world);
-
-    // A scene file that does not load leaves the level empty but its frame working, so home
-    // and next still lead out.
-    levelNode = screens::loadOrEmpty(kLevelFile, kScreen, "level1");
-    addChild(levelNode, 0);
-    engine::Node* bgNode = levelChild(levelNode, "bg");
-
-    explosionParticle = levels::addRewardBurst(this);
-    createTouchParticles();
-
-    levelTimeline = screens::runTimelinePaused(levelNode, kLevelFile, kFirstFrame);
-
-    popUpNode = levelChild(levelNode, "popUp");
     popUpTimeline = screens::runTimeline(popUpNode, kPopUpFile);
-
-    carNode = levelChild(bgNode, "car");
     carTimeline = screens::runTimeline(carNode, kCarFile);
+    characters.setUp(charNodes[0], charNodes[1], kCharFiles);
+    steps.attach(this, explosionParticle,
+                 [this](int cue, int slot) { onCue(static_cast<Cue>(cue), slot); });
+    steps.setTimeline(kit::kLevelTimeline, levelTimeline);
+    steps.setTimeline(kCarTimeline, carTimeline);
+    steps.setTimeline(kPopUpTimeline, popUpTimeline);
 
-    adoptMoreAppsButton(levelNode);
-
-    for (int n = 0; n < 2; ++n) {
-        charNodes[n] = levelChild(levelNode, n == 0 ? "char1" : "char2");
-        charTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
-        charBreathTimelines[n] = screens::runTimeline(charNodes[n], kCharFiles[n]);
-        screens::play(charBreathTimelines[n], "breathing", true);
-    }
-
-    trolleyNode = levelChild(levelNode, "trali");
-    scannerNode = levelChild(levelNode, "scanner");
-    bagNode = levelChild(levelNode, "bag");
-    scanItemSprite = levelSprite(bagNode, "itemScan");
-    priceSprite = levelSprite(levelNode, "price");
-    cashMachineNode = levelChild(levelNode, "dummyMachine");
-
-    products.attach(this, levelTimeline, [this](int i) { productFollowUp(i); });
+    products.attach(this, levelTimeline,
+                    [this](int i) { steps.run(this, kProductFollowUps[i], i + 1); });
     products.setTarget(trolleyNode);
-    tag.attach(this, levelTimeline, [this](int i) { tagFollowUp(i); });
+    tag.attach(this, levelTimeline,
+               [this](int j) { steps.runFollowUp(this, kTagFollowUp, j, kProducts); });
     tag.setTarget(bagNode);
-    engine::Node* tagNode = levelChild(levelNode, "tag");
     screens::setShown(tagNode, true);
-    tagPriceSprite = levelSprite(tagNode, "price_0");
-    for (int k = 1; k <= kProducts; ++k) {
-        engine::Node* shelfItem = levelChild(bgNode, numbered("item", k));
-        screens::setShown(shelfItem, true);
-        products.setThing(k - 1, levelChild(levelNode, numbered("itemT", k)), shelfItem);
-        tag.setThing(k - 1, tagNode);
+    for (int k = 0; k < kProducts; ++k) {
+        screens::setShown(shelfItems[k], true);
+        products.setThing(k, carriedItems[k], shelfItems[k]);
+        tag.setThing(k, tagNode);
     }
 
-    moneyBoneNode = screens::childOf(
-        charNodes[1], "centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone", kScreen,
-        kCharFiles[1]);
     screens::setShown(moneyBoneNode, false);
-    money.attach(this, levelTimeline, [this](int) { paymentFollowUp(); });
-    money.setThing(0, levelChild(levelNode, "money"), moneyBoneNode);
+    money.attach(this, levelTimeline, [this](int) { steps.run(this, kPaid); });
+    money.setThing(0, moneyNode, moneyBoneNode);
     money.setTarget(cashMachineNode);
-    scanner.attach(this, levelTimeline, explosionParticle, nullptr);
-    scanner.setControl(scannerNode);
     money.setHome(0, kMoneyHome);
-
-    createCommonButtons();
+    scanner.attach(steps, [this](int i) {
+        tag.setReady(i, true);
+        // One tag serves every scan: where it stands now is home for all of them.
+        tag.recordHomes();
+    });
+    scanner.setControl(scannerNode);
     return true;
 }
 
@@ -156,31 +135,17 @@ bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
 
 void GamePlaySceneShopping::onEnterTransitionDidFinish() {
     GameplayFrame::onEnterTransitionDidFinish();
-    stopAllEffect();
-    runAction(Sequence::create(CallFunc::create([this] {
-                                   playEffect(kStartSpeech);
-                                   playLevel("charCome", false);
-                                   screens::play(carTimeline, "carAni", true);
-                               }),
-                               DelayTime::create(kEntryWait), CallFunc::create([this] {
-                                   playLevel("itemAni1", false);
-                                   products.setReady(0, true);
-                                   charAni();
-                                   products.recordHomes();
-                               }),
-                               CallFunc::create([this] { playEffect(kShopSpeech); })));
+    steps.run(this, kEntrySteps);
 }
 
-void GamePlaySceneShopping::charAni() {
-    levels::runCharacterDuet(this, charTimelines[0], charTimelines[1]);
-}
+void GamePlaySceneShopping::charAni() { characters.runDuet(this); }
 
 // ---- touches -----------------------------------------------------------------------------------
 
 bool GamePlaySceneShopping::onSceneTouchBegan(engine::Touch*, const engine::Vec2& point) {
     // Products, then the scanner (which lets the tag be tested after it), then tag and money.
     if (products.tryPick(point)) return true;
-    checkScanner(point);
+    scanner.tryPress(point);
     if (tag.tryPick(point)) return true;
     money.tryPick(point);
     return true;
@@ -198,120 +163,38 @@ void GamePlaySceneShopping::onSceneTouchEnded(engine::Touch*, const engine::Vec2
     money.release();
 }
 
-// ---- checkout ----------------------------------------------------------------------------------
+// ---- cues --------------------------------------------------------------------------------------
 
-void GamePlaySceneShopping::checkScanner(const engine::Vec2& point) {
-    // One scan is ready at a time: the one pressed is the scanner's current slot.
-    if (scanner.tryPress(point)) scanSequence(scanner.current());
-}
-
-void GamePlaySceneShopping::scanSequence(int i) {
-    const std::string price = numbered(kPricePrefix, i + 1, kPictureSuffix);
-    runAction(Sequence::create(CallFunc::create([this] {
-                                   playLevel("scannerOn", false);
-                                   playEffect(kScanningSound, true);
-                               }),
-                               DelayTime::create(kScanBeamWait), CallFunc::create([this, price] {
-                                   stopAllEffect();
-                                   if (priceSprite) priceSprite->setTexture(price);
-                                   if (tagPriceSprite) tagPriceSprite->setTexture(price);
-                               }),
-                               DelayTime::create(kScanPriceWait), CallFunc::create([this] {
-                                   levels::reward(*this, explosionParticle);
-                                   levels::cheer(*this);
-                               }),
-                               DelayTime::create(kScanTagComeWait),
-                               CallFunc::create([this] { playLevel("tagCome", false); }),
-                               DelayTime::create(kScanTagReadyWait), CallFunc::create([this, i] {
-                                   playLevel("tagAni", true);
-                                   tag.setReady(i, true);
-                                   // One tag serves every scan: where it stands now is home for all
-                                   // of them.
-                                   tag.recordHomes();
-                               })));
-}
-
-// ---- follow-ups --------------------------------------------------------------------------------
-
-void GamePlaySceneShopping::productFollowUp(int i) {
-    const ProductFollowUp& row = kProductFollowUps[i];
-    if (row.toCheckout) {
-        levels::reward(*this, explosionParticle);
-        levels::cheer(*this);
-        runAction(Sequence::create(DelayTime::create(kCheckoutWait),
-                                   CallFunc::create([this] { playLevel("bgChange", false); }),
-                                   DelayTime::create(kBgChangeWait),
-                                   CallFunc::create([this] { playLevel("bagCome", false); }),
-                                   DelayTime::create(kBagComeWait), CallFunc::create([this] {
-                                       showHandAt(kHandAtScanner);
-                                       scanner.setReady(0, true);
-                                   })));
-        return;
-    }
-    if (row.bgMove) {
-        playLevel(row.bgMove, false);
-        runAction(Sequence::create(DelayTime::create(kBgMoveWait),
-                                   CallFunc::create([this, i] { offerProduct(i + 1); })));
-        return;
-    }
-    offerProduct(i + 1);
-}
-
-void GamePlaySceneShopping::offerProduct(int i) {
-    levels::cheer(*this);
-    levels::burst(explosionParticle);
-    products.setReady(i, true);
-    playLevel(numbered("itemAni", i + 1), true);
-}
-
-void GamePlaySceneShopping::tagFollowUp(int j) {
-    levels::reward(*this, explosionParticle);
-    levels::cheer(*this);
-    if (j + 1 < kProducts) {
-        runAction(Sequence::create(
-            DelayTime::create(kBagGoWait), CallFunc::create([this] { playLevel("bagGo", false); }),
-            DelayTime::create(kBagBackWait), CallFunc::create([this] {
-                playLevel("bagCome", false);
-                if (scanItemSprite)
-                    scanItemSprite->setTexture(
-                        numbered(kScanItemPrefix, scanner.current() + 1, kPictureSuffix));
-            }),
-            DelayTime::create(kNextScanWait), CallFunc::create([this, j] {
-                showHandAt(kHandAtScanner);
-                scanner.setReady(j + 1, true);
-            })));
-        return;
-    }
-    runAction(Sequence::create(
-        DelayTime::create(kPopUpInWait), CallFunc::create([this] {
-            screens::play(popUpTimeline, "in", false);
-            playEffect(kPopUpComeSound);
-        }),
-        DelayTime::create(kPriceSpeechWait), CallFunc::create([this] { playEffect(kPriceSpeech); }),
-        DelayTime::create(kPopUpShownWait),
-        CallFunc::create([this] { screens::play(popUpTimeline, "out", false); }),
-        DelayTime::create(kCashSpeechWait), CallFunc::create([this] {
-            playEffect(kCashSpeech);
-            playLevel("machineOpen", false);
-        }),
-        DelayTime::create(kMoneyReadyWait), CallFunc::create([this] {
-            playLevel("moneyAni", true);
+void GamePlaySceneShopping::onCue(Cue cue, int slot) {
+    switch (cue) {
+        case Cue::FirstProductReady:
+            products.setReady(0, true);
+            charAni();
+            products.recordHomes();
+            break;
+        case Cue::ProductReady:
+            products.setReady(slot, true);
+            break;
+        case Cue::ScanReady:
+            scanner.setReady(slot, true);
+            break;
+        case Cue::ShowPrice: {
+            const std::string price = numbered(kPricePrefix, slot + 1, kPictureSuffix);
+            if (priceSprite) priceSprite->setTexture(price);
+            if (tagPriceSprite) tagPriceSprite->setTexture(price);
+            break;
+        }
+        case Cue::ShowNextScanItem:
+            if (scanItemSprite)
+                scanItemSprite->setTexture(
+                    numbered(kScanItemPrefix, scanner.current() + 1, kPictureSuffix));
+            break;
+        case Cue::MoneyReady:
             money.setReady(0, true);
             screens::setShown(moneyBoneNode, true);
-        })));
-}
-
-void GamePlaySceneShopping::paymentFollowUp() {
-    levels::reward(*this, explosionParticle);
-    levels::cheer(*this);
-    runAction(Sequence::create(DelayTime::create(kLevelEndWait),
-                               CallFunc::create([this] { levelEnd(); })));
-}
-
-void GamePlaySceneShopping::levelEnd() { kit::showLevelComplete(*this, kLevelNumber); }
-
-// ---- helpers -----------------------------------------------------------------------------------
-
-void GamePlaySceneShopping::playLevel(const std::string& animation, bool loop) {
-    screens::play(levelTimeline, animation, loop);
+            break;
+        case Cue::LevelEnd:
+            kit::showLevelComplete(*this, kLevelNumber);
+            break;
+    }
 }

@@ -6,17 +6,21 @@
 //
 // Built on the gameplay frame (buttons, touch prologue, hand pointer, exit dialog). The three
 // carry families are rows of ShoppingTables.h, each served by a kit::Carry, and the scanner a
-// row served by a kit::Press. Every timed step is
-// an action sequence on this layer; leaving the level ends them all, as it stops every action
-// of the level's tree.
+// row served by a kit::Press. Every timed step (the entry, each drop's follow-up, a scan) is a
+// list of kit steps in the same tables, run on this layer; leaving the level ends them all, as
+// it stops every action of the level's tree.
 //
 // Nothing can be taken before the entry sequence makes the first product ready, 3.333 s after
 // the entry transition; products, scans and tags follow in index order.
-#include <string>
+#include <span>
 
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
+#include "game/frame/LevelServices.h"
 #include "game/levels/kit/Carry.h"
+#include "game/levels/kit/Children.h"
+#include "game/levels/kit/Press.h"
+#include "game/levels/kit/Steps.h"
 #include "game/levels/shopping/ShoppingTables.h"
 
 namespace engine {
@@ -54,16 +58,13 @@ public:
     int getScanIndex() const { return scanner.current(); }
     engine::Vec2 getItemHomePos(int i) const { return products.home(i); }
     engine::Vec2 getTagHomePos(int i) const { return tag.home(i); }
-    engine::Node* getLevelNode() const { return levelNode; }
-    engine::Timeline* getLevelTimeline() const { return levelTimeline; }
-    engine::Timeline* getCharTimeline(int n) const {
-        return n == 0 || n == 1 ? charTimelines[n] : nullptr;
-    }
-    engine::Timeline* getCharBreathTimeline(int n) const {
-        return n == 0 || n == 1 ? charBreathTimelines[n] : nullptr;
-    }
+    engine::Timeline* getCharTimeline(int n) const { return characters.gestures(n); }
+    engine::Timeline* getCharBreathTimeline(int n) const { return characters.breathing(n); }
     engine::Timeline* getPopUpTimeline() const { return popUpTimeline; }
     engine::Timeline* getCarTimeline() const { return carTimeline; }
+
+    // The level's nodes in its scene file, for its asset declaration and its look-ups.
+    static std::span<const kit::Child<GamePlaySceneShopping>> children();
 
     GamePlaySceneShopping();
 
@@ -74,24 +75,12 @@ protected:
     void onSceneTouchEnded(engine::Touch* touch, const engine::Vec2& point) override;
 
 private:
-    // Follow-ups and sequences.
-    void checkScanner(const engine::Vec2& point);
-    void scanSequence(int i);
-    void productFollowUp(int i);
-    void offerProduct(int i);
-    void tagFollowUp(int j);
-    void paymentFollowUp();
-    void levelEnd();
-
-    // Small helpers that tolerate a scene file lacking a node.
-    void playLevel(const std::string& animation, bool loop);
+    // What a step's Call asks of the level.
+    void onCue(shopping::Cue cue, int slot);
 
     // ---- the level's members
-    engine::Node* levelNode = nullptr;
-    engine::Timeline* levelTimeline = nullptr;
     engine::Node* charNodes[2] = {};
-    engine::Timeline* charTimelines[2] = {};
-    engine::Timeline* charBreathTimelines[2] = {};
+    levels::Characters characters;
     engine::Node* trolleyNode = nullptr;
     engine::Node* scannerNode = nullptr;
     engine::Sprite* scanItemSprite = nullptr;
@@ -102,13 +91,18 @@ private:
     engine::Sprite* tagPriceSprite = nullptr;
     engine::Node* popUpNode = nullptr;
     engine::Node* carNode = nullptr;
+    engine::Node* tagNode = nullptr;
+    engine::Node* moneyNode = nullptr;
+    engine::Node* shelfItems[shopping::kProducts] = {};    // the products on the shelf
+    engine::Node* carriedItems[shopping::kProducts] = {};  // and as they are carried
     engine::Timeline* popUpTimeline = nullptr;
     engine::Timeline* carTimeline = nullptr;
     // The three carry families: their nodes, homes, flags and current index.
     kit::Carry products{shopping::kShelvesRow};
     kit::Carry tag{shopping::kCheckoutRow};
     kit::Carry money{shopping::kPaymentRow};
+    // Every timed step: the entry, the follow-ups, the scans.
+    kit::StepRunner steps;
     // scanReady and scanIndex: the scanner's slots and its current one.
     kit::Press scanner{shopping::kScannerRow};
-    engine::ParticleSystem* explosionParticle = nullptr;
 };

@@ -1,18 +1,21 @@
 #pragma once
 // The shopping level as data: the three carry families (products into the trolley, the price
 // tag into the bag, the money into the cash machine) as rows that kit::Carry serves, the
-// product follow-ups, the level timeline's pause frames, the hint-hand points and the waits of
-// every timed sequence.
+// scanner as a kit::Press row, the entry and every follow-up as kit steps, the level
+// timeline's pause frames, the hint-hand points and the waits of every timed sequence.
 //
 // Waits are in seconds on the game clock; frames are frames of the "level1.csb" timeline
 // (60 a second), authored to match the waits around them.
 #include <array>
+#include <cstdint>
+#include <span>
 
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
 #include "game/levels/kit/Carry.h"
 #include "game/levels/kit/LevelEnd.h"
 #include "game/levels/kit/Press.h"
+#include "game/levels/kit/Steps.h"
 
 namespace shopping {
 
@@ -36,6 +39,10 @@ inline constexpr const char* kCardSound = "sounds/level1/cardMove.mp3";
 inline constexpr const char* kPopUpComeSound = "sounds/popup-come.mp3";
 inline constexpr const char* kPriceSpeech = "sounds/popUp/price.mp3";
 inline constexpr const char* kLevelDoneSound = kit::kLevelDoneSound;
+
+// The copy of the money in the second character's hand.
+inline constexpr const char* kMoneyBone =
+    "char2/centreBone/rightArmBone/rightArmBone1/rightHandBone/moneyBone";
 
 // ---- pictures set at run time ("price/price" + n + ".png", "itemScan/item" + n + ".png")
 inline constexpr const char* kPricePrefix = "price/price";
@@ -80,6 +87,21 @@ inline constexpr double kLevelEndWait = 1.5;       // the payment's cheer to the
 
 inline constexpr int kLevelNumber = 1;
 inline constexpr int kLevelUpZ = kit::kLevelUpZ;
+
+// ---- the timelines the steps play on besides the level timeline
+inline constexpr int kCarTimeline = 1;    // "level1_car.csb" on the car
+inline constexpr int kPopUpTimeline = 2;  // "popUp.csb" on the price pop-up
+
+// What the level alone does at a step's Call; the run's slot names the thing.
+enum class Cue : uint8_t {
+    FirstProductReady,  // with the characters' idle duet and the products' homes
+    ProductReady,
+    ScanReady,
+    ShowPrice,         // scan slot's price on the screen and on the tag
+    ShowNextScanItem,  // the next product in the bag, to be scanned
+    MoneyReady,
+    LevelEnd,
+};
 
 // ---- the three carry families, served by kit::Carry
 inline constexpr std::array<int, 1> kTagPauseFrames{kTagPauseFrame};
@@ -139,36 +161,116 @@ inline constexpr kit::CarryRow kPaymentRow{
 };
 
 // The scanner, served by kit::Press: scan i is started by touching the scanner while it is
-// ready; the level runs the scan itself.
+// ready; the beam, the price on the tag, the reward, and the tag comes and is ready (the
+// level hears the Done).
+inline constexpr kit::Step kScanSteps[] = {
+    kit::play("scannerOn"),
+    kit::soundLooped(kScanningSound),
+    kit::wait(kScanBeamWait),
+    kit::kStopSounds,
+    kit::call(Cue::ShowPrice),
+    kit::wait(kScanPriceWait),
+    kit::kReward,
+    kit::kCheer,
+    kit::wait(kScanTagComeWait),
+    kit::play("tagCome"),
+    kit::wait(kScanTagReadyWait),
+    kit::loop("tagAni"),
+    kit::kDone,
+};
 inline constexpr kit::PressRow kScannerRow{
     .name = "scanner",
     .slots = kProducts,
     .sound = kPressButtonSound,
+    .steps = kScanSteps,
 };
 
 // Where the money goes back to after a miss: the second character's hand.
 inline constexpr engine::Vec2 kMoneyHome{880, 302};
 
-// ---- what follows a product's drop (0-based product index)
-struct ProductFollowUp {
-    const char* bgMove;  // the store scrolls first, and the next product waits for it
-    bool toCheckout;     // the last product: on to the checkout instead of another product
+// ---- the entry and what follows each drop, as kit steps (Steps.h)
+// The entry: speech, the characters come in, the car drives; the first product after 3.333 s.
+inline constexpr kit::Step kEntrySteps[] = {
+    kit::kStopSounds,
+    kit::kThen,
+    kit::sound(kStartSpeech),
+    kit::play("charCome"),
+    kit::loop("carAni", kCarTimeline),
+    kit::wait(kEntryWait),
+    kit::play("itemAni1"),
+    kit::call(Cue::FirstProductReady),
+    kit::sound(kShopSpeech),
 };
 
-inline constexpr std::array<ProductFollowUp, kProducts> kProductFollowUps{{
-    {nullptr, false},
-    {nullptr, false},
-    {nullptr, false},
-    {nullptr, false},
-    {"bgMove1", false},  // after the fifth product
-    {nullptr, false},
-    {nullptr, false},
-    {nullptr, false},
-    {"bgMove2", false},  // after the ninth
-    {nullptr, false},
-    {nullptr, false},
-    {nullptr, true},  // after the twelfth
-}};
+// The next product offered: a cheer, the burst, it is ready and its animation loops.
+inline constexpr std::array<kit::Step, 4> kOfferProduct{
+    kit::kCheer, kit::kBurst, kit::call(Cue::ProductReady), kit::loopNumbered("itemAni")};
+// After most products, at once.
+inline constexpr auto kNextProduct = kit::join(kOfferProduct, std::array{kit::kThen});
+// After the fifth and the ninth the store scrolls first, and the next product waits for it.
+constexpr std::array<kit::Step, 7> scrollThenOffer(const char* scroll) {
+    return kit::join(std::array{kit::play(scroll), kit::kThen, kit::wait(kBgMoveWait)},
+                     kOfferProduct);
+}
+inline constexpr auto kScrollThenNext1 = scrollThenOffer("bgMove1");
+inline constexpr auto kScrollThenNext2 = scrollThenOffer("bgMove2");
+// After the twelfth: the reward, and on to the checkout, where the first scan is due.
+inline constexpr kit::Step kToCheckout[] = {
+    kit::kReward,
+    kit::kCheer,
+    kit::kThen,
+    kit::wait(kCheckoutWait),
+    kit::play("bgChange"),
+    kit::wait(kBgChangeWait),
+    kit::play("bagCome"),
+    kit::wait(kBagComeWait),
+    kit::hand(kHandAtScanner),
+    kit::call(Cue::ScanReady, 0),
+};
+// What follows product i's drop, run with slot i + 1 (the next product).
+inline constexpr std::array<std::span<const kit::Step>, kProducts> kProductFollowUps{
+    kNextProduct, kNextProduct, kNextProduct,     kNextProduct, kScrollThenNext1, kNextProduct,
+    kNextProduct, kNextProduct, kScrollThenNext2, kNextProduct, kNextProduct,     kToCheckout,
+};
+
+// A tag in the bag: the bag goes and comes back with the next product, whose scan is due;
+// after the last tag the price pop-up, the cash speech and the money.
+inline constexpr kit::Step kNextScan[] = {
+    kit::kReward,
+    kit::kCheer,
+    kit::kThen,
+    kit::wait(kBagGoWait),
+    kit::play("bagGo"),
+    kit::wait(kBagBackWait),
+    kit::play("bagCome"),
+    kit::call(Cue::ShowNextScanItem),
+    kit::wait(kNextScanWait),
+    kit::hand(kHandAtScanner),
+    kit::call(Cue::ScanReady),
+};
+inline constexpr kit::Step kToPayment[] = {
+    kit::kReward,
+    kit::kCheer,
+    kit::kThen,
+    kit::wait(kPopUpInWait),
+    kit::play("in", kPopUpTimeline),
+    kit::sound(kPopUpComeSound),
+    kit::wait(kPriceSpeechWait),
+    kit::sound(kPriceSpeech),
+    kit::wait(kPopUpShownWait),
+    kit::play("out", kPopUpTimeline),
+    kit::wait(kCashSpeechWait),
+    kit::sound(kCashSpeech),
+    kit::play("machineOpen"),
+    kit::wait(kMoneyReadyWait),
+    kit::loop("moneyAni"),
+    kit::call(Cue::MoneyReady),
+};
+inline constexpr kit::FollowUp kTagFollowUp{kNextScan, kToPayment};
+
+// The money in the cash machine: the reward, then the level-complete popup.
+inline constexpr kit::Step kPaid[] = {kit::kReward, kit::kCheer, kit::kThen,
+                                      kit::wait(kLevelEndWait), kit::call(Cue::LevelEnd)};
 
 // The level timeline's animations without a product number, for the asset declaration.
 inline constexpr const char* kFixedLevelAnimations[] = {

@@ -14,15 +14,15 @@
 
 namespace {
 
-using kit::PressStep;
-using Kind = kit::PressStepKind;
+using kit::Step;
+using Kind = kit::StepKind;
 using kit_test::Vec2;
 
 constexpr Vec2 kControlAt{640, 300};
 constexpr const char* kPressSound = "sounds/level1/press-button.mp3";
 constexpr const char* kSpraySound = "sounds/level2/drop.mp3";
 
-constexpr PressStep kSpraySteps[] = {
+constexpr Step kSpraySteps[] = {
     {Kind::Play, "cleanerMove", true},
     {Kind::SoundLooped, kSpraySound},
     {Kind::Wait, nullptr, false, 3.333},
@@ -42,9 +42,11 @@ protected:
         buildLevel("level2.csb");
         control = box(kControlAt, {60, 100});
         burst = levels::addRewardBurst(level);
+        steps.attach(level, burst);
+        steps.setTimeline(kit::kLevelTimeline, timeline);
     }
     void prepare(kit::Press& press) {
-        press.attach(level, timeline, burst, [this](int slot) { done.push_back(slot); });
+        press.attach(steps, [this](int slot) { done.push_back(slot); });
         press.setControl(control);
     }
     int played(const char* file) {
@@ -55,6 +57,7 @@ protected:
 
     engine::Node* control = nullptr;
     engine::ParticleSystem* burst = nullptr;
+    kit::StepRunner steps;
     std::vector<int> done;
 };
 
@@ -95,7 +98,7 @@ TEST_F(PressTest, ATouchOnAReadyControlRunsItsStepsInOrderWithTheGateOpen) {
 // The rinse runs on the plate's foam: it fades there, and it outlives the layer's actions
 // (which the frame's home and next stop), as the step belongs to the node.
 TEST_F(PressTest, AStepRunOnANodeOfTheLevelsChoiceFadesThatNode) {
-    static constexpr PressStep kRinse[] = {
+    static constexpr Step kRinse[] = {
         {Kind::Play, "tabOn", true},
         {Kind::FadeOut, nullptr, false, 3.0},
         {Kind::Wait, nullptr, false, 0.333},
@@ -125,13 +128,13 @@ TEST_F(PressTest, AStepRunOnANodeOfTheLevelsChoiceFadesThatNode) {
 // Candy making's machine switch: a button inside a panel the scene file moves and scales, hit
 // in the panel's space, and run twice by two rows, the first's end making the second ready.
 TEST_F(PressTest, ASwitchInsideAPanelIsHitInThePanelsSpaceAndItsSecondRunFollowsTheFirst) {
-    static constexpr PressStep kFirstRun[] = {
+    static constexpr Step kFirstRun[] = {
         {Kind::Play, "tabOn", true},
         {Kind::Wait, nullptr, false, 3.333},
         {Kind::StopSounds},
         {Kind::Done},
     };
-    static constexpr PressStep kSecondRun[] = {
+    static constexpr Step kSecondRun[] = {
         {Kind::Play, "cleanerMove", true},
         {Kind::Wait, nullptr, false, 3.333},
         {Kind::Reward},
@@ -146,8 +149,8 @@ TEST_F(PressTest, ASwitchInsideAPanelIsHitInThePanelsSpaceAndItsSecondRunFollows
     panel->setScale(2);
     engine::Node* button = box({20, 20}, {30, 30}, panel);  // (510..570, 10..70) on the screen
     kit::Press first(kFirst), second(kSecond);
-    first.attach(level, timeline, burst, [&](int) { second.setReady(0, true); });
-    second.attach(level, timeline, burst, [this](int) { done.push_back(2); });
+    first.attach(steps, [&](int) { second.setReady(0, true); });
+    second.attach(steps, [this](int) { done.push_back(2); });
     first.setControl(button);
     second.setControl(button);
     first.setReady(0, true);
@@ -168,7 +171,7 @@ TEST_F(PressTest, ASwitchInsideAPanelIsHitInThePanelsSpaceAndItsSecondRunFollows
 // A row with a pause frame shows it on the pause timeline when touched (task button 1 stops the
 // button bar's bounce), and every ready slot the touch hits runs.
 TEST_F(PressTest, APauseFrameIsShownOnItsOwnTimelineAndEveryReadySlotHitRuns) {
-    static constexpr PressStep kCall[] = {{Kind::Done}};
+    static constexpr Step kCall[] = {{Kind::Done}};
     static constexpr kit::PressRow kButton{
         .name = "task button", .slots = 2, .pauseFrame = 50, .steps = kCall};
     engine::Node* bar = engine::Node::create();

@@ -79,7 +79,9 @@ protected:
                 rub.setReady(0, true);
                 return [this](Vec2 p) { return rub.tryPick(p); };
             case Kind::PanelControl:
-                press.attach(level, timeline, nullptr, nullptr);
+                steps.attach(level, nullptr);
+                steps.setTimeline(kit::kLevelTimeline, timeline);
+                press.attach(steps, nullptr);
                 press.setControl(touched);
                 press.setReady(0, true);
                 return [this](Vec2 p) { return press.tryPress(p); };
@@ -105,6 +107,7 @@ protected:
     engine::Node* target = nullptr;
     std::optional<kit::Carry> carry;
     kit::Rub rub{kToolRow};
+    kit::StepRunner steps;
     kit::Press press{kSwitchRow};
 };
 
