@@ -43,5 +43,5 @@ fuzz_target(particle SEEDS assets/*.plist tests/scene/corpus/*.plist)
 fuzz_target(deployment GAME SEEDS assets/deployment.json)
 fuzz_target(script GAME SEEDS scripts/*.script tests/*.script)
 fuzz_target(feedtags GAME SEEDS scripts/demo/feed/*.xml tests/promotion/*.xml)
-fuzz_target(picture SEEDS tests/scene/corpus/*.png tests/scene/corpus/*.jpg
-            tests/scene/corpus/*.gif tests/scene/corpus/*.webp tests/scene/corpus/*.bmp)
+fuzz_target(picture SEEDS tests/asset/corpus/*.png tests/asset/corpus/*.jpg
+            tests/asset/corpus/*.gif tests/asset/corpus/*.webp tests/asset/corpus/*.bmp)

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include "engine/asset/PngWriter.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/PngWriter.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
 #include "engine/net/Downloader.h"
 #include "engine/net/Net.h"
@@ -18,7 +19,6 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Texture.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "game/app/AppDelegate.h"
 #include "game/promotion/ParentalGate.h"

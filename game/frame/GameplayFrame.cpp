@@ -1,6 +1,7 @@
 #include "game/frame/GameplayFrame.h"
 
 #include "engine/action/Action.h"
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Device.h"
@@ -10,7 +11,6 @@
 #include "engine/scene/PhysicsWorld.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "game/base/SceneFileParts.h"
 #include "game/base/SceneTable.h"
 #include "game/base/StoredKeys.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "engine/action/Action.h"
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/scene/ParticleSystem.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "game/base/Music.h"
 #include "game/base/SceneFileParts.h"
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/action/Action.h"
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Device.h"
@@ -10,7 +11,6 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/Deployment.h"

@@ -1,5 +1,6 @@
 #include "game/promotion/OvraniPolicy.h"
 
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
@@ -7,7 +8,6 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/WebView.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "game/base/Deployment.h"
 #include "game/base/SceneFileParts.h"
 #include "game/base/ScreenParts.h"

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
 #include "engine/event/EventDispatcher.h"
@@ -14,7 +15,6 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/WebView.h"
-#include "engine/timeline/AssetDeclaration.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <ostream>
 #include <system_error>
 
+#include "engine/asset/PngWriter.h"
 #include "engine/platform/SdlScreenCapture.h"
 #include "engine/render/PictureCompare.h"
-#include "engine/render/PngWriter.h"
 #include "engine/scene/Texture.h"
 #include "game/testing/Harness.h"
 #include "game/testing/ScriptReport.h"

@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Texture.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "tests/support/Process.h"
 
 namespace {

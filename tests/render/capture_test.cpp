@@ -11,9 +11,9 @@
 #include <optional>
 #include <thread>
 
+#include "engine/asset/PngWriter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SdlScreenCapture.h"
-#include "engine/render/PngWriter.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/TestSupport.h"
 

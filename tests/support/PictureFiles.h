@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/PictureDecoder.h"
+#include "engine/asset/PictureDecoder.h"
 
 namespace testing_support {
 

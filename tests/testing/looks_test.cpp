@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/render/PngWriter.h"
+#include "engine/asset/PngWriter.h"
 #include "engine/scene/Texture.h"
 #include "game/testing/ScriptPlayer.h"
 #include "tests/support/TestSupport.h"

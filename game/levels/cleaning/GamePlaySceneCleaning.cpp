@@ -1,8 +1,8 @@
 #include "game/levels/cleaning/GamePlaySceneCleaning.h"
 
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "game/base/SceneFileParts.h"
 #include "game/frame/LevelServices.h"
 #include "game/levels/kit/LevelEnd.h"

@@ -1,4 +1,4 @@
-#include "engine/timeline/AssetDeclaration.h"
+#include "engine/asset/AssetDeclaration.h"
 
 #include <algorithm>
 #include <cstdio>

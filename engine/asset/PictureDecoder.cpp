@@ -1,4 +1,4 @@
-#include "engine/scene/PictureDecoder.h"
+#include "engine/asset/PictureDecoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -12,8 +12,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/asset/GifDecoder.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/scene/GifDecoder.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/render/PngWriter.h"
+#include "engine/asset/PngWriter.h"
 
 #include <SDL.h>
 #include <libdeflate.h>

@@ -1,7 +1,7 @@
 // The picture gate: in each format the declared size is read before decoding, and a picture
 // over the limits, cut short, or of another format never reaches a decoder; the fitted decode
 // costs at most its box.
-#include "engine/scene/PictureDecoder.h"
+#include "engine/asset/PictureDecoder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -200,7 +200,7 @@ TEST(PictureGate, AFittedPictureCostsAtMostItsBox) {
 TEST(PictureGate, TheCorpusDecodesOrSaysWhyNot) {
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(TEST_SOURCE_DIR) +
-                                                                 "/tests/scene/corpus")) {
+                                                                 "/tests/asset/corpus")) {
         const std::string ext = entry.path().extension().string();
         if (ext != ".png" && ext != ".jpg" && ext != ".gif" && ext != ".webp" && ext != ".bmp")
             continue;

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Texture.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/PictureFiles.h"

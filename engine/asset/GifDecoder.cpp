@@ -1,4 +1,4 @@
-#include "engine/scene/GifDecoder.h"
+#include "engine/asset/GifDecoder.h"
 
 #include <SDL.h>
 
