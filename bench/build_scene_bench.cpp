@@ -17,7 +17,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/Versus.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"

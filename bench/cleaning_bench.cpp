@@ -9,7 +9,7 @@
 
 #include "bench/AllocCounter.h"
 #include "bench/BenchSupport.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Texture.h"
 #include "game/levels/cleaning/GamePlaySceneCleaning.h"

@@ -13,7 +13,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/Versus.h"
 #include "engine/asset/PngWriter.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/SdlScreenCapture.h"
 #include "engine/render/Renderer.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"

@@ -9,7 +9,7 @@
 
 #include "bench/AllocCounter.h"
 #include "bench/BenchSupport.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"

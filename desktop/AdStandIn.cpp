@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/HostActivity.h"
 #include "engine/render/Renderer.h"
 

@@ -18,7 +18,7 @@
 #include "desktop/WindowManager.h"
 #include "engine/base/Log.h"
 #include "engine/event/Event.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/ProcessExit.h"
 #include "engine/render/Renderer.h"

@@ -1,6 +1,6 @@
 #include "engine/event/Event.h"
 
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 
 #include "engine/asset/PngWriter.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"

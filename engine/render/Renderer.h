@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 
 struct SDL_Color;
 struct SDL_Rect;

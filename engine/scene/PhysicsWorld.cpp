@@ -5,7 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/app/Splash.h"

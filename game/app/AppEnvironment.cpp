@@ -8,11 +8,11 @@
 
 #include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
+#include "engine/loop/Director.h"
 #include "engine/net/Downloader.h"
 #include "engine/net/Net.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SdlMixerAudio.h"
 #include "engine/platform/Services.h"

@@ -5,7 +5,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/asset/AssetDeclaration.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"

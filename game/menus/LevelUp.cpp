@@ -5,7 +5,7 @@
 #include "engine/action/Action.h"
 #include "engine/asset/AssetDeclaration.h"
 #include "engine/event/EventListener.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/timeline/SceneFile.h"

@@ -10,7 +10,7 @@
 #include "engine/base/Text.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"

@@ -5,7 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/ProcessExit.h"
 #include "engine/scene/Menu.h"
 #include "engine/timeline/Timeline.h"

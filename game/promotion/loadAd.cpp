@@ -3,7 +3,7 @@
 #include "engine/action/Action.h"
 #include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"

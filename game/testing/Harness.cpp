@@ -11,11 +11,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/event/Event.h"
+#include "engine/loop/Director.h"
 #include "engine/net/Downloader.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/Net.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/ProcessExit.h"

@@ -1,8 +1,8 @@
 // Launch to splash to main menu, as the phone runs it: through the harness.
 #include <gtest/gtest.h>
 
+#include "engine/loop/Director.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/SettingsStore.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "desktop/SessionRecorder.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/testing/Harness.h"
 #include "tests/support/TestSupport.h"

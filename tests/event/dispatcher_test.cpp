@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/event/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Node.h"
 #include "tests/support/EngineFixture.h"
 

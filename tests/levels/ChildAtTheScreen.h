@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/event/Event.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Node.h"
 #include "game/base/StoredKeys.h"
 #include "game/testing/Harness.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/Director.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/loop/Director.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/UrlOpener.h"

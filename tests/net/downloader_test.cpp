@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/loop/Director.h"
 #include "engine/net/Net.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/Services.h"
 #include "tests/support/NetSupport.h"
 #include "tests/support/TestSupport.h"

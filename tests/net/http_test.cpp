@@ -5,9 +5,9 @@
 #include <chrono>
 #include <optional>
 
+#include "engine/loop/Director.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/Net.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/Services.h"
 #include "tests/support/NetSupport.h"
 #include "tools/feedserver/LoopbackServer.h"

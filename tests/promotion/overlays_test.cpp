@@ -10,9 +10,9 @@
 
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/loop/Director.h"
 #include "engine/net/Downloader.h"
 #include "engine/net/HttpClient.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/render/TransformCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"

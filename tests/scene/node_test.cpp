@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/TestSupport.h"

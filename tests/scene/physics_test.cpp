@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/event/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 

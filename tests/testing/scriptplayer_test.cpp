@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/loop/Director.h"
 #include "engine/net/HttpClient.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Node.h"
 #include "tests/support/Process.h"

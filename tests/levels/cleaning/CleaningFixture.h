@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/Director.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/Timeline.h"

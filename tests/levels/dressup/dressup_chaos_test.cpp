@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/levels/dressup/GamePlaySceneDressUp.h"
 #include "tests/levels/ChildAtTheScreen.h"

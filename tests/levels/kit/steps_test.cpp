@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/action/ActionManager.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/frame/LevelServices.h"
 #include "tests/levels/kit/KitFixture.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/Scheduler.h"
+#include "engine/loop/Scheduler.h"
 
 #include <algorithm>
 

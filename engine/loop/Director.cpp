@@ -1,4 +1,4 @@
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 
 #include <algorithm>
 

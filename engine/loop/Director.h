@@ -11,7 +11,7 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/Geometry.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/loop/Scheduler.h"
 
 namespace engine {
 
