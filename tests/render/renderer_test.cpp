@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/loop/Director.h"
+#include "engine/render/PictureCompare.h"
 #include "engine/render/TransformCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
@@ -369,6 +370,41 @@ TEST(SmoothScaling, EveryPixelIsTheBilinearBlendOfItsFourNeighbours) {
         SDL_FreeSurface(box);
         EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " flip " << c.flip;
     }
+    SDL_FreeSurface(picture);
+}
+
+TEST(TransformSamplers, EachDrawsWhatThePerPixelReferenceDraws) {
+    // Every fast sampler (unturned or turned, nearest or smooth, flipped or not, the whole
+    // picture or a part of it) against the plain per-pixel one: they may part only where a
+    // sample falls on a pixel's edge (nearest), on the picture's rim (turned), or by the
+    // rounding of a blend weight (smooth): a sampler off by a row, flipped the wrong way or
+    // weighting the wrong neighbour differs nearly everywhere.
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(picture, nullptr);
+    auto* px = static_cast<Uint32*>(picture->pixels);
+    for (int i = 0; i < picture->w * picture->h; ++i) px[i] = static_cast<Uint32>(i) * 2654435761u;
+    for (bool smooth : {false, true})
+        for (double angle : {0.0, 15.0, 90.0, 200.0})
+            for (int flip : {0, 1, 2, 3})
+                for (SDL_Rect part : {SDL_Rect{0, 0, 37, 23}, SDL_Rect{3, 2, 20, 15}})
+                    for (auto [w, h] : {std::pair{37, 23}, {80, 11}, {9, 50}}) {
+                        TransformCache::Request request{nullptr, picture, part, w, h, angle, flip};
+                        request.smooth = smooth;
+                        int bw = 0, bh = 0;
+                        SDL_Surface* fast = TransformCache::transform(request, &bw, &bh);
+                        request.reference = true;
+                        SDL_Surface* reference = TransformCache::transform(request, &bw, &bh);
+                        ASSERT_NE(fast, nullptr);
+                        ASSERT_NE(reference, nullptr);
+                        // Apart by more than the weights' rounding, in some channel.
+                        const long apart = comparePictures(reference, fast, 3).differing;
+                        SDL_FreeSurface(fast);
+                        SDL_FreeSurface(reference);
+                        EXPECT_LE(apart, bw + bh)
+                            << (smooth ? "smooth" : "nearest") << " " << angle << " deg, flip "
+                            << flip << ", part " << part.w << "x" << part.h << " at " << w << "x"
+                            << h << ": " << apart << " of " << bw * bh << " pixels";
+                    }
     SDL_FreeSurface(picture);
 }
 
