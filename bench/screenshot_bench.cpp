@@ -15,7 +15,7 @@
 #include "engine/asset/PngWriter.h"
 #include "engine/loop/Director.h"
 #include "engine/platform/SdlScreenCapture.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/StillRenderer.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
 #include "game/testing/Harness.h"
 

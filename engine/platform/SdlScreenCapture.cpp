@@ -8,7 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/loop/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/StillRenderer.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

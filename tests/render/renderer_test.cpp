@@ -10,6 +10,7 @@
 
 #include "engine/loop/Director.h"
 #include "engine/render/PictureCompare.h"
+#include "engine/render/StillRenderer.h"
 #include "engine/render/TransformCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
@@ -406,6 +407,72 @@ TEST(TransformSamplers, EachDrawsWhatThePerPixelReferenceDraws) {
                             << h << ": " << apart << " of " << bw * bh << " pixels";
                     }
     SDL_FreeSurface(picture);
+}
+
+TEST_F(RendererTest, FastPathsDrawWhatThePlainPathsDraw) {
+    // One scene through each software sampling, fast paths on and off: scaled, turned,
+    // flipped, faded and tinted pictures, a one-coloured veil blown up, a picture off screen,
+    // and see-through fills. Frames after the first draw steady pictures from ready copies.
+    makePicture("speck", 4, 4, {40, 200, 90, 255});
+    int n = 0;
+    for (float rotation : {0.0f, 30.0f, 135.0f})
+        for (float scale : {0.6f, 1.0f, 2.5f}) {
+            auto* s = addSprite(scene, n % 2 ? "cornered" : "white", 100.0f + 95 * (n % 9),
+                                120.0f + 160 * static_cast<float>(n / 9 + (n % 3)));
+            s->setRotation(rotation);
+            s->setScale(scale, scale * (n % 2 ? 1.3f : 1));
+            s->setFlippedX(n % 4 == 1);
+            s->setFlippedY(n % 3 == 2);
+            s->setOpacity(n % 5 == 0 ? 140 : 255);
+            if (n % 4 == 3) s->setColor({250, 120, 60});
+            ++n;
+        }
+    auto* veil = addSprite(scene, "speck", 480, 320);
+    veil->setScale(200, 140);
+    veil->setOpacity(90);
+    addSprite(scene, "red", 1500, 320)->setScale(3);
+    for (Renderer::Sampling sampling : {Renderer::Sampling::Fast, Renderer::Sampling::Smooth}) {
+        SCOPED_TRACE(sampling == Renderer::Sampling::Fast ? "fast sampling" : "smooth sampling");
+        SDL_Surface* drawn[2] = {};
+        for (bool fastPaths : {true, false}) {
+            SDL_Surface* out =
+                SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_Renderer* target = SDL_CreateSoftwareRenderer(out);
+            ASSERT_NE(target, nullptr);
+            {
+                Renderer r(target, false, sampling);
+                r.setFastPaths(fastPaths);
+                r.setOverlay([](Renderer& o) {
+                    o.fillRect({20, 20, 300, 80}, {0, 0, 255, 120});
+                    o.fillRect({640, 20, 300, 80}, {255, 255, 0, 255});
+                });
+                for (int frame = 0; frame < 3; ++frame) r.renderFrame(scene, 0);
+                EXPECT_EQ(r.transformedCopyCount() > 0, fastPaths);
+            }
+            SDL_DestroyRenderer(target);
+            drawn[fastPaths ? 0 : 1] = out;
+        }
+        // Pixels apart where the plain picture is flat all around them (no edge within two
+        // pixels, where the paths may blend a rim differently).
+        long inside = 0, apart = 0;
+        auto channelsApart = [](Rgba a, Rgba b) {
+            return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 8;
+        };
+        for (int y = 2; y < 638; ++y)
+            for (int x = 2; x < 958; ++x) {
+                const Rgba plain = pixelAt(drawn[1], x, y);
+                if (!channelsApart(plain, pixelAt(drawn[0], x, y))) continue;
+                ++apart;
+                bool flat = true;
+                for (int dy = -2; dy <= 2 && flat; ++dy)
+                    for (int dx = -2; dx <= 2 && flat; ++dx)
+                        flat = !channelsApart(plain, pixelAt(drawn[1], x + dx, y + dy));
+                inside += flat;
+            }
+        EXPECT_EQ(inside, 0) << "inside flat areas, of " << apart << " pixels apart";
+        SDL_FreeSurface(drawn[0]);
+        SDL_FreeSurface(drawn[1]);
+    }
 }
 
 TEST_F(RendererTest, StillsBlendAOneColourVeilOverTheScene) {
