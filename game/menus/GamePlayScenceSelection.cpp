@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kScreen = GamePlayScenceSelection::kFrame.layerName;
 constexpr const char* kStart = "sounds/start.mp3";
-constexpr const char* kSelection = frames::kSelectionSound;
+constexpr const char* kSelection = frame::kSelectionSound;
 
 const engine::AssetRegistration kAssets{{
     .screen = kScreen,

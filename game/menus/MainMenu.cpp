@@ -30,15 +30,15 @@ constexpr const char* kScreen = "MainMenu";
 constexpr const char* kMusic = "bg.mp3";
 constexpr const char* kWelcome = "sounds/welcome.mp3";
 constexpr const char* kWelcomeShort = "welcome.mp3";  // the same file, through the "sounds" folder
-constexpr const char* kSelection = frames::kSelectionSound;
-constexpr const char* kTouchParticle = frames::kMoveParticle;
+constexpr const char* kSelection = frame::kSelectionSound;
+constexpr const char* kTouchParticle = frame::kMoveParticle;
 
 constexpr engine::Vec2 kRateUsPosition{480, 320};
-constexpr engine::Vec2 kParticleHome = frames::kParticleHome;
+constexpr engine::Vec2 kParticleHome = frame::kParticleHome;
 constexpr int kRateUsZ = 2;
 constexpr int kPrivacyZ = 3;
-constexpr int kTouchParticleZ = frames::kTouchParticleZ;
-constexpr int kMoreAppsZ = frames::kMoreAppsOverlayZ;
+constexpr int kTouchParticleZ = frame::kTouchParticleZ;
+constexpr int kMoreAppsZ = frame::kMoreAppsOverlayZ;
 
 // Intro and character loop timings (seconds).
 constexpr double kWelcomeDelay = 0.5, kIncomingDelay = 0.4, kIdleDelay = 2.0;

@@ -89,20 +89,20 @@ TEST_F(FrameTest, SetUpKeepsThePicturesTheBudgetHolds) {
     engine::TextureCache& cache = engine::TextureCache::getInstance();
     const char* earlier = "level1/floor.png";  // an earlier screen's, shown no more
     ASSERT_NE(cache.addImage(earlier), nullptr);
-    enter(frames::kShopping);
+    enter(frame::kShopping);
     EXPECT_TRUE(cache.contains(earlier));
     EXPECT_TRUE(cache.contains("home.png"));
 
     director->reset();
     cache.setBudget(0);
-    enter(frames::kShopping);
+    enter(frame::kShopping);
     EXPECT_FALSE(cache.contains(earlier));
     EXPECT_TRUE(cache.contains("home.png")) << "in use: dropping it would free nothing";
     cache.setBudget(engine::TextureCache::kDefaultBudgetBytes);
 }
 
 TEST_F(FrameTest, WithTheGateOffNoButtonReactsAndNoParticleShows) {
-    for (const FrameTable* row : {&frames::kShopping, &frames::kDressUp}) {
+    for (const FrameTable* row : {&frame::kShopping, &frame::kDressUp}) {
         SCOPED_TRACE(row->layerName);
         TestFrame* frame = enter(*row);
         keys::set(keys::touchState, false);
@@ -130,7 +130,7 @@ TEST_F(FrameTest, WithTheGateOffNoButtonReactsAndNoParticleShows) {
 TEST_F(FrameTest, ASceneBuiltButNeverEnteredLeavesNothingBehind) {
     // Candy making and dress-up hold their trail particles from init until the entry hook.
     auto buildAndDrop = [] {
-        auto* frame = new TestFrame(frames::kDressUp);
+        auto* frame = new TestFrame(frame::kDressUp);
         EXPECT_TRUE(frame->build(nullptr));
         frame->release();
         engine::AutoreleasePool::instance().drain();
@@ -146,11 +146,11 @@ TEST_F(FrameTest, EachRowGetsTheSceneItAsksFor) {
         engine::Scene* (*create)();
         const FrameTable& row;
     } cases[] = {
-        {&createFrameScene<RowFrame<frames::kSelection>>, frames::kSelection},
-        {&createFrameScene<RowFrame<frames::kShopping>>, frames::kShopping},
-        {&createFrameScene<RowFrame<frames::kCleaning>>, frames::kCleaning},
-        {&createFrameScene<RowFrame<frames::kCandyMaking>>, frames::kCandyMaking},
-        {&createFrameScene<RowFrame<frames::kDressUp>>, frames::kDressUp},
+        {&createFrameScene<RowFrame<frame::kSelection>>, frame::kSelection},
+        {&createFrameScene<RowFrame<frame::kShopping>>, frame::kShopping},
+        {&createFrameScene<RowFrame<frame::kCleaning>>, frame::kCleaning},
+        {&createFrameScene<RowFrame<frame::kCandyMaking>>, frame::kCandyMaking},
+        {&createFrameScene<RowFrame<frame::kDressUp>>, frame::kDressUp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row.layerName);
@@ -193,10 +193,10 @@ TEST_P(FrameHome, HomeLeadsToTheSelectionWritingTheHostKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FrameHome,
-                         ::testing::Values(HomeCase{&frames::kShopping, 4, true, true},
-                                           HomeCase{&frames::kCleaning, 1, true, true},
-                                           HomeCase{&frames::kCandyMaking, 1, false, false},
-                                           HomeCase{&frames::kDressUp, 2, false, false}),
+                         ::testing::Values(HomeCase{&frame::kShopping, 4, true, true},
+                                           HomeCase{&frame::kCleaning, 1, true, true},
+                                           HomeCase{&frame::kCandyMaking, 1, false, false},
+                                           HomeCase{&frame::kDressUp, 2, false, false}),
                          [](const auto& info) { return std::string(info.param.row->layerName); });
 
 // Every button each row's prologue tests, at scale 0 (a box that is a single point), hidden, and
@@ -208,8 +208,8 @@ struct ButtonCase {
 
 std::vector<ButtonCase> everyRowsButtons() {
     std::vector<ButtonCase> cases;
-    for (const FrameTable* row : {&frames::kSelection, &frames::kShopping, &frames::kCleaning,
-                                  &frames::kCandyMaking, &frames::kDressUp})
+    for (const FrameTable* row : {&frame::kSelection, &frame::kShopping, &frame::kCleaning,
+                                  &frame::kCandyMaking, &frame::kDressUp})
         for (int i = 0; i < row->testCount; ++i)
             if (row->tests[i] != FrameButton::Camera || row->camera.present)
                 cases.push_back({row, row->tests[i]});
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRow, FrameButtonRule, ::testing::ValuesIn(everyRow
                          });
 
 TEST_F(FrameTest, AMoreAppsOverlayBlocksTouchesUntilThePollSeesItClosed) {
-    TestFrame* frame = enter(frames::kShopping);
+    TestFrame* frame = enter(frame::kShopping);
     // Placed by the row, at scale 0; shown as an animation of its scene file could show it.
     EXPECT_EQ(frame->getMoreAppsButton()->getPosition(), (engine::Vec2{80, 40}));
     frame->getMoreAppsButton()->setScale(1);
@@ -367,12 +367,12 @@ TEST_P(FrameCamera, CameraCapturesWithTheButtonsHiddenAndRestoresThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FrameCamera,
-                         ::testing::Values(CameraCase{&frames::kDressUp, false, true},
-                                           CameraCase{&frames::kDressUp, true, false},
+                         ::testing::Values(CameraCase{&frame::kDressUp, false, true},
+                                           CameraCase{&frame::kDressUp, true, false},
                                            // scale 0: not even the button's very point
-                                           CameraCase{&frames::kShopping, false, false},
+                                           CameraCase{&frame::kShopping, false, false},
                                            // hidden, in the row that once did not look
-                                           CameraCase{&frames::kCleaning, true, false}),
+                                           CameraCase{&frame::kCleaning, true, false}),
                          [](const auto& info) {
                              return std::string(info.param.row->layerName) +
                                     (info.param.cameraHidden ? "Hidden" : "Shown");

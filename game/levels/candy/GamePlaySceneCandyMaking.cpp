@@ -86,7 +86,7 @@ std::span<const kit::Child<GamePlaySceneCandyMaking>> GamePlaySceneCandyMaking::
         kit::child<&L::doneButton>("doneBtn"),
         kit::child<&L::barNode>("bar"),
         kit::checked<L>("bar/bar1"),
-        kit::declared<L>(frames::kMoreAppsChild),
+        kit::declared<L>(frame::kMoreAppsChild),
     };
     return kChildren;
 }

@@ -39,7 +39,7 @@ class Timeline;
 
 class GamePlaySceneCandyMaking : public GameplayFrame {
 public:
-    static constexpr const FrameTable& kFrame = frames::kCandyMaking;
+    static constexpr const FrameTable& kFrame = frame::kCandyMaking;
     static engine::Scene* createScene();
     static GamePlaySceneCandyMaking* create();
     // The frame's factories pass the (absent) physics world on.
@@ -112,7 +112,7 @@ private:
 
     // ---- the level's members (nodes and timelines are owned by the tree)
     engine::Node* charNodes[2] = {};
-    levels::Characters characters;
+    frame::Characters characters;
     engine::Sprite* stepHand = nullptr;
     engine::Node* milkNode = nullptr;
     engine::Node* sugarNode = nullptr;

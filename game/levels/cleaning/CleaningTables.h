@@ -29,7 +29,7 @@ inline constexpr int kPlates = 3;
 inline constexpr int kTaskButtons = 5;
 
 // ---- files
-inline constexpr const char* kLevelFile = frames::kCleaning.sceneFile;
+inline constexpr const char* kLevelFile = frame::kCleaning.sceneFile;
 inline constexpr const char* kButtonsFile = "level2_Btns.csb";
 inline constexpr const char* kGirlFile = "level2_char1.csb";
 inline constexpr const char* kCurtainsFile = "level2_curtains.csb";
@@ -47,7 +47,7 @@ inline constexpr const char* kShowerSound = "sounds/level2/spray-sound.mp3";
 inline constexpr const char* kRubbingSound = "sounds/level2/colour-rubing.mp3";
 inline constexpr const char* kSpraySound = "sounds/level2/drop.mp3";
 inline constexpr const char* kTapSound = "sounds/level2/tab.mp3";
-inline constexpr const char* kCompletionSound = levels::kCompletionSound;
+inline constexpr const char* kCompletionSound = frame::kCompletionSound;
 
 // ---- timeline frames shown by pausing
 inline constexpr int kFirstFrame = 0;

@@ -95,7 +95,7 @@ std::span<const kit::Child<GamePlaySceneCleaning>> GamePlaySceneCleaning::childr
         kit::child<&L::tapNode>("dummyTab"),
         kit::child<&L::cleanerNode>("cleaner"),
         kit::child<&L::standNode>("dummyStand"),
-        kit::declared<L>(frames::kMoreAppsChild),
+        kit::declared<L>(frame::kMoreAppsChild),
         kit::child<&L::waterBubbles>("bubblesWater"),
         kit::child<&L::cabinetBubbles>("bubblesCabnet"),
         kit::child<&L::dustParticle>("dustParticle"),

@@ -25,7 +25,7 @@ inline constexpr int kItemsPerCategory = kPages * kSlots;
 inline constexpr int kLevelNumber = 4;
 
 // ---- files
-inline constexpr const char* kLevelFile = frames::kDressUp.sceneFile;
+inline constexpr const char* kLevelFile = frame::kDressUp.sceneFile;
 inline constexpr const char* kCurtainsFile = "level4_curtains.csb";
 inline constexpr const char* kCharFiles[2] = {"level4_char1.csb", "level4_char2.csb"};
 

@@ -258,8 +258,8 @@ void Decorate::settle() {
     // On the layer, so a pick right after (which stops the copy's actions) keeps the reward.
     level->runAction(engine::Sequence::create(engine::DelayTime::create(_row.rewardWait),
                                               engine::CallFunc::create([level, burst] {
-                                                  levels::reward(*level, burst);
-                                                  levels::cheer(*level);
+                                                  frame::reward(*level, burst);
+                                                  frame::cheer(*level);
                                               })));
 }
 

@@ -218,7 +218,7 @@ TEST_F(CandyTest, ADropHappensDuringTheDragAndLiftingAfterwardsChangesNothing) {
     const auto effects = h.audio().effectsPlayed();
     ASSERT_EQ(effects.size(), 2u);
     EXPECT_TRUE(isCheer(effects[0]));
-    EXPECT_EQ(effects[1].file, levels::kCompletionSound);
+    EXPECT_EQ(effects[1].file, frame::kCompletionSound);
     EXPECT_TRUE(level->getExplosion()->isActive());
     EXPECT_FALSE(level->sugarReady());
     until(dropped - entered + kPourWait + kStepGap + kFrame);
@@ -320,7 +320,7 @@ TEST_F(CandyTest, EachCarriedStepEndsByOfferingOnlyTheNextStep) {
     EXPECT_TRUE(playing("bowlMove", false));
     EXPECT_TRUE(h.audio().wasPlayed(kFlourPouringSound));
     until(flourDropped + kPourWait + kFrame);
-    EXPECT_NE(effectIndex(levels::kCompletionSound), -1);
+    EXPECT_NE(effectIndex(frame::kCompletionSound), -1);
     EXPECT_FALSE(level->getStepHand()->isVisible());
     until(flourDropped + kPourWait + kStepGap - kFrame);
     EXPECT_EQ(offered(), "");
@@ -356,7 +356,7 @@ TEST_F(CandyTest, TheScreenshotLeavesTheDecorationPanelClosed) {
     ASSERT_TRUE(grid->isVisible());
     // The level keeps its camera at scale 0, where it takes no touch; shown, it captures.
     level->getCameraButton()->setScale(1);
-    h.tap(frames::kCandyMaking.camera.position);
+    h.tap(frame::kCandyMaking.camera.position);
     h.frames(2);
     ASSERT_EQ(h.recordingCapture()->requests().size(), 1u);
     EXPECT_TRUE(gate());
@@ -396,7 +396,7 @@ TEST_F(CandyTest, ALevelLeftMidStepStopsItsLoopAndPlaysNothingOverTheNextScreen)
         h.advance(1);
         for (const engine::AudioEvent& e : h.audio().effectsPlayed()) {
             EXPECT_FALSE(isCheer(e)) << e.file << " at " << e.time;
-            EXPECT_NE(e.file, levels::kCompletionSound) << "at " << e.time;
+            EXPECT_NE(e.file, frame::kCompletionSound) << "at " << e.time;
         }
         enterLevel();
     }

@@ -104,9 +104,9 @@ TEST_F(CandyDecorationTest,
     h.up(point("rect"));
     EXPECT_EQ(candyPicture(), decoration(1, 2));
     EXPECT_FALSE(node(path("selecItem"))->isVisible());
-    EXPECT_FALSE(h.audio().wasPlayed(levels::kCompletionSound));
+    EXPECT_FALSE(h.audio().wasPlayed(frame::kCompletionSound));
     h.advance(kDecorateRow.rewardWait + kFrame);
-    EXPECT_TRUE(h.audio().wasPlayed(levels::kCompletionSound));
+    EXPECT_TRUE(h.audio().wasPlayed(frame::kCompletionSound));
     EXPECT_TRUE(level->getExplosion()->isActive());
 }
 
@@ -183,9 +183,9 @@ TEST_F(CandyDecorationTest, DoneSendsTheButtonsAwayRewardsAndShowsThePopupLeadin
     h.tap(done()->getPosition());
     auto upTo = [&](double t) { untilAfter(pressed, t); };
     upTo(kFinishWait - kFrame);
-    EXPECT_FALSE(h.audio().wasPlayed(levels::kCompletionSound));
+    EXPECT_FALSE(h.audio().wasPlayed(frame::kCompletionSound));
     upTo(kFinishWait + kFrame);
-    EXPECT_TRUE(h.audio().wasPlayed(levels::kCompletionSound));
+    EXPECT_TRUE(h.audio().wasPlayed(frame::kCompletionSound));
     upTo(kFinishWait + kPopupWait - kFrame);
     EXPECT_EQ(h.find("LevelUp"), nullptr);
     upTo(kFinishWait + kPopupWait + kFrame);

@@ -64,7 +64,7 @@ TEST_F(CandySwitchesTest, TheStoveLightsTheFireAndTheSpoonStirsForSixAndAHalfSec
     EXPECT_FALSE(h.audio().isEffectPlaying(kMixSound));
     EXPECT_FALSE(h.audio().isEffectPlaying(kFireSound));
     const std::vector<std::string> praise{kSelectionSound, kMixSound, "cheer",
-                                          levels::kCompletionSound};
+                                          frame::kCompletionSound};
     EXPECT_EQ(effects(), praise);
     untilAfter(stirred, kStirWait + kStepGap + kFrame);
     EXPECT_TRUE(playing("machineCome", false));
@@ -130,7 +130,7 @@ TEST_F(CandySwitchesTest, TwoQuickTouchesOnTheMachineSwitchRunOnlyTheFirstRun) {
     EXPECT_TRUE(playing("btnOn2", false));
     EXPECT_TRUE(h.audio().isEffectPlaying(kMachineSound));
     untilAfter(second, kMachineRunWait + kFrame);
-    const std::vector<std::string> run{kSelectionSound, kMachineSound, levels::kCompletionSound,
+    const std::vector<std::string> run{kSelectionSound, kMachineSound, frame::kCompletionSound,
                                        "cheer"};
     EXPECT_EQ(effects(), run);
     untilAfter(second, kMachineRunWait + kStepGap + kFrame);
@@ -159,7 +159,7 @@ TEST_F(CandySwitchesTest, ThePlateGoesIntoTheOvenAndTheOvenBakesItThenTheButtons
     untilAfter(dropped, kPlateSlideWait + kFrame);
     EXPECT_TRUE(h.audio().wasPlayed(kPlateSound));
     untilAfter(dropped, kPlateSlideWait + kPlateSoundWait + kFrame);
-    EXPECT_TRUE(h.audio().wasPlayed(levels::kCompletionSound));
+    EXPECT_TRUE(h.audio().wasPlayed(frame::kCompletionSound));
     untilAfter(dropped, kPlateSlideWait + kPlateSoundWait + kStepGap + kFrame);
     EXPECT_TRUE(stepHandAt(kHandAtOvenSwitch));
     EXPECT_EQ(offered(), "oven");
@@ -172,7 +172,7 @@ TEST_F(CandySwitchesTest, ThePlateGoesIntoTheOvenAndTheOvenBakesItThenTheButtons
     EXPECT_EQ(offered(), "");
     untilAfter(baked, kBakeWait + kFrame);
     EXPECT_FALSE(h.audio().isEffectPlaying(kOvenSound));
-    const std::vector<std::string> bake{kSelectionSound, kOvenSound, levels::kCompletionSound,
+    const std::vector<std::string> bake{kSelectionSound, kOvenSound, frame::kCompletionSound,
                                         "cheer"};
     EXPECT_EQ(effects(), bake);
     untilAfter(baked, kBakeWait + kStepGap + kFrame);

@@ -20,7 +20,7 @@ using engine::Vec2;
 
 class KitLevel : public GameplayFrame {
 public:
-    KitLevel() : GameplayFrame(frames::kCleaning) {}
+    KitLevel() : GameplayFrame(frame::kCleaning) {}
     bool build(engine::PhysicsWorld* world) {
         if (!initFrameLayer()) return false;
         registerFrameListeners(world);

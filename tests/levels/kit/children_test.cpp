@@ -17,7 +17,7 @@
 namespace {
 
 struct TableLevel : GameplayFrame {
-    TableLevel() : GameplayFrame(frames::kCleaning) {}
+    TableLevel() : GameplayFrame(frame::kCleaning) {}
 
     static std::span<const kit::Child<TableLevel>> children() {
         using L = TableLevel;
@@ -70,7 +70,7 @@ TEST_F(ChildrenTest, TheLookUpsFillEachMemberByItsKind) {
     engine::Sprite* one = engine::Sprite::create();
     add(pre, "one", one);
     add(pre, "two");  // a plain node where the table wants a sprite
-    engine::ParticleSystem* spark = engine::ParticleSystem::create(frames::kTinyParticle);
+    engine::ParticleSystem* spark = engine::ParticleSystem::create(frame::kTinyParticle);
     add(root, "spark", spark);
     spark->resetSystem();
 

@@ -66,8 +66,8 @@ struct Catalogue {
     const FrameTable& frame;
     const kit::DecorateRow& row;
 };
-const Catalogue kDressUp{"dress-up", frames::kDressUp, dressup::kDecorateRow};
-const Catalogue kCandy{"candy making", frames::kCandyMaking, candy::kDecorateRow};
+const Catalogue kDressUp{"dress-up", frame::kDressUp, dressup::kDecorateRow};
+const Catalogue kCandy{"candy making", frame::kCandyMaking, candy::kDecorateRow};
 
 class DecorateTest : public app_test::AppTest, public ::testing::WithParamInterface<Catalogue> {
 protected:

@@ -41,7 +41,7 @@ protected:
         KitTest::SetUp();
         buildLevel("level2.csb");
         control = box(kControlAt, {60, 100});
-        burst = levels::addRewardBurst(level);
+        burst = frame::addRewardBurst(level);
         steps.attach(level, burst);
         steps.setTimeline(kit::kLevelTimeline, timeline);
     }
@@ -87,7 +87,7 @@ TEST_F(PressTest, ATouchOnAReadyControlRunsItsStepsInOrderWithTheGateOpen) {
     EXPECT_TRUE(done.empty());
     advance(2.0 / 30);
     EXPECT_FALSE(audio->isEffectPlaying(kSpraySound));
-    EXPECT_TRUE(audio->wasPlayed(levels::kCompletionSound, 0));
+    EXPECT_TRUE(audio->wasPlayed(frame::kCompletionSound, 0));
     EXPECT_TRUE(burst->isActive());
     EXPECT_TRUE(playing("spongeAni2", true));
     EXPECT_EQ(done, std::vector<int>{1});

@@ -50,7 +50,7 @@ protected:
         particle = engine::ParticleSystem::create("particles/bubbles.plist");
         level->addChild(particle);
         particle->stopSystem();
-        burst = levels::addRewardBurst(level);
+        burst = frame::addRewardBurst(level);
         tool = box(kHome, {60, 40});
     }
 
@@ -174,7 +174,7 @@ TEST_F(RubTest, TheFirstCountedMoveOnAFullBarCompletesTheTaskAndSendsTheToolToIt
     EXPECT_TRUE(dirt->isVisible());  // the row only fades it
     EXPECT_FALSE(particle->isActive());
     EXPECT_TRUE(audio->loopingEffects().empty());
-    EXPECT_TRUE(audio->wasPlayed(levels::kCompletionSound, 0));
+    EXPECT_TRUE(audio->wasPlayed(frame::kCompletionSound, 0));
     EXPECT_TRUE(burst->isActive());
     EXPECT_FALSE(rub.isSoundOn());
 

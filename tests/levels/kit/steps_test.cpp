@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         KitTest::SetUp();
         buildLevel("level2.csb");
-        burst = levels::addRewardBurst(level);
+        burst = frame::addRewardBurst(level);
         steps.attach(level, burst, [this](int cue, int slot) { cues.emplace_back(cue, slot); });
         steps.setTimeline(kit::kLevelTimeline, timeline);
     }
