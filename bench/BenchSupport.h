@@ -9,7 +9,7 @@
 
 #include "engine/loop/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
 
 namespace bench {
 

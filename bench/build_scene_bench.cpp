@@ -24,10 +24,10 @@
 #include "engine/scene/Texture.h"
 #include "engine/timeline/SceneFile.h"
 #include "game/base/SceneTable.h"
+#include "game/headless/Harness.h"
 #include "game/levels/candy/GamePlaySceneCandyMaking.h"
 #include "game/levels/dressup/GamePlaySceneDressUp.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
-#include "game/testing/Harness.h"
 
 namespace {
 

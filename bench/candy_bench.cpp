@@ -8,8 +8,8 @@
 #include "bench/BenchSupport.h"
 #include "engine/loop/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/headless/Harness.h"
 #include "game/levels/candy/GamePlaySceneCandyMaking.h"
-#include "game/testing/Harness.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/loop/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Texture.h"
+#include "game/headless/Harness.h"
 #include "game/levels/cleaning/GamePlaySceneCleaning.h"
-#include "game/testing/Harness.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "bench/BenchSupport.h"
 #include "engine/loop/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/headless/Harness.h"
 #include "game/levels/dressup/GamePlaySceneDressUp.h"
-#include "game/testing/Harness.h"
 
 namespace {
 

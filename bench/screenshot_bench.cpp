@@ -16,8 +16,8 @@
 #include "engine/loop/Director.h"
 #include "engine/platform/SdlScreenCapture.h"
 #include "engine/render/StillRenderer.h"
+#include "game/headless/Harness.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
-#include "game/testing/Harness.h"
 
 namespace {
 

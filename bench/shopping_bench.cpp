@@ -12,8 +12,8 @@
 #include "engine/loop/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "game/headless/Harness.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
-#include "game/testing/Harness.h"
 
 namespace {
 

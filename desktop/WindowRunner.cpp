@@ -24,7 +24,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
 
 namespace desktop {
 

@@ -32,7 +32,7 @@
 #include "engine/scene/Texture.h"
 #include "game/app/AppEnvironment.h"
 #include "game/base/Deployment.h"
-#include "game/testing/ScriptPlayer.h"
+#include "game/headless/ScriptPlayer.h"
 
 namespace {
 

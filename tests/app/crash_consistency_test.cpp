@@ -21,7 +21,7 @@
 #include <string>
 
 #include "engine/platform/SettingsStore.h"
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/timeline/Timeline.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/Splash.h"
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "desktop/SessionRecorder.h"
 #include "engine/loop/Director.h"
 #include "engine/platform/SettingsStore.h"
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
+#include "tests/headless/CapturedPlayer.h"
 #include "tests/support/TestSupport.h"
-#include "tests/testing/CapturedPlayer.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 // The game's floors, lowest first. levels/<level> stands for every level folder but the kit.
 const std::vector<std::string> kFloors = {"base",       "promotion",      "frame", "menus",
-                                          "levels/kit", "levels/<level>", "app",   "testing"};
+                                          "levels/kit", "levels/<level>", "app",   "headless"};
 
 struct Place {
     std::string layer;  // engine, game, desktop, android

@@ -15,7 +15,7 @@
 #include "engine/loop/Director.h"
 #include "engine/scene/Node.h"
 #include "game/base/StoredKeys.h"
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
 
 class Child {
 public:

@@ -18,9 +18,9 @@
 #include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/StoredKeys.h"
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
+#include "tests/headless/HarnessTest.h"
 #include "tests/support/TestSupport.h"
-#include "tests/testing/HarnessTest.h"
 
 // An asset file replaced for the lifetime of the object: `content` is written under `name` in
 // a folder searched first, and the scene-file cache is emptied on the way in and out.

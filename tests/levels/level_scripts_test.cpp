@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tests/testing/CapturedPlayer.h"
+#include "tests/headless/CapturedPlayer.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/base/StoredKeys.h"
-#include "game/testing/Harness.h"
-#include "tests/testing/HarnessTest.h"
+#include "game/headless/Harness.h"
+#include "tests/headless/HarnessTest.h"
 
 namespace menus_test {
 

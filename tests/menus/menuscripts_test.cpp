@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/testing/CapturedPlayer.h"
+#include "tests/headless/CapturedPlayer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
 #include "tests/promotion/PromotionFixture.h"
 
 using namespace promotion_test;

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
 #include "tests/render/WindowFixture.h"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include "desktop/AdStandIn.h"
 #include "engine/platform/SettingsStore.h"
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
 #include "tests/render/WindowFixture.h"
 #include "tests/support/Process.h"
 #include "tests/support/TestSupport.h"

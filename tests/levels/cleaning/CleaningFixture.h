@@ -16,8 +16,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/StoredKeys.h"
+#include "game/headless/Harness.h"
 #include "game/levels/cleaning/GamePlaySceneCleaning.h"
-#include "game/testing/Harness.h"
 #include "tests/levels/LevelFixture.h"
 
 namespace cleaning_test {

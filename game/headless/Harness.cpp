@@ -1,4 +1,4 @@
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
 
 #include <algorithm>
 #include <climits>

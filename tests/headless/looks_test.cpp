@@ -12,7 +12,7 @@
 
 #include "engine/asset/PngWriter.h"
 #include "engine/scene/Texture.h"
-#include "game/testing/ScriptPlayer.h"
+#include "game/headless/ScriptPlayer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

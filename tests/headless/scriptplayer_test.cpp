@@ -1,5 +1,5 @@
 // The script language: parsing, each kind of expectation, the exit statuses and messages.
-#include "game/testing/ScriptPlayer.h"
+#include "game/headless/ScriptPlayer.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -15,9 +15,9 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Node.h"
+#include "tests/headless/CapturedPlayer.h"
 #include "tests/support/Process.h"
 #include "tests/support/TestSupport.h"
-#include "tests/testing/CapturedPlayer.h"
 
 namespace {
 
@@ -42,10 +42,10 @@ PlayResult runExeOn(const std::string& path, const std::string& dataDir,
     return {status, "", err};
 }
 
-// The same on a fixture script of tests/testing/scripts.
+// The same on a fixture script of tests/headless/scripts.
 PlayResult runExe(const std::string& script, const std::string& dataDir,
                   const std::string& env = "") {
-    return runExeOn(std::string(TEST_SOURCE_DIR) + "/tests/testing/scripts/" + script, dataDir,
+    return runExeOn(std::string(TEST_SOURCE_DIR) + "/tests/headless/scripts/" + script, dataDir,
                     env);
 }
 
@@ -440,7 +440,7 @@ TEST(ScriptPlayer, SettleWaitsForThePendingTransfers) {
 
 // The parser alone: text in, commands or the first error out, with no app behind it.
 TEST(ScriptParser, TextInCommandsOrTheFirstErrorOut) {
-    script::ParseResult ok = script::parseScript(
+    headless::ParseResult ok = headless::parseScript(
         "\xEF\xBB\xBFlaunch\r\n\n  # note\nwait until scene A max 2\nexpect prop @a x 1 ~2");
     ASSERT_FALSE(ok.error) << ok.error->message;
     ASSERT_EQ(ok.commands.size(), 3u);
@@ -448,13 +448,14 @@ TEST(ScriptParser, TextInCommandsOrTheFirstErrorOut) {
     EXPECT_EQ(ok.commands[1].name, "wait until");
     EXPECT_EQ(ok.commands[1].line, 4);
     EXPECT_EQ(ok.commands[2].text, "expect prop @a x 1 ~2");
-    const auto& prop = std::get<script::PropArgs>(
-        std::get<script::ExpectCommandArgs>(ok.commands[2].args).what.args);
-    EXPECT_EQ(prop.property, script::Property::X);
+    const auto& prop = std::get<headless::PropArgs>(
+        std::get<headless::ExpectCommandArgs>(ok.commands[2].args).what.args);
+    EXPECT_EQ(prop.property, headless::Property::X);
     EXPECT_DOUBLE_EQ(prop.tolerance, 2);
 
     using namespace std::literals;
-    script::ParseResult bad = script::parseScript("launch\nwait 1\0\nwait 2\n"sv);  // a NUL inside
+    headless::ParseResult bad =
+        headless::parseScript("launch\nwait 1\0\nwait 2\n"sv);  // a NUL inside
     ASSERT_TRUE(bad.error);
     EXPECT_EQ(bad.error->line, 2);
     EXPECT_NE(bad.error->message.find("wait: the seconds must be a number"), std::string::npos)

@@ -20,10 +20,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/StoredKeys.h"
-#include "game/testing/Harness.h"
-#include "game/testing/ScriptRows.h"
+#include "game/headless/Harness.h"
+#include "game/headless/ScriptRows.h"
 
-namespace script {
+namespace headless {
 
 engine::Node* findNode(Run& r, const Target& t) {
     Harness::FindResult found = r.h.findPath(t.path);
@@ -516,4 +516,4 @@ Expectation parseExpectation(Words& w) {
     throw ParseFail{"unknown expectation " + inQuotes(name)};
 }
 
-}  // namespace script
+}  // namespace headless

@@ -27,10 +27,10 @@
 #include <string>
 #include <string_view>
 
-#include "game/testing/Harness.h"
-#include "game/testing/ScriptCommands.h"
+#include "game/headless/Harness.h"
+#include "game/headless/ScriptCommands.h"
 
-namespace script {
+namespace headless {
 
 struct Screenshots;
 
@@ -45,7 +45,7 @@ std::string scriptWord(const std::string& text);
 // The word `key` takes for a key code: "back", "backspace", or the number.
 std::string keyWord(int code);
 
-}  // namespace script
+}  // namespace headless
 
 class ScriptPlayer {
 public:
@@ -77,5 +77,5 @@ public:
 private:
     Options _options;
     std::unique_ptr<Harness> _harness;
-    std::shared_ptr<script::Screenshots> _screenshots;
+    std::shared_ptr<headless::Screenshots> _screenshots;
 };

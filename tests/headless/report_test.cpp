@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/testing/ScriptPlayer.h"
+#include "game/headless/ScriptPlayer.h"
 #include "tests/support/Process.h"
 #include "tests/support/TestSupport.h"
 
@@ -20,7 +20,7 @@ using testing_support::readFile;
 using testing_support::TempDir;
 
 const std::string kFailing =
-    std::string(TEST_SOURCE_DIR) + "/tests/testing/scripts/report_fail.script";
+    std::string(TEST_SOURCE_DIR) + "/tests/headless/scripts/report_fail.script";
 
 // Plays the script file into a report in `dir`; the player's status.
 int playWithReport(const std::string& script, const std::string& dir, std::string* err = nullptr) {

@@ -1,4 +1,4 @@
-#include "game/testing/ScriptReport.h"
+#include "game/headless/ScriptReport.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +9,7 @@
 
 namespace fs = std::filesystem;
 
-namespace script {
+namespace headless {
 
 namespace {
 
@@ -349,4 +349,4 @@ bool Report::write(int status, double realSeconds) const {
                                                               _dir + "index.html");
 }
 
-}  // namespace script
+}  // namespace headless

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/testing/ScriptCommands.h"
+#include "game/headless/ScriptCommands.h"
 
 class Harness;
 namespace engine {
@@ -19,7 +19,7 @@ class Node;
 class SdlScreenCapture;
 }  // namespace engine
 
-namespace script {
+namespace headless {
 
 // Limits on what a line may ask for: a typo, not a plan, past them.
 inline constexpr double kMaxSeconds = 24 * 60 * 60;  // a day of virtual time
@@ -156,4 +156,4 @@ bool settleLooks(Run& r, bool held);
 Expectation parseExpectation(Words& w);
 inline bool check(Run& r, const Expectation& e) { return e.row->check(r, e.args); }
 
-}  // namespace script
+}  // namespace headless

@@ -2,7 +2,7 @@
 // A script player over the built assets whose output and errors are kept for assertions.
 #include <sstream>
 
-#include "game/testing/ScriptPlayer.h"
+#include "game/headless/ScriptPlayer.h"
 
 struct CapturedPlayer {
     explicit CapturedPlayer(bool echo = false) : player(options(echo)) {}

@@ -9,7 +9,7 @@
 
 #include "game/base/StoredKeys.h"
 
-namespace script {
+namespace headless {
 
 struct CommandRow;
 struct ExpectRow;
@@ -157,4 +157,4 @@ struct ParseResult {
     std::optional<ParseError> error;  // set: the script does not parse, `commands` is partial
 };
 
-}  // namespace script
+}  // namespace headless

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/base/StoredKeys.h"
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
 
 class HarnessTest : public ::testing::Test {
 protected:

@@ -16,13 +16,13 @@
 #include "engine/platform/SdlScreenCapture.h"
 #include "engine/render/PictureCompare.h"
 #include "engine/scene/Texture.h"
-#include "game/testing/Harness.h"
-#include "game/testing/ScriptReport.h"
-#include "game/testing/ScriptRows.h"
+#include "game/headless/Harness.h"
+#include "game/headless/ScriptReport.h"
+#include "game/headless/ScriptRows.h"
 
 namespace fs = std::filesystem;
 
-namespace script {
+namespace headless {
 
 namespace {
 
@@ -160,4 +160,4 @@ bool settleLooks(Run& r, bool held) {
     return false;
 }
 
-}  // namespace script
+}  // namespace headless

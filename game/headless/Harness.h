@@ -1,7 +1,8 @@
 #pragma once
 // Boots the app headless exactly as the phone would (environment, start-up hook, GL context
 // attributes, launch sequence), with recording audio, host, URL and capture services, a seeded
-// rand() and a writable directory of its own, and drives it frame by frame.
+// rand() and a writable directory of its own, and drives it frame by frame. It ships: the
+// headless runner (`thisgame --headless`, desktop/main.cpp) plays through it, as the suites do.
 //
 // Time only moves when the harness ticks the Director: advance(seconds) runs whole frames
 // (rounded up) of 1/30 s. While the app is in the background the Director's frame loop is

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "engine/scene/Node.h"
-#include "game/testing/ScriptRows.h"
+#include "game/headless/ScriptRows.h"
 
-namespace script {
+namespace headless {
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
@@ -183,4 +183,4 @@ void Words::end() {
     if (!done()) throw ParseFail{"unexpected " + inQuotes(_w[_i])};
 }
 
-}  // namespace script
+}  // namespace headless

@@ -1,4 +1,4 @@
-#include "game/testing/ScriptPlayer.h"
+#include "game/headless/ScriptPlayer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,12 +17,12 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/platform/SdlScreenCapture.h"
-#include "game/testing/ScriptReport.h"
-#include "game/testing/ScriptRows.h"
+#include "game/headless/ScriptReport.h"
+#include "game/headless/ScriptRows.h"
 
 using engine::Vec2;
 
-namespace script {
+namespace headless {
 namespace {
 
 // Splits a line into words. A word starting with '#' begins a comment; "..." quotes a word
@@ -448,7 +448,7 @@ ParseResult parseScript(std::string_view text) {
     return result;
 }
 
-}  // namespace script
+}  // namespace headless
 
 namespace {
 
@@ -468,8 +468,8 @@ bool readScriptFile(const std::string& path, std::string& text, std::string& err
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(Options options)
-    : _options(std::move(options)), _screenshots(std::make_shared<script::Screenshots>()) {
-    std::weak_ptr<script::Screenshots> shots = _screenshots;
+    : _options(std::move(options)), _screenshots(std::make_shared<headless::Screenshots>()) {
+    std::weak_ptr<headless::Screenshots> shots = _screenshots;
     _screenshots->capture.setPost([shots](std::function<void()> fn) {
         if (auto s = shots.lock()) {
             std::lock_guard lock(s->mutex);
@@ -496,9 +496,9 @@ int ScriptPlayer::play(const std::string& text, const std::string& fileName) {
     std::ostream& out = _options.out ? *_options.out : std::cout;
     std::ostream& err = _options.err ? *_options.err : std::cerr;
     const auto started = std::chrono::steady_clock::now();
-    std::unique_ptr<script::Report> report;
+    std::unique_ptr<headless::Report> report;
     if (!_options.reportDir.empty()) {
-        report = std::make_unique<script::Report>(_options.reportDir);
+        report = std::make_unique<headless::Report>(_options.reportDir);
         if (!report->ok()) report.reset();
     }
     auto finish = [&](int status) {
@@ -510,7 +510,7 @@ int ScriptPlayer::play(const std::string& text, const std::string& fileName) {
         return status;
     };
 
-    script::ParseResult parsed = script::parseScript(text);
+    headless::ParseResult parsed = headless::parseScript(text);
     if (parsed.error) {
         err << fileName << ":" << parsed.error->line << ": " << parsed.error->message << "\n";
         if (report) report->parseFailed(fileName, text, *parsed.error);
@@ -519,14 +519,14 @@ int ScriptPlayer::play(const std::string& text, const std::string& fileName) {
     _harness.reset();  // one harness at a time: the engine's singletons are shared
     _harness = std::make_unique<Harness>(_options.harness);
     const std::string folder = std::filesystem::path(fileName).parent_path().string();
-    script::Run run{.h = *_harness,
-                    .out = out,
-                    .err = err,
-                    .echo = _options.echo,
-                    .screenshots = _screenshots.get(),
-                    .scriptDir = folder.empty() ? "" : folder + "/",
-                    .refreshGoldens = _options.refreshGoldens,
-                    .report = report.get()};
+    headless::Run run{.h = *_harness,
+                      .out = out,
+                      .err = err,
+                      .echo = _options.echo,
+                      .screenshots = _screenshots.get(),
+                      .scriptDir = folder.empty() ? "" : folder + "/",
+                      .refreshGoldens = _options.refreshGoldens,
+                      .report = report.get()};
     _screenshots->failed.clear();
     // A screenshot that was not written fails the script at the line that asked for it.
     auto screenshotFailed = [&] {
@@ -537,7 +537,7 @@ int ScriptPlayer::play(const std::string& text, const std::string& fileName) {
     };
     if (report) report->begin(fileName, parsed.commands);
     for (size_t i = 0; i < parsed.commands.size(); ++i) {
-        const script::Command& c = parsed.commands[i];
+        const headless::Command& c = parsed.commands[i];
         run.index = i;
         if (_options.echo) out << fileName << ":" << c.line << ": " << c.text << std::endl;
         if (c.row->launches) _harness->launch();
@@ -545,8 +545,8 @@ int ScriptPlayer::play(const std::string& text, const std::string& fileName) {
         auto now = [this] { return _harness->isLaunched() ? _harness->time() : 0; };
         if (report)
             report->lineStarts(i, now(), _harness->isLaunched() ? _harness->topScreenName() : "");
-        bool held = script::settleLooks(run, c.row->run(run, c.args));
-        script::tellScreenshots(run, !held);
+        bool held = headless::settleLooks(run, c.row->run(run, c.args));
+        headless::tellScreenshots(run, !held);
         if (report) report->lineEnds(i, held, run.message, now());
         if (!held) {
             err << fileName << ":" << c.line << ": " << run.message << "\n";
@@ -554,6 +554,6 @@ int ScriptPlayer::play(const std::string& text, const std::string& fileName) {
         }
         if (screenshotFailed()) return finish(Failed);
     }
-    script::tellScreenshots(run, true);
+    headless::tellScreenshots(run, true);
     return finish(screenshotFailed() ? Failed : Passed);
 }

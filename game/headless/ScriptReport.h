@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "game/testing/ScriptCommands.h"
+#include "game/headless/ScriptCommands.h"
 
-namespace script {
+namespace headless {
 
 class Report {
 public:
@@ -83,4 +83,4 @@ private:
     std::string _parseError;  // "t.script:3: wait: ..." when the script does not parse
 };
 
-}  // namespace script
+}  // namespace headless
