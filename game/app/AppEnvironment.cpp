@@ -1,7 +1,5 @@
 #include "game/app/AppEnvironment.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -124,12 +122,6 @@ std::string findInstalledAssets(const std::string& exePath, const std::string& i
     return findAssetsBeside(exePath);
 }
 
-std::string currentExecutablePath() {
-    char buffer[4096];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return {};
-    buffer[n] = '\0';
-    return buffer;
-}
+std::string currentExecutablePath() { return engine::FileUtils::executablePath(); }
 
 std::string defaultDataDir() { return engine::FileUtils::defaultWritablePath(); }

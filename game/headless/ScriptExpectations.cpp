@@ -1,7 +1,4 @@
 // The expectation table: every `expect` form (also what `wait until` waits for), one row each.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -9,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/asset/Picture.h"
+#include "engine/asset/PictureDecoder.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HostActivity.h"
@@ -18,6 +17,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/StoredKeys.h"
 #include "game/headless/Harness.h"
@@ -174,15 +174,25 @@ bool checkImage(Run& r, const ImageArgs& a) {
                              std::to_string(a.height) + ", got ";
     const std::string path = r.h.dataDir() + a.file;
     tellScreenshots(r, true);
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return r.fail(want + "no such file in " + r.h.dataDir());
-    const bool png = IMG_isPNG(rw);
-    SDL_Surface* picture = png ? IMG_LoadPNG_RW(rw) : nullptr;
-    SDL_RWclose(rw);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return r.fail(want + "no such file in " + r.h.dataDir());
+    // Through the picture gate, within the limits every picture the game decodes keeps to.
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    engine::PictureHeader header;
+    const bool png =
+        engine::FileUtils::readChecked(path, engine::FileUtils::kMaxFileBytes, bytes, problem) &&
+        engine::readPictureHeader(bytes.data(), bytes.size(), header, problem) &&
+        header.format == engine::PictureFormat::Png;
+    engine::Picture picture;
+    if (png)
+        picture.reset(engine::decodePicture(bytes.data(), bytes.size(),
+                                            engine::TextureCache::getInstance().getLimits())
+                          .surface);
     if (!picture)
         return r.fail(want + (png ? "a PNG that does not decode" : "a file that is not a PNG"));
-    const int w = picture->w, h = picture->h;
-    SDL_FreeSurface(picture);
+    const int w = picture.width(), h = picture.height();
     if (w != a.width || h != a.height)
         return r.fail(want + std::to_string(w) + " x " + std::to_string(h));
     return true;

@@ -6,12 +6,11 @@
 // actual picture and a difference picture go to the report's folder (or, without a report,
 // the writable directory) and the message names them. Refreshing goldens (scripts/goldens), a
 // check that does not hold writes the golden from the screen instead, and says so.
-#include <SDL.h>
-
 #include <filesystem>
 #include <ostream>
 #include <system_error>
 
+#include "engine/asset/Picture.h"
 #include "engine/asset/PngWriter.h"
 #include "engine/platform/SdlScreenCapture.h"
 #include "engine/render/PictureCompare.h"
@@ -24,14 +23,7 @@ namespace fs = std::filesystem;
 
 namespace headless {
 
-namespace {
-
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Picture = std::unique_ptr<SDL_Surface, SurfaceFree>;
-
-}  // namespace
+using engine::Picture;
 
 struct LooksCheck {
     std::string golden;  // full path
@@ -78,7 +70,7 @@ bool checkLooks(Run& r, const LooksArgs& a) {
     engine::SdlScreenCapture& capture = screenCapture(r);
     SDL_Surface* still = capture.still();
     if (!still) return r.fail(want + "no picture of the screen (see the log)");
-    check->actual.reset(SDL_DuplicateSurface(still));
+    check->actual = Picture::copyOf(still);
     capture.release(still);
     if (!check->actual) return r.fail(want + "no memory for the picture of the screen");
 
@@ -92,11 +84,11 @@ bool checkLooks(Run& r, const LooksArgs& a) {
         check->why = want + "a golden that does not decode (" + problem + ")";
         return r.fail(check->why);
     }
-    const int w = check->actual->w, h = check->actual->h;
-    if (check->expected->w != w || check->expected->h != h) {
+    const int w = check->actual.width(), h = check->actual.height();
+    if (check->expected.width() != w || check->expected.height() != h) {
         check->why = want + "a screen of " + std::to_string(w) + " x " + std::to_string(h) +
-                     " against a golden of " + std::to_string(check->expected->w) + " x " +
-                     std::to_string(check->expected->h);
+                     " against a golden of " + std::to_string(check->expected.width()) + " x " +
+                     std::to_string(check->expected.height());
         return r.fail(check->why);
     }
     engine::PictureDifference d =
