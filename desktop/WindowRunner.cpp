@@ -1,3 +1,8 @@
+// The window runner, in sections:
+//   SIGTERM and SIGINT
+//   the display
+//   input
+//   the window and its loop
 #include "desktop/WindowRunner.h"
 
 #include <SDL.h>
@@ -140,6 +145,8 @@ double nowSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+// ---- the window and its loop --------------------------------------------------------------------
 
 std::string screenName() {
     engine::Scene* scene = Director::getInstance()->getRunningScene();

@@ -1,3 +1,8 @@
+// The actions, in sections:
+//   instant actions
+//   interval actions
+//   composition
+//   eases
 #include "engine/action/Action.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// The transform cache, in sections:
+//   the key and the box
+//   samplers: pixel blending, then one function per sampler (TransformCache.h lists them)
+//   transformInto, transform and the scratch copy
+//   the kept copies: find, forget, evict, endFrame
 #include "engine/render/TransformCache.h"
 
 #include <algorithm>
@@ -32,6 +37,8 @@ bool opaque(SDL_Surface* s) {
 
 }  // namespace
 
+// ---- the key and the box ------------------------------------------------------------------------
+
 size_t TransformCache::KeyHash::operator()(const Key& k) const {
     size_t h = std::hash<const void*>()(k.texture);
     for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, k.angle, k.flip, k.smooth})
@@ -55,6 +62,8 @@ bool TransformCache::boxOf(const Request& r, int* boxW, int* boxH) {
     *boxH = std::max(1, static_cast<int>(std::ceil(r.w * sn + r.h * cs - 1e-6)));
     return true;
 }
+
+// ---- samplers -----------------------------------------------------------------------------------
 
 namespace {
 
@@ -339,6 +348,8 @@ bool smoothAndSolid(const TransformCache::Request& r) {
 
 }  // namespace
 
+// ---- transformInto, transform and the scratch copy ----------------------------------------------
+
 void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixels, int pitch) {
     SDL_LockSurface(r.source);
     const Job job{r,
@@ -406,6 +417,8 @@ TransformCache::Copy TransformCache::scratch(const Request& r) {
     // Live frames' scratch copies always blend.
     return {it->texture, bw, bh, smoothAndSolid(r)};
 }
+
+// ---- the kept copies ----------------------------------------------------------------------------
 
 TransformCache::Copy TransformCache::find(const Request& r) {
     int angle = static_cast<int>(std::lround(r.angle * 100)) % 36000;

@@ -1,4 +1,6 @@
 // The expectation table: every `expect` form (also what `wait until` waits for), one row each.
+// In sections: the screen and the store, nodes, timelines, sound, host, URLs and exit, then
+// the table.
 #include <climits>
 #include <cmath>
 #include <filesystem>
