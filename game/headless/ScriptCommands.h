@@ -36,7 +36,7 @@ struct NodeArgs {  // present, absent, visible, hidden
 };
 struct StoredArgs {  // setting
     std::string key;
-    keys::KeyType type = keys::KeyType::String;
+    engine::SettingsStore::Type type = engine::SettingsStore::Type::String;
     std::string value;  // "absent" expects no stored value
 };
 struct PropArgs {
@@ -93,7 +93,7 @@ struct Expectation {
 
 struct SettingArgs {
     std::string key;
-    keys::KeyType type = keys::KeyType::String;
+    engine::SettingsStore::Type type = engine::SettingsStore::Type::String;
     std::string value;
 };
 struct SeedArgs {

@@ -93,9 +93,10 @@ StoredArgs parseStored(Words& w) {
     // plain value and could hold by accident.
     const keys::StoredKeyInfo* info = keys::findStoredKey(a.key);
     if (info && a.type != info->type)
-        throw ParseFail{a.key + " is " + (info->type == keys::KeyType::Int ? "an " : "a ") +
-                        keys::keyTypeName(info->type) + " in the game's list of stored keys, not " +
-                        type};
+        throw ParseFail{a.key + " is " +
+                        (info->type == engine::SettingsStore::Type::Integer ? "an " : "a ") +
+                        engine::SettingsStore::typeName(info->type) +
+                        " in the game's list of stored keys, not " + type};
     a.value = w.next("the value");
     if (a.value != "absent") checkValue(a.type, a.value);
     return a;
@@ -103,7 +104,7 @@ StoredArgs parseStored(Words& w) {
 
 bool checkStored(Run& r, const StoredArgs& a) {
     engine::SettingsStore& store = r.h.settings();
-    const std::string type = keys::keyTypeName(a.type);
+    const std::string type = engine::SettingsStore::typeName(a.type);
     bool has = store.hasKey(a.key);
     if (a.value == "absent") {
         if (has)
@@ -118,7 +119,7 @@ bool checkStored(Run& r, const StoredArgs& a) {
     std::string got;
     bool equal = false;
     switch (a.type) {
-        case keys::KeyType::Bool: {
+        case engine::SettingsStore::Type::Bool: {
             bool want = false;
             parseBool(a.value, want);
             bool v = store.getBoolForKey(a.key, info ? info->boolDefault : false);
@@ -126,7 +127,7 @@ bool checkStored(Run& r, const StoredArgs& a) {
             equal = v == want;
             break;
         }
-        case keys::KeyType::Int: {
+        case engine::SettingsStore::Type::Integer: {
             int want = 0;
             parseInt(a.value, want);
             int v = store.getIntegerForKey(a.key, info ? info->intDefault : 0);
@@ -134,7 +135,7 @@ bool checkStored(Run& r, const StoredArgs& a) {
             equal = v == want;
             break;
         }
-        case keys::KeyType::String:
+        case engine::SettingsStore::Type::String:
             got = store.getStringForKey(a.key, info ? info->stringDefault : "");
             equal = got == a.value;
             got = inQuotes(got);

@@ -109,19 +109,19 @@ SettingArgs parseSetting(Words& w) {
 
 bool runSetting(Run& r, const SettingArgs& a) {
     switch (a.type) {
-        case keys::KeyType::Bool: {
+        case engine::SettingsStore::Type::Bool: {
             bool b = false;
             parseBool(a.value, b);
             r.h.presetBool(a.key, b);
             break;
         }
-        case keys::KeyType::Int: {
+        case engine::SettingsStore::Type::Integer: {
             int i = 0;
             parseInt(a.value, i);
             r.h.presetInt(a.key, i);
             break;
         }
-        case keys::KeyType::String:
+        case engine::SettingsStore::Type::String:
             r.h.presetString(a.key, a.value);
             break;
     }

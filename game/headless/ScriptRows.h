@@ -38,9 +38,9 @@ bool parseInt(const std::string& s, int& out);
 bool parseBool(const std::string& s, bool& out);
 
 // "bool", "int", "string"; any other name is a ParseFail.
-keys::KeyType valueTypeNamed(const std::string& name);
+engine::SettingsStore::Type valueTypeNamed(const std::string& name);
 // A ParseFail when `value` is not a value of that type.
-void checkValue(keys::KeyType type, const std::string& value);
+void checkValue(engine::SettingsStore::Type type, const std::string& value);
 
 struct PropertyInfo {
     std::string_view name;

@@ -42,19 +42,19 @@ bool parseBool(const std::string& s, bool& out) {
     return false;
 }
 
-keys::KeyType valueTypeNamed(const std::string& name) {
-    if (name == "bool") return keys::KeyType::Bool;
-    if (name == "int") return keys::KeyType::Int;
-    if (name == "string") return keys::KeyType::String;
+engine::SettingsStore::Type valueTypeNamed(const std::string& name) {
+    if (name == "bool") return engine::SettingsStore::Type::Bool;
+    if (name == "int") return engine::SettingsStore::Type::Integer;
+    if (name == "string") return engine::SettingsStore::Type::String;
     throw ParseFail{"type must be bool, int or string, not " + inQuotes(name)};
 }
 
-void checkValue(keys::KeyType type, const std::string& value) {
+void checkValue(engine::SettingsStore::Type type, const std::string& value) {
     bool b;
     int i;
-    if (type == keys::KeyType::Bool && !parseBool(value, b))
+    if (type == engine::SettingsStore::Type::Bool && !parseBool(value, b))
         throw ParseFail{"a bool value is true or false, not " + inQuotes(value)};
-    if (type == keys::KeyType::Int && !parseInt(value, i))
+    if (type == engine::SettingsStore::Type::Integer && !parseInt(value, i))
         throw ParseFail{"an int value must be a whole number, not " + inQuotes(value)};
 }
 

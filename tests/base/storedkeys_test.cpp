@@ -12,6 +12,8 @@
 
 namespace {
 
+using Type = engine::SettingsStore::Type;
+
 class StoredKeysTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(keys::store().open(dir.path())); }
@@ -43,14 +45,14 @@ TEST_F(StoredKeysTest, FreshStoreReadsEveryDefault) {
         std::string name = k.family ? std::string(k.name) + "0" + k.suffix : k.name;
         EXPECT_FALSE(keys::store().hasKey(name)) << name;
         switch (k.type) {
-            case keys::KeyType::Bool:
+            case Type::Bool:
                 EXPECT_EQ(keys::store().getBoolForKey(name, k.boolDefault), k.boolDefault) << name;
                 EXPECT_EQ(keys::defaultText(k), k.boolDefault ? "true" : "false");
                 break;
-            case keys::KeyType::Int:
+            case Type::Integer:
                 EXPECT_EQ(keys::defaultText(k), std::to_string(k.intDefault)) << name;
                 break;
-            case keys::KeyType::String:
+            case Type::String:
                 EXPECT_EQ(keys::defaultText(k), k.stringDefault) << name;
                 break;
         }
@@ -71,24 +73,24 @@ TEST_F(StoredKeysTest, WritesGoUnderTheExactStoredNames) {
 struct LookupCase {
     const char* name;
     const char* entry;  // null: not a key of the game
-    keys::KeyType type;
+    Type type;
 };
 
 TEST(StoredKeysList, LookupByNameCoversKeysAndFamilies) {
     const LookupCase cases[] = {
-        {"soundState", "soundState", keys::KeyType::Bool},
-        {"useCase", "useCase", keys::KeyType::Int},
-        {"rulesExitMetaResponce", "rulesExitMetaResponce", keys::KeyType::String},
-        {"moregameName7", "moregameName", keys::KeyType::String},
-        {"ImagePathmoregameName10.jpg", "ImagePathmoregameName", keys::KeyType::String},
-        {"ImagePathgameName1.png", "ImagePathgameName", keys::KeyType::String},
-        {"downloadCompletemoregameName0", "downloadCompletemoregameName", keys::KeyType::Bool},
-        {"gameName0", "gameName", keys::KeyType::String},
+        {"soundState", "soundState", Type::Bool},
+        {"useCase", "useCase", Type::Integer},
+        {"rulesExitMetaResponce", "rulesExitMetaResponce", Type::String},
+        {"moregameName7", "moregameName", Type::String},
+        {"ImagePathmoregameName10.jpg", "ImagePathmoregameName", Type::String},
+        {"ImagePathgameName1.png", "ImagePathgameName", Type::String},
+        {"downloadCompletemoregameName0", "downloadCompletemoregameName", Type::Bool},
+        {"gameName0", "gameName", Type::String},
         // Not members: leading zeros, no number, wrong suffix, wrong spelling.
-        {"moregameName07", nullptr, keys::KeyType::Bool},
-        {"moregameName", nullptr, keys::KeyType::Bool},
-        {"ImagePathmoregameName3.png", nullptr, keys::KeyType::Bool},
-        {"loadingImages", nullptr, keys::KeyType::Bool},
+        {"moregameName07", nullptr, Type::Bool},
+        {"moregameName", nullptr, Type::Bool},
+        {"ImagePathmoregameName3.png", nullptr, Type::Bool},
+        {"loadingImages", nullptr, Type::Bool},
     };
     for (const auto& c : cases) {
         const keys::StoredKeyInfo* info = keys::findStoredKey(c.name);
