@@ -60,6 +60,9 @@ T* makeAutoreleased(Args&&... args) {
             object->release();
             return nullptr;
         }
+    } else {
+        // Arguments without a public init() to take them would be dropped without a word.
+        static_assert(sizeof...(Args) == 0, "makeAutoreleased: no public bool init(Args...)");
     }
     object->autorelease();
     return object;

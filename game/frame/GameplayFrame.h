@@ -461,14 +461,7 @@ private:
 // passed on is then null), and adds the layer.
 template <class Frame>
 Frame* createFrameLayer(engine::PhysicsWorld* world) {
-    auto* layer = new (std::nothrow) Frame();
-    if (!layer) return nullptr;
-    if (!layer->init(world)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::makeAutoreleased<Frame>(world);
 }
 
 template <class Frame>

@@ -41,14 +41,7 @@ LevelUp* LevelUp::createLevelUp(engine::Menu* menu, engine::Node* host, int leve
 }
 
 LevelUp* LevelUp::create(engine::Menu* menu, engine::Node* host, int level) {
-    auto* popup = new (std::nothrow) LevelUp();
-    if (!popup) return nullptr;
-    if (!popup->init(menu, host, level)) {
-        popup->release();
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return engine::makeAutoreleased<LevelUp>(menu, host, level);
 }
 
 bool LevelUp::init(engine::Menu* menu, engine::Node* host, int levelNumber) {

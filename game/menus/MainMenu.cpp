@@ -102,16 +102,7 @@ engine::Scene* MainMenu::createScene() {
     return scene;
 }
 
-MainMenu* MainMenu::create() {
-    MainMenu* menu = new (std::nothrow) MainMenu();
-    if (!menu) return nullptr;
-    if (!menu->init()) {
-        menu->release();
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
-}
+MainMenu* MainMenu::create() { return engine::makeAutoreleased<MainMenu>(); }
 
 bool MainMenu::init() {
     if (!engine::Layer::init()) return false;

@@ -62,18 +62,14 @@ void showInSlot(engine::Sprite* slot, const std::string& picture) {
 
 }  // namespace
 
-GamePlay* GamePlay::scene(int a, int b) {
-    GamePlay* overlay = new (std::nothrow) GamePlay(a, b);
-    if (!overlay) return nullptr;
-    overlay->autorelease();
-    return overlay;
-}
+GamePlay* GamePlay::scene(int a, int b) { return engine::makeAutoreleased<GamePlay>(a, b); }
 
-GamePlay::GamePlay(int, int) {
+bool GamePlay::init(int, int) {
     engine::Layer::init();
     setName("GamePlay");
     createAllListener();
     initGame();
+    return true;
 }
 
 void GamePlay::createAllListener() {

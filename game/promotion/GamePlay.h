@@ -50,7 +50,7 @@ public:
     // the overlay does not use.
     static GamePlay* scene(int a, int b);
 
-    GamePlay(int a, int b);
+    bool init(int a, int b);
 
     void createAllListener();
     void initGame();

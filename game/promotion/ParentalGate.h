@@ -51,7 +51,7 @@ public:
     // The gate showing now, or null.
     static ParentalGate* showing();
 
-    ParentalGate(std::function<bool()> open);
+    bool init(std::function<bool()> open);
     void onEnter() override;
     void onExit() override;
 
