@@ -181,6 +181,7 @@ constexpr kit::RubRow buttonTool(const char* name, engine::Vec2 hand, const char
 // fades. The sponge has a slot a plate: it scrubs plate k's dirt away while its foam grows.
 inline constexpr float kDustGoneAbove = 0.8f;
 inline constexpr int kTools = 6;
+inline constexpr int kButtonTools = 4;  // the first rows: the tools of task buttons 2 to 5
 inline constexpr std::array<kit::RubRow, kTools> kToolRows{{
     buttonTool("dust brush", kHandAtDust, "btnAni2", kDustSound, kDustBrushBack, kDustGoneAbove),
     buttonTool("wiper", kHandAtWater, "btnAni3", kDustSound, kWiperBack),
@@ -327,7 +328,7 @@ inline constexpr kit::Step kShowerDone[] = {kit::wait(0.2),
                                             kit::wait(kFridgeThingsWait),
                                             kit::loop("fitemAni1"),
                                             kit::call(Cue::FirstFridgeThingReady)};
-inline constexpr std::array<std::span<const kit::Step>, 4> kButtonToolDone{
+inline constexpr std::array<std::span<const kit::Step>, kButtonTools> kButtonToolDone{
     kDustBrushDone, kWiperDone, kSpiderBrushDone, kShowerDone};
 
 inline constexpr auto kFridgeLast =
