@@ -2,7 +2,7 @@
 //   construction
 //   the frame: clear, collect, sort, draw, fade
 //   node kinds: sprites, labels, particles, progress bars, web views
-//   drawing helpers in design units (fillRect, drawText)
+//   drawing helpers in design units (fillDesignRect, drawText)
 //   quads: one function per path (the fast paths in Renderer.h)
 //   filled rectangles in pixels (software)
 //   uploads and their sampling
@@ -247,8 +247,8 @@ void Renderer::drawScene(Scene* scene, float fade) {
 
     if (fade > 0) {
         float a = std::clamp(fade, 0.0f, 1.0f) * 255.0f;
-        fillRect({0, 0, design.width, design.height},
-                 {0, 0, 0, static_cast<uint8_t>(std::lround(a))});
+        fillDesignRect({0, 0, design.width, design.height},
+                       {0, 0, 0, static_cast<uint8_t>(std::lround(a))});
     }
     if (clipped) SDL_RenderSetClipRect(_target, nullptr);
 
@@ -531,11 +531,12 @@ void Renderer::drawWebView(const Item& item) {
                  ? item.world.apply(Rect{0, 0, size.width, size.height})
                  : Rect{0, 0, design.width, design.height};
     auto alpha = [&](unsigned a) { return static_cast<uint8_t>(a * item.opacity / 255); };
-    fillRect(r, {255, 255, 255, alpha(255)});
+    fillDesignRect(r, {255, 255, 255, alpha(255)});
     float barHeight = std::min(48.0f, r.size.height / 4);
     Rect address{r.origin.x, r.getMaxY() - barHeight, r.size.width, barHeight};
-    fillRect(address, {225, 228, 235, alpha(255)});
-    fillRect({r.origin.x, address.origin.y - 2, r.size.width, 2}, {180, 185, 195, alpha(255)});
+    fillDesignRect(address, {225, 228, 235, alpha(255)});
+    fillDesignRect({r.origin.x, address.origin.y - 2, r.size.width, 2},
+                   {180, 185, 195, alpha(255)});
     const std::string& url = web->getURL();
     drawText(url.empty() ? "(no page)" : url, address.center(), barHeight * 0.5f,
              {40, 50, 70, alpha(255)}, r.size.width - 24);
@@ -545,7 +546,7 @@ void Renderer::drawWebView(const Item& item) {
 
 // ---- drawing helpers in design units ------------------------------------------------------------
 
-void Renderer::fillRect(const Rect& r, Color4B color) {
+void Renderer::fillDesignRect(const Rect& r, Color4B color) {
     if (!_target || color.a == 0) return;
     SDL_Color c{color.r, color.g, color.b, color.a};
     AffineTransform t = _view * AffineTransform::translation(r.origin.x, r.origin.y);
@@ -638,7 +639,7 @@ void Renderer::quad(SDL_Texture* tex, SDL_Surface* source, const AffineTransform
 
 bool Renderer::fillQuad(const Placement& at, SDL_Color color) {
     if (at.turned) return false;
-    fillArea(pixelRect(at.dst), color);
+    fillPixelRect(pixelRect(at.dst), color);
     return true;
 }
 
@@ -701,7 +702,7 @@ bool Renderer::copySmoothly(SDL_Texture* tex, SDL_Surface* source, const SDL_Rec
         // stretching, one blend a pixel.
         SDL_Color fill;
         if (src.w * src.h <= kMaxUniformCheck && uniform(source, src, color, fill)) {
-            fillArea(pixelRect(dst), fill);
+            fillPixelRect(pixelRect(dst), fill);
             return true;
         }
         copy = _transforms->find(request);
@@ -751,10 +752,10 @@ void Renderer::drawTriangles(SDL_Texture* tex, SDL_Surface* source, const Affine
 
 // ---- filled rectangles in pixels (software) -----------------------------------------------------
 
-void Renderer::fillArea(const SDL_Rect& area, const SDL_Color& colour) {
+void Renderer::fillPixelRect(const SDL_Rect& pixels, const SDL_Color& colour) {
     const Size size = outputSize();
     SDL_Rect screen{0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}, shows;
-    if (!SDL_IntersectRect(&area, &screen, &shows)) return;
+    if (!SDL_IntersectRect(&pixels, &screen, &shows)) return;
     if (colour.a == 0) return;
     if (colour.a == 255 || !_fastPaths) {
         SDL_SetRenderDrawBlendMode(_target,

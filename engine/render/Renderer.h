@@ -112,7 +112,7 @@ public:
     // --- drawing helpers in design coordinates, for overlays and for node kinds without
     // pictures. They draw at once; call them from the overlay or between frames.
     Size outputSize() const;
-    void fillRect(const Rect& designRect, Color4B color);
+    void fillDesignRect(const Rect& designRect, Color4B color);
     // One line of text centred on `center`, `size` design units tall, made smaller when wider
     // than `maxWidth` (0: no limit). False when no font could be opened (logged once).
     bool drawText(const std::string& text, Vec2 center, float size, Color4B color,
@@ -198,7 +198,7 @@ private:
     // Software only: filled rectangles. An opaque one is a plain fill; a see-through one is a
     // copy of a kept sheet of its colour without an alpha channel, which SDL blends many times
     // faster than it fills a blended rectangle.
-    void fillArea(const SDL_Rect& area, const SDL_Color& colour);
+    void fillPixelRect(const SDL_Rect& pixels, const SDL_Color& colour);
     void blendVeil(const SDL_Rect& shows, const SDL_Rect& screen, const SDL_Color& colour);
     SDL_Texture* _veil = nullptr;
     int _veilW = 0, _veilH = 0;              // the sheet's size

@@ -443,8 +443,8 @@ TEST_F(RendererTest, FastPathsDrawWhatThePlainPathsDraw) {
                 Renderer r(target, false, sampling);
                 r.setFastPaths(fastPaths);
                 r.setOverlay([](Renderer& o) {
-                    o.fillRect({20, 20, 300, 80}, {0, 0, 255, 120});
-                    o.fillRect({640, 20, 300, 80}, {255, 255, 0, 255});
+                    o.fillDesignRect({20, 20, 300, 80}, {0, 0, 255, 120});
+                    o.fillDesignRect({640, 20, 300, 80}, {255, 255, 0, 255});
                 });
                 for (int frame = 0; frame < 3; ++frame) r.renderFrame(scene, 0);
                 EXPECT_EQ(r.transformedCopyCount() > 0, fastPaths);
@@ -502,7 +502,7 @@ TEST_F(RendererTest, OverlayDrawsAfterTheFadeAndTextNeedsAFont) {
     addSprite(scene, "white", 480, 320)->setScale(10);
     bool textDrawn = false;
     renderer->setOverlay([&](Renderer& r) {
-        r.fillRect({0, 0, 960, 100}, {255, 0, 0, 255});
+        r.fillDesignRect({0, 0, 960, 100}, {255, 0, 0, 255});
         textDrawn = r.drawText("Hello", {480, 400}, 60, {0, 0, 255, 255});
     });
     render(1.0f);
@@ -548,7 +548,9 @@ TEST_F(RendererTest, GameAreaHoldsTheSceneAndTheOverlayReachesBelowIt) {
     makeTarget(960, 730);
     renderer->setGameArea({0, 0, 960, 640});
     addSprite(scene, "red", 480, 320)->setScale(20);  // far larger than the design area
-    renderer->setOverlay([](Renderer& r) { r.fillRect({0, -90, 480, 90}, {0, 0, 255, 255}); });
+    renderer->setOverlay([](Renderer& r) {
+        r.fillDesignRect({0, -90, 480, 90}, {0, 0, 255, 255});
+    });
     render();
     EXPECT_EQ(pixelAt(surface, 480, 320), kRed);
     EXPECT_EQ(pixelAt(surface, 900, 639), kRed);
