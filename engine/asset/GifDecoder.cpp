@@ -24,7 +24,7 @@ bool readData(const uint8_t* d, size_t n, size_t& i, std::vector<uint8_t>& out) 
     return i < n;  // the terminator is there
 }
 
-// The LZW stream into `pixels` colour indices (exactly its size); false when the stream is not
+// The LZW stream into `pixels` color indices (exactly its size); false when the stream is not
 // valid or ends before the last pixel.
 bool decodeLzw(const std::vector<uint8_t>& data, int minimumCodeSize,
                std::vector<uint8_t>& pixels) {
@@ -87,16 +87,16 @@ SDL_Surface* decodeGif(const uint8_t* d, size_t n, std::string& problem) {
     const int width = static_cast<int>(le16(d + 6)), height = static_cast<int>(le16(d + 8));
     size_t i = 13;
     const uint8_t* palette = nullptr;
-    size_t colours = 0;
+    size_t colors = 0;
     if (d[10] & 0x80) {
-        colours = size_t{1} << ((d[10] & 7) + 1);
+        colors = size_t{1} << ((d[10] & 7) + 1);
         palette = d + i;
-        i += 3 * colours;
+        i += 3 * colors;
     }
     int transparent = -1;
     while (i < n) {
         const uint8_t kind = d[i++];
-        if (kind == 0x21) {  // an extension: a graphic control one names the transparent colour
+        if (kind == 0x21) {  // an extension: a graphic control one names the transparent color
             if (i + 1 >= n) return nullptr;
             const uint8_t label = d[i++];
             if (label == 0xf9 && i + 5 <= n && d[i] == 4)
@@ -115,13 +115,13 @@ SDL_Surface* decodeGif(const uint8_t* d, size_t n, std::string& problem) {
         const uint8_t flags = d[i + 8];
         i += 9;
         if (flags & 0x80) {
-            colours = size_t{1} << ((flags & 7) + 1);
+            colors = size_t{1} << ((flags & 7) + 1);
             palette = d + i;
-            i += 3 * colours;
+            i += 3 * colors;
         }
         if (i >= n) return nullptr;
-        if (!palette || palette + 3 * colours > d + n) {
-            problem = "GIF without colours";
+        if (!palette || palette + 3 * colors > d + n) {
+            problem = "GIF without colors";
             return nullptr;
         }
         if (left + w > width || top + h > height) {
@@ -158,8 +158,8 @@ SDL_Surface* decodeGif(const uint8_t* d, size_t n, std::string& problem) {
             for (int x = 0; x < w; ++x, px += 4) {
                 const uint8_t index = indices[static_cast<size_t>(y) * w + x];
                 if (index == transparent) continue;
-                // A colour past the table (some encoders round it down) shows black.
-                const uint8_t* rgb = index < colours ? palette + 3 * index : nullptr;
+                // A color past the table (some encoders round it down) shows black.
+                const uint8_t* rgb = index < colors ? palette + 3 * index : nullptr;
                 px[0] = rgb ? rgb[0] : 0;
                 px[1] = rgb ? rgb[1] : 0;
                 px[2] = rgb ? rgb[2] : 0;

@@ -5,8 +5,8 @@
 // header's sizes against its limits.
 //
 // The first frame only, on a transparent canvas of the logical screen's size (frames lie
-// inside it, which the gate checks); its transparent colour, if its control extension names
-// one, is see-through. A frame whose pixel data ends before its last pixel, that has no colour
+// inside it, which the gate checks); its transparent color, if its control extension names
+// one, is see-through. A frame whose pixel data ends before its last pixel, that has no color
 // table, or whose LZW codes are not a valid stream does not decode.
 #include <cstddef>
 #include <cstdint>

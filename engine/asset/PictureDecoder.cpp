@@ -85,7 +85,7 @@ Problem readGif(const uint8_t* d, size_t n, PictureHeader& h, bool& complete) {
     h.width = le16(d + 6);
     h.height = le16(d + 8);
     size_t i = 13;
-    if (d[10] & 0x80) i += size_t{3} << ((d[10] & 7) + 1);  // global colour table
+    if (d[10] & 0x80) i += size_t{3} << ((d[10] & 7) + 1);  // global color table
     auto skipSubBlocks = [&] {
         while (i < n && d[i] != 0) i += size_t{d[i]} + 1;
         ++i;  // the terminator
@@ -109,7 +109,7 @@ Problem readGif(const uint8_t* d, size_t n, PictureHeader& h, bool& complete) {
                 return "GIF frame outside its screen";
             const uint8_t flags = d[i + 8];
             i += 9;
-            if (flags & 0x80) i += size_t{3} << ((flags & 7) + 1);  // local colour table
+            if (flags & 0x80) i += size_t{3} << ((flags & 7) + 1);  // local color table
             ++i;                                                    // LZW code size
             frame = true;
             if (i > n || !skipSubBlocks()) break;

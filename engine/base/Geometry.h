@@ -1,5 +1,5 @@
 #pragma once
-// Plain value types of the 2D space: points, sizes, rects, colours and affine transforms.
+// Plain value types of the 2D space: points, sizes, rects, colors and affine transforms.
 // Design space has its origin at the bottom left, y up; rotations are degrees, clockwise.
 #include <cmath>
 #include <cstdint>

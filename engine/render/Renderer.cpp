@@ -80,7 +80,7 @@ SDL_FPoint toPixels(const AffineTransform& t, float x, float y) {
 // picture's texels from (x0, y0) to (x1, y1) (either way round: a flip), puts each texel on
 // exactly one output pixel: unturned, at scale 1 on both axes, its corners on whole pixels.
 // There every pixel's centre falls on a texel's centre, where nearest sampling and filtering
-// give the same colour.
+// give the same color.
 bool pixelForPixel(const AffineTransform& t, float w, float h, float x0, float y0, float x1,
                    float y1) {
     constexpr float kTolerance = 1e-3f;
@@ -94,10 +94,10 @@ bool pixelForPixel(const AffineTransform& t, float w, float h, float x0, float y
 // The largest smooth copy (in pixels) a still keeps of a scaled picture: four screens.
 constexpr long kMaxSmoothCopy = 4L * 960 * 640;
 
-// Pictures up to this many pixels are checked for being one colour before they are scaled.
+// Pictures up to this many pixels are checked for being one color before they are scaled.
 constexpr int kMaxUniformCheck = 256;
 
-// Whether `area` of the picture is one colour; if so, `fill` is that colour under `tint`.
+// Whether `area` of the picture is one color; if so, `fill` is that color under `tint`.
 bool uniform(SDL_Surface* s, const SDL_Rect& area, const SDL_Color& tint, SDL_Color& fill) {
     if (s->format->BytesPerPixel != 4 || area.x < 0 || area.y < 0 || area.x + area.w > s->w ||
         area.y + area.h > s->h || area.w <= 0 || area.h <= 0)
@@ -698,7 +698,7 @@ bool Renderer::copySmoothly(SDL_Texture* tex, SDL_Surface* source, const SDL_Rec
         if (dst.x >= screen.width || dst.y >= screen.height || dst.x + dst.w <= 0 ||
             dst.y + dst.h <= 0)
             return true;
-        // A small picture of one colour blown up (a dimming veil) is a filled rectangle: no
+        // A small picture of one color blown up (a dimming veil) is a filled rectangle: no
         // stretching, one blend a pixel.
         SDL_Color fill;
         if (src.w * src.h <= kMaxUniformCheck && uniform(source, src, color, fill)) {
@@ -752,25 +752,25 @@ void Renderer::drawTriangles(SDL_Texture* tex, SDL_Surface* source, const Affine
 
 // ---- filled rectangles in pixels (software) -----------------------------------------------------
 
-void Renderer::fillPixelRect(const SDL_Rect& pixels, const SDL_Color& colour) {
+void Renderer::fillPixelRect(const SDL_Rect& pixels, const SDL_Color& color) {
     const Size size = outputSize();
     SDL_Rect screen{0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}, shows;
     if (!SDL_IntersectRect(&pixels, &screen, &shows)) return;
-    if (colour.a == 0) return;
-    if (colour.a == 255 || !_fastPaths) {
+    if (color.a == 0) return;
+    if (color.a == 255 || !_fastPaths) {
         SDL_SetRenderDrawBlendMode(_target,
-                                   colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(_target, colour.r, colour.g, colour.b, colour.a);
+                                   color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(_target, color.r, color.g, color.b, color.a);
         SDL_RenderFillRect(_target, &shows);
         SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
         return;
     }
-    blendVeil(shows, screen, colour);
+    blendVeil(shows, screen, color);
 }
 
-void Renderer::blendVeil(const SDL_Rect& shows, const SDL_Rect& screen, const SDL_Color& colour) {
+void Renderer::blendVeil(const SDL_Rect& shows, const SDL_Rect& screen, const SDL_Color& color) {
     // XBGR8888, the still's own byte order, so the blend takes SDL's fast path.
-    const uint32_t rgb = (uint32_t{colour.b} << 16) | (uint32_t{colour.g} << 8) | colour.r;
+    const uint32_t rgb = (uint32_t{color.b} << 16) | (uint32_t{color.g} << 8) | color.r;
     if (!_veil || _veilW < shows.w || _veilH < shows.h) {
         if (_veil) SDL_DestroyTexture(_veil);
         _veilW = std::max(shows.w, screen.w);
@@ -781,9 +781,9 @@ void Renderer::blendVeil(const SDL_Rect& shows, const SDL_Rect& screen, const SD
         SDL_SetTextureBlendMode(_veil, SDL_BLENDMODE_BLEND);
         _veilFilledW = _veilFilledH = 0;
     }
-    // Only as much of the sheet as is drawn is filled, so a small rectangle of a new colour
+    // Only as much of the sheet as is drawn is filled, so a small rectangle of a new color
     // costs no more than its own pixels.
-    if (_veilColour != rgb || _veilFilledW < shows.w || _veilFilledH < shows.h) {
+    if (_veilColor != rgb || _veilFilledW < shows.w || _veilFilledH < shows.h) {
         SDL_Rect part{0, 0, shows.w, shows.h};
         void* pixels = nullptr;
         int pitch = 0;
@@ -793,11 +793,11 @@ void Renderer::blendVeil(const SDL_Rect& shows, const SDL_Rect& screen, const SD
             std::fill(row, row + part.w, rgb);
         }
         SDL_UnlockTexture(_veil);
-        _veilColour = rgb;
+        _veilColor = rgb;
         _veilFilledW = part.w;
         _veilFilledH = part.h;
     }
-    SDL_SetTextureAlphaMod(_veil, colour.a);
+    SDL_SetTextureAlphaMod(_veil, color.a);
     SDL_Rect from{0, 0, shows.w, shows.h};
     SDL_RenderCopy(_target, _veil, &from, &shows);
 }

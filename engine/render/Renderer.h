@@ -35,11 +35,11 @@
 //     own blends      scaling and turning through the transform cache's bilinear samplers;
 //                     steady scaled pictures are kept from one still to the next
 //     off screen      an unturned picture wholly outside the output is not drawn
-//     one colour      a small one-coloured picture blown up is a filled rectangle
+//     one color      a small one-colored picture blown up is a filled rectangle
 //   software, both
 //     opaque copies   a picture without a transparent pixel, at full opacity, copies without
 //                     blending
-//     veil            a see-through filled rectangle is a copy of a kept sheet of its colour
+//     veil            a see-through filled rectangle is a copy of a kept sheet of its color
 //   GPU, Sampling::Fast
 //     nearest         a picture drawn pixel for pixel samples the nearest texel (see Sampling)
 // setFastPaths(false) switches every one of them off, for telling whether a wrong pixel comes
@@ -196,14 +196,14 @@ private:
     std::unique_ptr<TransformCache> _transforms;  // software renderers only use it
     SDL_Texture* _dot = nullptr;
     // Software only: filled rectangles. An opaque one is a plain fill; a see-through one is a
-    // copy of a kept sheet of its colour without an alpha channel, which SDL blends many times
+    // copy of a kept sheet of its color without an alpha channel, which SDL blends many times
     // faster than it fills a blended rectangle.
-    void fillPixelRect(const SDL_Rect& pixels, const SDL_Color& colour);
-    void blendVeil(const SDL_Rect& shows, const SDL_Rect& screen, const SDL_Color& colour);
+    void fillPixelRect(const SDL_Rect& pixels, const SDL_Color& color);
+    void blendVeil(const SDL_Rect& shows, const SDL_Rect& screen, const SDL_Color& color);
     SDL_Texture* _veil = nullptr;
     int _veilW = 0, _veilH = 0;              // the sheet's size
-    int _veilFilledW = 0, _veilFilledH = 0;  // its top left part filled with _veilColour
-    uint32_t _veilColour = 0;
+    int _veilFilledW = 0, _veilFilledH = 0;  // its top left part filled with _veilColor
+    uint32_t _veilColor = 0;
     friend void releaseUploads(void*);
 };
 

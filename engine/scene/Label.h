@@ -35,7 +35,7 @@ public:
     const std::string& getFontName() const { return _fontName; }
     void setFontName(const std::string& name);
 
-    // The text colour (alpha included); the node colour and opacity still tint it when drawn.
+    // The text color (alpha included); the node color and opacity still tint it when drawn.
     void setTextColor(const Color4B& c) { _textColor = c; }
     const Color4B& getTextColor() const { return _textColor; }
 

@@ -66,7 +66,7 @@ TEST(PictureGate, AHugeDeclaredSizeIsRefusedFromItsHeaderInEveryFormat) {
 }
 
 // Our own GIF reader: every pixel as the encoder put it, in plain and interlaced row order,
-// runs that make the encoder use a code it has only just defined, and a transparent colour.
+// runs that make the encoder use a code it has only just defined, and a transparent color.
 TEST(PictureGate, GifPixelsComeOutAsTheyWentIn) {
     const std::vector<uint32_t> palette = {0xff0000, 0x00ff00, 0x0000ff, 0x123456, 0xfedcba};
     const int w = 37, h = 11;
@@ -188,7 +188,7 @@ TEST(PictureGate, AFittedPictureCostsAtMostItsBox) {
         ASSERT_TRUE(d.surface) << d.problem;
         EXPECT_EQ(d.surface->w, c.fitW);
         EXPECT_EQ(d.surface->h, c.fitH);
-        // The colour survives the scaling.
+        // The color survives the scaling.
         const auto* px = static_cast<const uint8_t*>(d.surface->pixels);
         EXPECT_NEAR(px[0], 120, 2);
         SDL_FreeSurface(d.surface);

@@ -58,7 +58,7 @@ protected:
         renderer = std::make_unique<engine::Renderer>(sdl);
     }
 
-    // Registers a w x h picture of one colour; `corner` paints its top-left quadrant.
+    // Registers a w x h picture of one color; `corner` paints its top-left quadrant.
     static void makePicture(const std::string& name, int w, int h, SDL_Color fill,
                             SDL_Color corner = {0, 0, 0, 0}) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);

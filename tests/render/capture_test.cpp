@@ -204,17 +204,17 @@ TEST_F(CaptureTest, CapturesTheFadeAsShown) {
 
 TEST(PngEncoding, EveryPixelComesBackFromADecoder) {
     // A picture no row or column of which repeats, in both 32-bit layouts the encoder takes:
-    // a decoder must read back each pixel's colour (the fourth byte is dropped).
+    // a decoder must read back each pixel's color (the fourth byte is dropped).
     for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888}) {
         SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 67, 41, 32, format);
         ASSERT_NE(picture, nullptr);
-        auto colourAt = [](int x, int y) {
+        auto colorAt = [](int x, int y) {
             return Rgba{static_cast<Uint8>(x * 3 + y), static_cast<Uint8>(y * 5 ^ x),
                         static_cast<Uint8>((x * y) % 251), 255};
         };
         for (int y = 0; y < picture->h; ++y)
             for (int x = 0; x < picture->w; ++x) {
-                Rgba c = colourAt(x, y);
+                Rgba c = colorAt(x, y);
                 auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) +
                                                       y * picture->pitch);
                 row[x] = SDL_MapRGBA(picture->format, c.r, c.g, c.b, 7);
@@ -231,7 +231,7 @@ TEST(PngEncoding, EveryPixelComesBackFromADecoder) {
         ASSERT_EQ(rgba->h, 41);
         int wrong = 0;
         for (int y = 0; y < rgba->h; ++y)
-            for (int x = 0; x < rgba->w; ++x) wrong += pixelAt(rgba, x, y) != colourAt(x, y);
+            for (int x = 0; x < rgba->w; ++x) wrong += pixelAt(rgba, x, y) != colorAt(x, y);
         SDL_FreeSurface(rgba);
         EXPECT_EQ(wrong, 0) << "format " << SDL_GetPixelFormatName(format);
     }

@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(RendererTest, SpriteShowsItsColourAtItsPositionAndNothingElsewhere) {
+TEST_F(RendererTest, SpriteShowsItsColorAtItsPositionAndNothingElsewhere) {
     addSprite(scene, "red", 200, 150);
     render();
     EXPECT_EQ(at(200, 150), kRed);
@@ -85,7 +85,7 @@ TEST_F(RendererTest, HiddenOrTransparentNodesDrawNothingBelowThem) {
     }
 }
 
-TEST_F(RendererTest, OpacityAndColourModulateThePicture) {
+TEST_F(RendererTest, OpacityAndColorModulateThePicture) {
     auto* s = addSprite(scene, "white", 480, 320);
     s->setColor({0, 255, 0});
     s->setOpacity(128);
@@ -217,7 +217,7 @@ TEST_F(RendererTest, SceneChangeWithFadeIsBlackAtItsMidpoint) {
 
     struct Sample {
         double time;
-        Rgba colour;
+        Rgba color;
     };
     std::vector<Sample> samples;
     struct Probe : FrameRenderer {
@@ -237,19 +237,19 @@ TEST_F(RendererTest, SceneChangeWithFadeIsBlackAtItsMidpoint) {
     auto brightness = [](const Rgba& c) { return c.r + c.g + c.b; };
     const Sample* darkest = &samples.front();
     for (const Sample& s : samples)
-        if (brightness(s.colour) < brightness(darkest->colour)) darkest = &s;
+        if (brightness(s.color) < brightness(darkest->color)) darkest = &s;
     // Frames fall either side of 0.25 s; the nearest is within 1/30 s of full black.
     EXPECT_NEAR(darkest->time, 0.25, 1.0 / 30 + 1e-6);
-    EXPECT_LE(brightness(darkest->colour), 40);
+    EXPECT_LE(brightness(darkest->color), 40);
     for (const Sample& s : samples) {
         if (s.time < 0.2) {
-            EXPECT_EQ(s.colour.b, 0) << "old scene until the midpoint, t=" << s.time;
+            EXPECT_EQ(s.color.b, 0) << "old scene until the midpoint, t=" << s.time;
         }
         if (s.time > 0.3) {
-            EXPECT_EQ(s.colour.r, 0) << "new scene after it, t=" << s.time;
+            EXPECT_EQ(s.color.r, 0) << "new scene after it, t=" << s.time;
         }
     }
-    EXPECT_EQ(samples.back().colour, kBlue);
+    EXPECT_EQ(samples.back().color, kBlue);
 }
 
 TEST_F(RendererTest, ExactFitStretchesEachAxisOnItsOwn) {
@@ -319,7 +319,7 @@ TEST_F(RendererTest, StillsSampleScaledPicturesSmoothly) {
 
 TEST(SmoothScaling, EveryPixelIsTheBilinearBlendOfItsFourNeighbours) {
     // Odd sizes up and down, flipped or not: each box pixel's centre maps back into the
-    // picture, and its colour is the blend of the four pixels around it (edges repeat), by
+    // picture, and its color is the blend of the four pixels around it (edges repeat), by
     // weights in 256ths, channel by channel: the vectorised and the plain paths agree.
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 9, 7, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(picture, nullptr);
@@ -411,7 +411,7 @@ TEST(TransformSamplers, EachDrawsWhatThePerPixelReferenceDraws) {
 
 TEST_F(RendererTest, FastPathsDrawWhatThePlainPathsDraw) {
     // One scene through each software sampling, fast paths on and off: scaled, turned,
-    // flipped, faded and tinted pictures, a one-coloured veil blown up, a picture off screen,
+    // flipped, faded and tinted pictures, a one-colored veil blown up, a picture off screen,
     // and see-through fills. Frames after the first draw steady pictures from ready copies.
     makePicture("speck", 4, 4, {40, 200, 90, 255});
     int n = 0;
@@ -475,9 +475,9 @@ TEST_F(RendererTest, FastPathsDrawWhatThePlainPathsDraw) {
     }
 }
 
-TEST_F(RendererTest, StillsBlendAOneColourVeilOverTheScene) {
-    // A small see-through picture of one colour stretched over the screen (a dimming veil),
-    // tinted: a still blends its tinted colour over what lies below, everywhere it covers.
+TEST_F(RendererTest, StillsBlendAOneColorVeilOverTheScene) {
+    // A small see-through picture of one color stretched over the screen (a dimming veil),
+    // tinted: a still blends its tinted color over what lies below, everywhere it covers.
     addSprite(scene, "red", 480, 320)->setScale(20);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 128));
@@ -575,7 +575,7 @@ protected:
     static bool lit(Rgba c) { return c.r + c.g + c.b > 60; }
 };
 
-TEST_F(NodeKindsTest, LabelDrawsItsTextInItsColourInsideItsBox) {
+TEST_F(NodeKindsTest, LabelDrawsItsTextInItsColorInsideItsBox) {
     auto* label = Label::create("Hello there", "", 48);
     label->setTextColor({0, 255, 0, 255});
     label->setPosition(480, 320);

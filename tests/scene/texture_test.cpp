@@ -38,7 +38,7 @@ protected:
         cache.setLimits({});
         FileUtils::getInstance().purge();
     }
-    // A w x h PNG of one colour in the test folder.
+    // A w x h PNG of one color in the test folder.
     void writePicture(const std::string& name, int w = 10, int h = 10) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 100, 50, 255));

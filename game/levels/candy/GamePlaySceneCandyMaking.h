@@ -1,6 +1,6 @@
 #pragma once
 // Level 3, candy making: in a kitchen the player pours milk, sugar, chopped chocolate and flour
-// into a pot, lights the stove and stirs, pours three colours into the candy machine and runs it
+// into a pot, lights the stove and stirs, pours three colors into the candy machine and runs it
 // twice, bakes the candy in the oven and decorates it from four categories; a done button ends
 // the level with the level-complete popup.
 //
