@@ -61,7 +61,7 @@ void disc(SDL_Renderer* sdl, const ToPixels& px, Vec2 center, float radius, Colo
 // A bar of `length` x `thickness` design units about `center`, turned by `degrees`.
 void bar(SDL_Renderer* sdl, const ToPixels& px, Vec2 center, float length, float thickness,
          float degrees, Color4B color) {
-    float a = degrees * kPi / 180;
+    float a = engine::toRadians(degrees);
     Vec2 along{std::cos(a) * length / 2, std::sin(a) * length / 2};
     Vec2 across{-std::sin(a) * thickness / 2, std::cos(a) * thickness / 2};
     SDL_Vertex v[4] = {

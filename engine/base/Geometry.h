@@ -3,8 +3,14 @@
 // Design space has its origin at the bottom left, y up; rotations are degrees, clockwise.
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace engine {
+
+// Degrees (the nodes' rotations) to radians, and radians back to degrees.
+constexpr float toRadians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
+constexpr double toRadians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+constexpr double toDegrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
 struct Vec2 {
     float x = 0, y = 0;

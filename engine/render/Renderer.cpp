@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/base/Log.h"
 #include "engine/render/TextLines.h"
@@ -393,7 +394,7 @@ void Renderer::drawParticles(const Item& item) {
             continue;
         }
         // Clockwise spin, as node rotation.
-        float rad = -p.rotation * 3.14159265f / 180.0f;
+        float rad = toRadians(-p.rotation);
         Vec2 ex{std::cos(rad) * half, std::sin(rad) * half}, ey{-ex.y, ex.x};
         const Vec2 corners[4] = {c - ex - ey, c + ex - ey, c + ex + ey, c - ex + ey};
         const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
@@ -477,7 +478,7 @@ void Renderer::drawProgress(const Item& item) {
     // Radial: a pie from the mid-point, starting straight up and sweeping clockwise (or
     // counter-clockwise when reversed), cut by the picture's edges. The fan passes through
     // every corner inside the sweep, so the edges stay straight.
-    constexpr float kTwoPi = 6.28318531f;
+    constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
     Vec2 centre{bar->getMidpoint().x * size.width, bar->getMidpoint().y * size.height};
     float sweep = kTwoPi * bar->getPercentage() / 100;
     float turn = bar->isReverseDirection() ? -1.0f : 1.0f;
@@ -608,7 +609,7 @@ Renderer::Placed Renderer::place(const AffineTransform& t, float w, float h, flo
     bool mirrored = (bx * -sn + by * cs) < 0;
     at.centre = t.apply(Vec2{w / 2, h / 2});
     at.dst = {at.centre.x - lenA / 2, at.centre.y - lenB / 2, lenA, lenB};
-    at.angle = std::atan2(sn, cs) * 180.0 / 3.14159265358979;
+    at.angle = toDegrees(std::atan2(sn, cs));
     at.turned = std::fabs(at.angle) >= 1e-3;
     at.flip = SDL_FLIP_NONE;
     if (u0 > u1) at.flip |= SDL_FLIP_HORIZONTAL;

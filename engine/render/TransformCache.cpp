@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/base/Geometry.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -56,7 +58,7 @@ bool TransformCache::boxOf(const Request& r, int* boxW, int* boxH) {
     if (!r.source || r.source->format->BytesPerPixel != 4 || r.w <= 0 || r.h <= 0 || r.src.w <= 0 ||
         r.src.h <= 0)
         return false;
-    double rad = r.angle * 3.14159265358979 / 180.0;
+    double rad = toRadians(r.angle);
     double cs = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
     *boxW = std::max(1, static_cast<int>(std::ceil(r.w * cs + r.h * sn - 1e-6)));
     *boxH = std::max(1, static_cast<int>(std::ceil(r.w * sn + r.h * cs - 1e-6)));
@@ -231,7 +233,7 @@ struct Walk {
     double px0;     // the first box pixel's centre, across, from the box's centre
 
     explicit Walk(const Job& j) {
-        double rad = j.r.angle * 3.14159265358979 / 180.0;
+        double rad = toRadians(j.r.angle);
         cs = std::cos(rad);
         sn = std::sin(rad);
         du = cs * j.kx;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <numbers>
 #include <string_view>
 #include <unordered_map>
 
@@ -28,8 +27,6 @@ std::string num(double v) {
     std::snprintf(buf, sizeof buf, "%g", v);
     return buf;
 }
-
-float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 
 // One value of the property list, as the parser met it.
 struct Value {
@@ -390,7 +387,7 @@ void ParticleSystem::emitOne() {
     p.rotation = startSpin;
     p.deltaRotation = (endSpin - startSpin) / p.timeToLive;
 
-    float a = radians(c.angle + c.angleVariance * randomMinus1To1());
+    float a = toRadians(c.angle + c.angleVariance * randomMinus1To1());
     if (c.emitter == ParticleConfig::Emitter::Gravity) {
         float speed = c.speed + c.speedVariance * randomMinus1To1();
         p.dir = Vec2{std::cos(a), std::sin(a)} * speed;
@@ -402,7 +399,7 @@ void ParticleSystem::emitOne() {
         p.radius = startRadius;
         p.deltaRadius = (endRadius - startRadius) / p.timeToLive;
         p.angle = a;
-        p.degreesPerSecond = radians(c.rotatePerSecond + c.rotatePerSecondVariance * randomMinus1To1());
+        p.degreesPerSecond = toRadians(c.rotatePerSecond + c.rotatePerSecondVariance * randomMinus1To1());
         p.pos = {-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius};
     }
     ++_count;
