@@ -55,7 +55,9 @@ private:
 template <class T, class... Args>
 T* makeAutoreleased(Args&&... args) {
     T* object = new T();
-    if constexpr (requires { { object->init(std::forward<Args>(args)...) } -> std::same_as<bool>; }) {
+    if constexpr (requires {
+                      { object->init(std::forward<Args>(args)...) } -> std::same_as<bool>;
+                  }) {
         if (!object->init(std::forward<Args>(args)...)) {
             object->release();
             return nullptr;

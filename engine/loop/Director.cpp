@@ -193,9 +193,13 @@ void Director::handleTouch(EventTouch::Code code, int id, const Vec2& viewPoint)
     touch->release();
 }
 
-void Director::handleKey(int keyCode, bool pressed) { _eventDispatcher.dispatchKeyboard(keyCode, pressed); }
+void Director::handleKey(int keyCode, bool pressed) {
+    _eventDispatcher.dispatchKeyboard(keyCode, pressed);
+}
 
-void Director::handleAcceleration(const Acceleration& acc) { _eventDispatcher.dispatchAcceleration(acc); }
+void Director::handleAcceleration(const Acceleration& acc) {
+    _eventDispatcher.dispatchAcceleration(acc);
+}
 
 void Director::runOnMainThread(std::function<void()> fn) {
     std::lock_guard lock(_queueMutex);

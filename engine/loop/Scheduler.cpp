@@ -71,14 +71,16 @@ void Scheduler::update(double dt) {
                 // Every-frame call-backs get the frame's time.
                 e->elapsed = 0;
                 ++e->calls;
-                if (e->repeat >= 0 && e->calls > static_cast<unsigned>(e->repeat)) e->dead = true, _dirty = true;
+                if (e->repeat >= 0 && e->calls > static_cast<unsigned>(e->repeat))
+                    e->dead = true, _dirty = true;
                 e->fn(static_cast<float>(dt));
                 break;
             }
             if (e->elapsed < due - kTimeEpsilon) break;
             e->elapsed = std::max(0.0, e->elapsed - due);
             ++e->calls;
-            if (e->repeat >= 0 && e->calls > static_cast<unsigned>(e->repeat)) e->dead = true, _dirty = true;
+            if (e->repeat >= 0 && e->calls > static_cast<unsigned>(e->repeat))
+                e->dead = true, _dirty = true;
             e->fn(static_cast<float>(due));
             if (e->interval == 0) break;
         }

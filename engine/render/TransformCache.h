@@ -47,7 +47,7 @@ public:
     };
     struct Copy {
         SDL_Texture* texture;
-        int w, h;  // of the turned bounding box, centred where the quad's centre is
+        int w, h;            // of the turned bounding box, centred where the quad's centre is
         bool solid = false;  // no transparent pixel: drawn at full opacity it needs no blending
     };
 

@@ -21,7 +21,8 @@ public:
                                        float fontSize) {
         return create(text, fontName, fontSize);
     }
-    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize) {
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile,
+                                float fontSize) {
         return create(text, fontFile, fontSize);
     }
     static Label* create() { return create("", "", 12); }
@@ -40,7 +41,10 @@ public:
     const Color4B& getTextColor() const { return _textColor; }
 
     void setAlignment(TextHAlignment h) { _hAlign = h; }
-    void setAlignment(TextHAlignment h, TextVAlignment v) { _hAlign = h; _vAlign = v; }
+    void setAlignment(TextHAlignment h, TextVAlignment v) {
+        _hAlign = h;
+        _vAlign = v;
+    }
     void setHorizontalAlignment(TextHAlignment h) { _hAlign = h; }
     void setVerticalAlignment(TextVAlignment v) { _vAlign = v; }
     TextHAlignment getHorizontalAlignment() const { return _hAlign; }

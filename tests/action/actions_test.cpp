@@ -27,8 +27,9 @@ TEST_F(Actions, DelayThenCallBackFiresOnTheRightFrame) {
         long firedAt = -1;
         unsigned long start = director->getTotalFrames();
         n->runAction(Sequence::create(DelayTime::create(wait), CallFunc::create([&] {
-            firedAt = static_cast<long>(director->getTotalFrames() - start);
-        })));
+                                          firedAt =
+                                              static_cast<long>(director->getTotalFrames() - start);
+                                      })));
         frames(framesFor(wait) + 3);
         EXPECT_NEAR(firedAt, framesFor(wait), 1) << "wait " << wait;
         n->removeFromParent();
@@ -53,9 +54,10 @@ TEST_F(Actions, RepeatForeverKeepsItsPeriodOverMinutes) {
     Node* n = addNode();
     n->setPosition(100, 100);
     int ticks = 0;
-    n->runAction(RepeatForever::create(Sequence::create(
-        EaseExponentialInOut(Sequence::create(MoveBy::create(0.5, {0, -5}), MoveBy::create(0.5, {0, 5}))),
-        CallFunc::create([&] { ++ticks; }))));
+    n->runAction(RepeatForever::create(
+        Sequence::create(EaseExponentialInOut(Sequence::create(MoveBy::create(0.5, {0, -5}),
+                                                               MoveBy::create(0.5, {0, 5}))),
+                         CallFunc::create([&] { ++ticks; }))));
     frames(30 * 600);  // ten minutes
     EXPECT_NEAR(ticks, 600, 1);
     EXPECT_NEAR(n->getPositionY(), 100, 0.01);
@@ -64,8 +66,9 @@ TEST_F(Actions, RepeatForeverKeepsItsPeriodOverMinutes) {
 TEST_F(Actions, IntervalActionsReachTheirTargets) {
     Node* n = addNode();
     n->setOpacity(0);
-    n->runAction(Spawn::create(MoveTo::create(1, {300, 200}), ScaleTo::create(0.5, 2.0f), FadeIn::create(1),
-                               TintTo::create(1, 10, 20, 30), RotateBy::create(1, 90)));
+    n->runAction(Spawn::create(MoveTo::create(1, {300, 200}), ScaleTo::create(0.5, 2.0f),
+                               FadeIn::create(1), TintTo::create(1, 10, 20, 30),
+                               RotateBy::create(1, 90)));
     frames(15);
     EXPECT_NEAR(n->getScale(), 2.0f, 1e-4);
     EXPECT_GT(n->getPositionX(), 100);
@@ -79,8 +82,9 @@ TEST_F(Actions, IntervalActionsReachTheirTargets) {
 }
 
 TEST_F(Actions, EasesStartAndEndExactly) {
-    for (auto type : {EaseType::SineIn, EaseType::SineOut, EaseType::SineInOut, EaseType::CubicInOut,
-                      EaseType::ExponentialInOut, EaseType::QuadInOut, EaseType::BackOut, EaseType::BounceOut}) {
+    for (auto type : {EaseType::SineIn, EaseType::SineOut, EaseType::SineInOut,
+                      EaseType::CubicInOut, EaseType::ExponentialInOut, EaseType::QuadInOut,
+                      EaseType::BackOut, EaseType::BounceOut}) {
         EXPECT_NEAR(applyEase(type, 0), 0, 2e-3);
         EXPECT_NEAR(applyEase(type, 1), 1, 1e-9);
     }
@@ -97,9 +101,9 @@ TEST_F(Actions, FirstStepComesOnTheNextFrame) {
     Node* other = addNode();
     int otherCalls = 0;
     n->runAction(Sequence::create(DelayTime::create(0.1), CallFunc::create([&] {
-        // Run during a frame: it must not step in this same frame.
-        other->runAction(CallFunc::create([&] { ++otherCalls; }));
-    })));
+                                      // Run during a frame: it must not step in this same frame.
+                                      other->runAction(CallFunc::create([&] { ++otherCalls; }));
+                                  })));
     frames(3);
     EXPECT_EQ(otherCalls, 0);
     frames(1);
@@ -136,7 +140,7 @@ TEST_F(Actions, StoppingNodesBetweenFramesLeavesTheRestRunning) {
     }
     frames(1);
     ActionManager* manager = director->getActionManager();
-    for (int i = 0; i < 10; i += 2) nodes[i]->stopAllActions();  // half of the walk dead
+    for (int i = 0; i < 10; i += 2) nodes[i]->stopAllActions();   // half of the walk dead
     nodes[1]->stopAction(nodes[1]->getRunningActions().front());  // past half: compacted
     EXPECT_EQ(manager->getTargetCount(), 4u);
     nodes[0]->runAction(MoveBy::create(1, {0, 60}));  // may take a freed slot
@@ -149,7 +153,8 @@ TEST_F(Actions, StoppingNodesBetweenFramesLeavesTheRestRunning) {
         bool runs = i % 2 == 1 && i != 1;
         EXPECT_NEAR(moved.x, runs ? 2 : 0, 1e-3) << "node " << i;  // a frame is 1/30 s
         EXPECT_NEAR(moved.y, i == 0 || i == 2 ? 2 : 0, 1e-3) << "node " << i;
-        EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(nodes[i]), runs || i == 0 || i == 2 ? 1u : 0u)
+        EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(nodes[i]),
+                  runs || i == 0 || i == 2 ? 1u : 0u)
             << "node " << i;
     }
     EXPECT_EQ(manager->getTargetCount(), 6u);
@@ -210,7 +215,8 @@ TEST_F(Actions, RemoveSelfAndActionsOnDetachedNodesWait) {
 TEST_F(Actions, RepeatRunsItsCountAndPausedNodesHold) {
     Node* n = addNode();
     int calls = 0;
-    n->runAction(Repeat::create(Sequence::create(DelayTime::create(0.2), CallFunc::create([&] { ++calls; })), 3));
+    n->runAction(Repeat::create(
+        Sequence::create(DelayTime::create(0.2), CallFunc::create([&] { ++calls; })), 3));
     frames(6);
     EXPECT_EQ(calls, 1);
     n->pause();
@@ -229,7 +235,12 @@ TEST_F(Actions, ScheduledCallbacksFollowTheClockAndTheNode) {
     frames(60);
     EXPECT_NEAR(every, 4, 1);
     EXPECT_EQ(once, 1);
-    n->schedule([&](float) { n->unschedule("self"); ++once; }, 0, "self");
+    n->schedule(
+        [&](float) {
+            n->unschedule("self");
+            ++once;
+        },
+        0, "self");
     frames(3);
     EXPECT_EQ(once, 2);
     n->removeFromParent();  // cleanup drops its call-backs

@@ -1,6 +1,7 @@
+#include "engine/base/Geometry.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "tests/support/EngineFixture.h"
@@ -9,20 +10,23 @@ using namespace engine;
 
 TEST(Rect, EdgesCountAsInside) {
     Rect r{10, 20, 30, 40};
-    struct Case { Vec2 p; bool inside; };
-    const Case cases[] = {{{10, 20}, true},  {{40, 60}, true},   {{25, 40}, true},
+    struct Case {
+        Vec2 p;
+        bool inside;
+    };
+    const Case cases[] = {{{10, 20}, true},     {{40, 60}, true},      {{25, 40}, true},
                           {{9.99f, 30}, false}, {{40.01f, 30}, false}, {{20, 60.01f}, false}};
     for (const auto& c : cases) EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
     Rect point{5, 5, 0, 0};
     EXPECT_TRUE(point.containsPoint({5, 5}));
-    EXPECT_TRUE(r.intersectsRect({40, 60, 5, 5}));   // touching corners
+    EXPECT_TRUE(r.intersectsRect({40, 60, 5, 5}));  // touching corners
     EXPECT_FALSE(r.intersectsRect({40.5f, 60, 5, 5}));
     EXPECT_TRUE(point.intersectsRect({0, 0, 5, 5}));
 }
 
 TEST(AffineTransform, InverseRoundTripsAndSingularStaysFinite) {
-    AffineTransform t = AffineTransform::translation(5, -3) * AffineTransform::rotationClockwise(30) *
-                        AffineTransform::scaling(2, 0.5f);
+    AffineTransform t = AffineTransform::translation(5, -3) *
+                        AffineTransform::rotationClockwise(30) * AffineTransform::scaling(2, 0.5f);
     Vec2 p{7, 11};
     EXPECT_TRUE(t.inverse().apply(t.apply(p)).fuzzyEquals(p, 1e-4f));
     AffineTransform zero = AffineTransform::scaling(0, 0);

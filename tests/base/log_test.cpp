@@ -1,11 +1,12 @@
 // The minimum level picks what reaches stderr; an installed sink (a test's, the harness's)
 // still receives every line, debug markers included.
+#include "engine/base/Log.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 
-#include "engine/base/Log.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

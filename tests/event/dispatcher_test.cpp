@@ -29,7 +29,9 @@ protected:
         scene->addChild(n, z);
         return n;
     }
-    void touch(EventTouch::Code code, float x = 10, float y = 10) { director->handleTouch(code, 0, {x, y}); }
+    void touch(EventTouch::Code code, float x = 10, float y = 10) {
+        director->handleTouch(code, 0, {x, y});
+    }
     void tap() {
         touch(EventTouch::Code::Began);
         touch(EventTouch::Code::Moved);
@@ -64,15 +66,16 @@ TEST_F(Dispatch, ClaimingAndSwallowing) {
         const char* expected;
     };
     const Case cases[] = {
-        {false, false, "Tb Bb Bm Be "},           // top declines: bottom gets the touch
-        {true, false, "Tb Bb Tm Bm Te Be "},      // both claim, no swallow
-        {true, true, "Tb Tm Te "},                // claim + swallow stops the walk
-        {false, true, "Tb Bb Bm Be "},            // swallow without claim swallows nothing
+        {false, false, "Tb Bb Bm Be "},       // top declines: bottom gets the touch
+        {true, false, "Tb Bb Tm Bm Te Be "},  // both claim, no swallow
+        {true, true, "Tb Tm Te "},            // claim + swallow stops the walk
+        {false, true, "Tb Bb Bm Be "},        // swallow without claim swallows nothing
     };
     for (const auto& c : cases) {
         dispatcher()->removeAllEventListeners();
         dispatcher()->addEventListenerWithSceneGraphPriority(logger("B", true, false), bottom);
-        dispatcher()->addEventListenerWithSceneGraphPriority(logger("T", c.topClaims, c.topSwallows), top);
+        dispatcher()->addEventListenerWithSceneGraphPriority(
+            logger("T", c.topClaims, c.topSwallows), top);
         log.clear();
         tap();
         EXPECT_EQ(log, c.expected) << "claim " << c.topClaims << " swallow " << c.topSwallows;
@@ -82,8 +85,11 @@ TEST_F(Dispatch, ClaimingAndSwallowing) {
 TEST_F(Dispatch, AllAtOnceGetsWhatNobodySwallowed) {
     Node* n = nodeAt(0);
     auto* all = EventListenerTouchAllAtOnce::create();
-    all->onTouchesBegan = [this](const std::vector<Touch*>& t, Event*) { log += "A" + std::to_string(t.size()) + " "; };
-    dispatcher()->addEventListenerWithFixedPriority(all, -5);  // fixed priority does not put it first
+    all->onTouchesBegan = [this](const std::vector<Touch*>& t, Event*) {
+        log += "A" + std::to_string(t.size()) + " ";
+    };
+    dispatcher()->addEventListenerWithFixedPriority(all,
+                                                    -5);  // fixed priority does not put it first
     auto* one = logger("O", true, false);
     dispatcher()->addEventListenerWithSceneGraphPriority(one, n);
     touch(EventTouch::Code::Began);
@@ -102,8 +108,9 @@ TEST_F(Dispatch, ListenersRemovedOrAddedInsideADispatch) {
     auto* la = EventListenerTouchOneByOne::create();
     la->onTouchBegan = [&](Touch*, Event*) {
         log += "Ab ";
-        dispatcher()->removeEventListener(lb);                                       // not called again now
-        dispatcher()->addEventListenerWithFixedPriority(logger("N", false, false), 1);  // from the next event
+        dispatcher()->removeEventListener(lb);  // not called again now
+        dispatcher()->addEventListenerWithFixedPriority(logger("N", false, false),
+                                                        1);  // from the next event
         return false;
     };
     dispatcher()->addEventListenerWithSceneGraphPriority(la, a);
@@ -112,7 +119,10 @@ TEST_F(Dispatch, ListenersRemovedOrAddedInsideADispatch) {
     EXPECT_EQ(log, "Ab ");
     touch(EventTouch::Code::Ended);
     log.clear();
-    la->onTouchBegan = [&](Touch*, Event*) { log += "Ab "; return false; };
+    la->onTouchBegan = [&](Touch*, Event*) {
+        log += "Ab ";
+        return false;
+    };
     touch(EventTouch::Code::Began);
     EXPECT_EQ(log, "Ab Nb ");
 
@@ -130,7 +140,10 @@ TEST_F(Dispatch, ListenersRemovedOrAddedInsideADispatch) {
     touch(EventTouch::Code::Began);
     EXPECT_EQ(log, "Ab Nb ");
     touch(EventTouch::Code::Ended);
-    la->onTouchBegan = [&](Touch*, Event*) { log += "Ab "; return false; };
+    la->onTouchBegan = [&](Touch*, Event*) {
+        log += "Ab ";
+        return false;
+    };
     log.clear();
     touch(EventTouch::Code::Began);
     EXPECT_EQ(log, "Ab Rb Nb ");
@@ -194,7 +207,10 @@ TEST_F(Dispatch, TouchLocationsUseExactFit) {
     director->setFrameSize(480, 640);  // x squeezed by half, y unchanged
     Vec2 got;
     auto* l = EventListenerTouchOneByOne::create();
-    l->onTouchBegan = [&](Touch* t, Event*) { got = t->getLocation(); return false; };
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        got = t->getLocation();
+        return false;
+    };
     dispatcher()->addEventListenerWithFixedPriority(l, 1);
     director->handleTouch(EventTouch::Code::Began, 1, {240, 160});
     EXPECT_TRUE(got.fuzzyEquals({480, 480}, 1e-3f));

@@ -25,8 +25,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LevelScript,
                          ::testing::Values("shopping/scripts/full_level",
                                            "shopping/scripts/first_scan",
                                            "cleaning/scripts/full_level",
-                                           "candy/scripts/full_level",
-                                           "candy/scripts/background",
+                                           "candy/scripts/full_level", "candy/scripts/background",
                                            "dressup/scripts/full_level"),
                          [](const auto& info) {
                              std::string name = info.param;

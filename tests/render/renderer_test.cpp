@@ -347,7 +347,8 @@ TEST(SmoothScaling, EveryPixelIsTheBilinearBlendOfItsFourNeighbours) {
     };
     for (const Case& c : {Case{23, 17, SDL_FLIP_NONE}, Case{23, 17, SDL_FLIP_HORIZONTAL},
                           Case{5, 3, SDL_FLIP_VERTICAL}, Case{40, 2, SDL_FLIP_NONE}}) {
-        TransformCache::Request request{nullptr, picture, {0, 0, 9, 7}, c.w, c.h, 0.0, c.flip,
+        TransformCache::Request request{nullptr,        picture, {0, 0, 9, 7}, c.w, c.h, 0.0,
+                                        c.flip,
                                         /*smooth=*/true};
         int bw = 0, bh = 0;
         SDL_Surface* box = TransformCache::transform(request, &bw, &bh);
@@ -363,8 +364,8 @@ TEST(SmoothScaling, EveryPixelIsTheBilinearBlendOfItsFourNeighbours) {
                 int x0, x1, y0, y1;
                 unsigned wx = tap(u, 9, x0, x1), wy = tap(v, 7, y0, y1);
                 // Rows first, then columns (each step rounds down).
-                Uint32 want = blend(blend(at(x0, y0), at(x0, y1), wy),
-                                    blend(at(x1, y0), at(x1, y1), wy), wx);
+                Uint32 want =
+                    blend(blend(at(x0, y0), at(x0, y1), wy), blend(at(x1, y0), at(x1, y1), wy), wx);
                 Uint32 got = static_cast<Uint32*>(box->pixels)[oy * (box->pitch / 4) + ox];
                 wrong += got != want;
             }

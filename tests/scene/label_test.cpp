@@ -1,9 +1,10 @@
+#include "engine/scene/Label.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/platform/FileUtils.h"
-#include "engine/scene/Label.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -22,7 +23,8 @@ protected:
 
 TEST_F(LabelTest, MeasuresWithTheBundledFont) {
     Label* l = Label::create("Well done!", "", 48);
-    EXPECT_NE(l->getResolvedFontFile().find("DejaVuSans.ttf"), std::string::npos) << l->getResolvedFontFile();
+    EXPECT_NE(l->getResolvedFontFile().find("DejaVuSans.ttf"), std::string::npos)
+        << l->getResolvedFontFile();
     EXPECT_STREQ(l->typeName(), "label");
     EXPECT_EQ(l->getAnchorPoint(), Vec2(0.5f, 0.5f));
     // A 48 pt line is roughly 48-60 units tall; ten glyphs are well over two em wide.

@@ -1,3 +1,5 @@
+#include "engine/scene/Menu.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "engine/event/EventDispatcher.h"
-#include "engine/scene/Menu.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -80,11 +81,25 @@ TEST_F(MenuTest, GesturesActivateOnlyWhenEndingOnTheItem) {
         {"tap on the box corner", {{Code::Began, {150, 250}}, {Code::Ended, {150, 250}}}, 1, false},
         {"tap just outside", {{Code::Began, {149, 200}}, {Code::Ended, {149, 200}}}, 0, false},
         {"moved off", {{Code::Began, {200, 200}}, {Code::Moved, {400, 400}}}, 0, false},
-        {"moved off and released", {{Code::Began, {200, 200}}, {Code::Moved, {400, 400}}, {Code::Ended, {400, 400}}}, 0, false},
-        {"off and back on", {{Code::Began, {200, 200}}, {Code::Moved, {400, 400}}, {Code::Moved, {210, 210}}}, 0, true},
+        {"moved off and released",
+         {{Code::Began, {200, 200}}, {Code::Moved, {400, 400}}, {Code::Ended, {400, 400}}},
+         0,
+         false},
+        {"off and back on",
+         {{Code::Began, {200, 200}}, {Code::Moved, {400, 400}}, {Code::Moved, {210, 210}}},
+         0,
+         true},
         {"off, back on, released",
-         {{Code::Began, {200, 200}}, {Code::Moved, {400, 400}}, {Code::Moved, {210, 210}}, {Code::Ended, {210, 210}}}, 1, false},
-        {"began outside then slid on", {{Code::Began, {400, 400}}, {Code::Moved, {200, 200}}, {Code::Ended, {200, 200}}}, 0, false},
+         {{Code::Began, {200, 200}},
+          {Code::Moved, {400, 400}},
+          {Code::Moved, {210, 210}},
+          {Code::Ended, {210, 210}}},
+         1,
+         false},
+        {"began outside then slid on",
+         {{Code::Began, {400, 400}}, {Code::Moved, {200, 200}}, {Code::Ended, {200, 200}}},
+         0,
+         false},
         {"cancelled", {{Code::Began, {200, 200}}, {Code::Cancelled, {200, 200}}}, 0, false},
     };
     for (const Gesture& g : cases) {

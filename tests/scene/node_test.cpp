@@ -1,11 +1,12 @@
 // Node lifecycle hooks and tree changes made from inside them.
+#include "engine/scene/Node.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 
 #include "engine/loop/Director.h"
-#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/TestSupport.h"
 

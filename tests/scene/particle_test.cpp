@@ -39,7 +39,8 @@ std::string plist(const std::string& extra = "") {
   <key>sourcePositionVariancey</key><real>0</real>
   <key>blendFuncSource</key><integer>770</integer>
   <key>blendFuncDestination</key><integer>1</integer>
-)" + extra + R"(
+)" + extra +
+           R"(
 </dict>
 </plist>
 )";
@@ -221,7 +222,8 @@ TEST_F(ParticleTest, CorpusOfBadFilesNeverCrashes) {
         EXPECT_EQ(p->isValid(), c.valid) << c.file;
         EXPECT_EQ(p->isActive(), c.valid) << c.file;
         EXPECT_TRUE(log.contains(c.file)) << c.file;
-        EXPECT_TRUE(log.contains(c.problem)) << c.file << ": " << (log.lines().empty() ? "" : log.lines()[0]);
+        EXPECT_TRUE(log.contains(c.problem))
+            << c.file << ": " << (log.lines().empty() ? "" : log.lines()[0]);
         scene->addChild(p);
         frames(3);
         if (c.valid) {

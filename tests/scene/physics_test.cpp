@@ -22,7 +22,9 @@ protected:
             events.push_back("begin " + names(c));
             return accept;
         };
-        l->onContactSeparate = [this](PhysicsContact& c) { events.push_back("separate " + names(c)); };
+        l->onContactSeparate = [this](PhysicsContact& c) {
+            events.push_back("separate " + names(c));
+        };
         director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, scene);
     }
     void TearDown() override { director->reset(); }

@@ -22,7 +22,8 @@ TEST_F(ProgressTest, PercentageIsClamped) {
     ProgressBar* bar = makeBar();
     const struct {
         float in, out;
-    } cases[] = {{-5, 0}, {0, 0}, {42.5f, 42.5f}, {100, 100}, {150, 100}, {std::nanf(""), 0}, {INFINITY, 100}};
+    } cases[] = {{-5, 0},        {0, 0}, {42.5f, 42.5f}, {100, 100}, {150, 100}, {std::nanf(""), 0},
+                 {INFINITY, 100}};
     for (auto c : cases) {
         bar->setPercentage(c.in);
         EXPECT_FLOAT_EQ(bar->getPercentage(), c.out) << c.in;

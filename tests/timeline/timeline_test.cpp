@@ -308,7 +308,8 @@ TEST_F(TimelinePlay, TellsTheAnimationItPlaysAndWhetherItIsPaused) {
         {[&] { t->resume(), frames(20); }, "move", false, false},  // finished on frame 50
         {[&] { t->pause(); }, "move", false, false},
         {[&] { t->play("cycle", true), frames(100); }, "cycle", true, false},
-        {[&] { t->play("nosuch", false); }, "cycle", true, false},  // an unknown name changes nothing
+        {[&] { t->play("nosuch", false); }, "cycle", true,
+         false},  // an unknown name changes nothing
         {[&] { t->gotoFrameAndPause(30); }, "", false, true},
         {[&] { t->gotoFrameAndPlay(150), frames(30); }, "", false, false},
         {[&] { t->gotoFrameAndPause(200); }, "", false, true},
