@@ -26,6 +26,7 @@ public:
         return create(text, fontFile, fontSize);
     }
     static Label* create() { return create("", "", 12); }
+    using Node::init;
     bool init(const std::string& text, const std::string& fontName, float fontSize);
     const char* typeName() const override { return "label"; }
 

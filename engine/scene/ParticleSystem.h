@@ -70,6 +70,7 @@ public:
     // An emitter from a config made in code.
     static ParticleSystem* createWithConfig(const ParticleConfig& config);
     static ParticleSystem* create() { return createWithConfig(ParticleConfig{}); }
+    using Node::init;
     bool init(const std::string& plistFile);
     bool init(const ParticleConfig& config);
     const char* typeName() const override { return "particle"; }

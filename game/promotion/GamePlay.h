@@ -50,6 +50,7 @@ public:
     // the overlay does not use.
     static GamePlay* scene(int a, int b);
 
+    using engine::Layer::init;
     bool init(int a, int b);
 
     void createAllListener();

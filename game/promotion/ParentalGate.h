@@ -51,6 +51,7 @@ public:
     // The gate showing now, or null.
     static ParentalGate* showing();
 
+    using engine::Layer::init;
     bool init(std::function<bool()> open);
     void onEnter() override;
     void onExit() override;
