@@ -40,10 +40,10 @@ function(fuzz_target name)
   file(APPEND ${FUZZ_TARGET_LIST} "${name} ${CMAKE_SOURCE_DIR}/fuzz/${name}.dict\n")
 endfunction()
 
-fuzz_target(scenefile SEEDS assets/*.csb tests/timeline/corpus/*.csb)
-fuzz_target(particle SEEDS assets/*.plist tests/scene/corpus/*.plist)
+fuzz_target(scenefile SEEDS assets/*.csb tests/engine/timeline/corpus/*.csb)
+fuzz_target(particle SEEDS assets/*.plist tests/engine/scene/corpus/*.plist)
 fuzz_target(deployment GAME SEEDS assets/deployment.json)
 fuzz_target(script GAME SEEDS scripts/*.script tests/*.script)
-fuzz_target(feedtags GAME SEEDS scripts/demo/feed/*.xml tests/promotion/*.xml)
-fuzz_target(picture SEEDS tests/asset/corpus/*.png tests/asset/corpus/*.jpg
-            tests/asset/corpus/*.gif tests/asset/corpus/*.webp tests/asset/corpus/*.bmp)
+fuzz_target(feedtags GAME SEEDS scripts/demo/feed/*.xml tests/game/promotion/*.xml)
+fuzz_target(picture SEEDS tests/engine/asset/corpus/*.png tests/engine/asset/corpus/*.jpg
+            tests/engine/asset/corpus/*.gif tests/engine/asset/corpus/*.webp tests/engine/asset/corpus/*.bmp)

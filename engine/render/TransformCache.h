@@ -19,7 +19,7 @@
 //   sampleEachPixel everything else (a part reaching outside the picture), per pixel in
 //                   floating point
 // Request::reference sends a request through sampleEachPixel whatever it is: the yardstick the
-// others are held to (tests/render/renderer_test.cpp compares them).
+// others are held to (tests/engine/render/renderer_test.cpp compares them).
 #include <SDL.h>
 
 #include <compare>

@@ -13,7 +13,7 @@
 #include "engine/loop/Director.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/headless/Harness.h"
-#include "tests/headless/CapturedPlayer.h"
+#include "tests/game/headless/CapturedPlayer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

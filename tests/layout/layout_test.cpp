@@ -3,8 +3,9 @@
 // includes only the floors below it (and its own folder), one level never includes another, and no
 // file declares a weak symbol (screens reach each other through the scene table, not through
 // link-time replacement). Each folder includes only the libraries its table row names (SDL, the OS
-// and the rest stay in the engine and the window runner), and a file's outermost namespaces are
-// its layer's or its folder's.
+// and the rest stay in the engine and the window runner), a file's outermost namespaces are
+// its layer's or its folder's, and every suite sits where its code is (tests/engine/scene for
+// engine/scene).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -361,6 +362,28 @@ TEST(Layout, TheSourceTreeKeepsItsFloorsLibrariesAndNamespacesAndHasNoWeakSymbol
     std::string all;
     for (const std::string& p : problems) all += "\n  " + p;
     EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << all;
+}
+
+TEST(Layout, EverySuiteSitsWhereItsCodeIs) {
+    // tests/X/Y/z_test.cpp tests what is in X/Y. The layout suite reads the whole tree, and the
+    // JNI suites drive engine/platform/jni and android/ together through a JVM.
+    const fs::path root = TEST_SOURCE_DIR;
+    std::vector<std::string> misplaced;
+    int suites = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "tests")) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || !name.ends_with("_test.cpp")) continue;
+        ++suites;
+        const fs::path folder = fs::relative(entry.path().parent_path(), root / "tests");
+        const std::string top = folder.begin()->string();
+        if (top == "layout" || top == "jni") continue;
+        if (!fs::is_directory(root / folder))
+            misplaced.push_back("tests/" + folder.generic_string() + "/" + name);
+    }
+    EXPECT_GT(suites, 50) << "no suites found under " << root / "tests";
+    std::string all;
+    for (const std::string& m : misplaced) all += "\n  " + m;
+    EXPECT_TRUE(misplaced.empty()) << "suites in a folder the source tree does not have:" << all;
 }
 
 }  // namespace

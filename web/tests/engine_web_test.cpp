@@ -21,7 +21,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/timeline/SceneFile.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/engine/render/RenderFixture.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;
