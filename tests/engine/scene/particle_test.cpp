@@ -215,7 +215,8 @@ TEST_F(ParticleTest, CorpusOfBadFilesNeverCrashes) {
         {"huge_count.plist", "clamped to 10000", true},
     };
     for (const auto& c : cases) {
-        const std::string path = std::string(TEST_SOURCE_DIR) + "/tests/engine/scene/corpus/" + c.file;
+        const std::string path =
+            std::string(TEST_SOURCE_DIR) + "/tests/engine/scene/corpus/" + c.file;
         testing_support::LogCapture log;
         ParticleSystem* p = ParticleSystem::create(path);
         ASSERT_NE(p, nullptr) << c.file;

@@ -7,8 +7,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "tests/support/HostileSceneFiles.h"
 #include "tests/engine/timeline/SceneFileFixture.h"
+#include "tests/support/HostileSceneFiles.h"
 
 using namespace engine;
 using testing_support::LogCapture;

@@ -45,8 +45,8 @@ PlayResult runExeOn(const std::string& path, const std::string& dataDir,
 // The same on a fixture script of tests/game/headless/scripts.
 PlayResult runExe(const std::string& script, const std::string& dataDir,
                   const std::string& env = "") {
-    return runExeOn(std::string(TEST_SOURCE_DIR) + "/tests/game/headless/scripts/" + script, dataDir,
-                    env);
+    return runExeOn(std::string(TEST_SOURCE_DIR) + "/tests/game/headless/scripts/" + script,
+                    dataDir, env);
 }
 
 TEST(ScriptPlayerExe, ExitStatusesAndMessages) {
