@@ -318,7 +318,10 @@ inline constexpr kit::Step kWiperDone[] = {kit::wait(0.2), kit::kCheer, kit::wai
 inline constexpr kit::Step kSpiderBrushDone[] = {kit::wait(0.2), kit::kCheer, kit::wait(2.0),
                                                  kit::loop("btnAni5", kButtonsTimeline),
                                                  kit::call(Cue::ToolReady)};
-// The bar is put at rest twice, around the cheer, as it always was.
+// The bar is put at rest twice, around the cheer. Both pauses fall in one frame and the cheer
+// does not touch the bar, so the second changes nothing: it is harmless (a paused timeline
+// paused again at its frame stays where it is) and is kept so this row lists the steps the
+// level was designed with, one for one.
 inline constexpr kit::Step kShowerDone[] = {kit::wait(0.2),
                                             kit::pause(kFirstFrame, kButtonsTimeline),
                                             kit::kCheer,

@@ -114,6 +114,8 @@ inline constexpr kit::Step kFinaleSteps[] = {
     kit::sound(kEatSound),
     kit::wait(kFinaleEndWait),
     kit::sound(kFinalisedSound),
+    // Two bursts in one frame are one burst: each starts the particles afresh, so the second
+    // restarts what the first began that same frame. It stays as designed; it costs nothing.
     kit::kBurst,
     kit::call(Cue::LevelEnd),
     kit::kBurst,

@@ -44,6 +44,24 @@ private:
     std::vector<std::string> _paths;
 };
 
+// A touch `id` that goes down at `from` and moves in `steps` frames to `to`, still down there;
+// `afterMove`, when given, is asked after each move before its frame runs.
+inline void slideTouch(Harness& h, engine::Vec2 from, engine::Vec2 to, int steps, int id = 0,
+                       const std::function<void()>& afterMove = {}) {
+    h.down(from, id);
+    h.frames(1);
+    for (int s = 1; s <= steps; ++s) {
+        h.move(from + (to - from) * (static_cast<float>(s) / steps), id);
+        if (afterMove) afterMove();
+        h.frames(1);
+    }
+}
+// Lifts touch `id` at `at` and runs the frame that takes it.
+inline void liftTouch(Harness& h, engine::Vec2 at, int id = 0) {
+    h.up(at, id);
+    h.frames(1);
+}
+
 template <class Level>
 class LevelTest : public HarnessTest {
 protected:
@@ -80,29 +98,18 @@ protected:
 
     // A touch that goes down at `from`, moves in `steps` frames to `to` and lifts there.
     void drag(Vec2 from, Vec2 to, int steps = 10) {
-        h.down(from);
-        h.frames(1);
-        for (int s = 1; s <= steps; ++s) {
-            h.move(from + (to - from) * (static_cast<float>(s) / steps));
-            h.frames(1);
-        }
-        h.up(to);
-        h.frames(1);
+        slideTouch(h, from, to, steps);
+        liftTouch(h, to);
     }
 
     // Like drag, and returns the clock at the move that dropped the node (`dropped` turned
     // true), or -1 when it never did.
     double dragUntil(Vec2 from, Vec2 to, const std::function<bool()>& dropped, int steps = 10) {
-        h.down(from);
-        h.frames(1);
         double at = -1;
-        for (int s = 1; s <= steps; ++s) {
-            h.move(from + (to - from) * (static_cast<float>(s) / steps));
+        slideTouch(h, from, to, steps, 0, [&] {
             if (at < 0 && dropped()) at = h.time();
-            h.frames(1);
-        }
-        h.up(to);
-        h.frames(1);
+        });
+        liftTouch(h, to);
         return at;
     }
 

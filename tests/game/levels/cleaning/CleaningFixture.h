@@ -58,14 +58,8 @@ public:
 
     // A touch down at `from`, `steps` moves to `to` (a frame each), lifted there.
     void drag(Vec2 from, Vec2 to, int steps = 10, int id = 0) {
-        h.down(from, id);
-        h.frames(1);
-        for (int s = 1; s <= steps; ++s) {
-            h.move(from + (to - from) * (static_cast<float>(s) / steps), id);
-            h.frames(1);
-        }
-        h.up(to, id);
-        h.frames(1);
+        slideTouch(h, from, to, steps, id);
+        liftTouch(h, to, id);
     }
     // `count` moves alternating 6 units left and right of `p`, a frame each (a finger is down).
     void rubAt(Vec2 p, int count) {

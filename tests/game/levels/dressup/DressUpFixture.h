@@ -36,16 +36,8 @@ protected:
     void decorate(int c, int item, bool keepDown = false, int steps = 8) {
         open(c, item);
         const Vec2 from = at(thumbnail(c, item)), to = at(zone(c));
-        h.down(from);
-        h.frames(1);
-        for (int s = 1; s <= steps; ++s) {
-            h.move(from + (to - from) * (static_cast<float>(s) / steps));
-            h.frames(1);
-        }
-        if (!keepDown) {
-            h.up(to);
-            h.frames(1);
-        }
+        slideTouch(h, from, to, steps);
+        if (!keepDown) liftTouch(h, to);
     }
     // Decorated and settled, with its reward.
     void decorateAndSettle(int c, int item) {
