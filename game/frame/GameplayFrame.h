@@ -2,8 +2,8 @@
 // The frame shared by the level selection and the four level scenes: creation steps, the
 // listeners, the row of common buttons (home, sound, next, camera, more apps), the entry hook,
 // the first part of every touch, the more-apps polling and the screenshot. It is written once;
-// where the five scenes differ, a constexpr FrameTable row says how (frames::kSelection,
-// frames::kShopping, ...).
+// where the five scenes differ, a constexpr FrameTable row says how (frame::kSelection,
+// frame::kShopping, ...).
 //
 // The frame's set-up, in its usual order (each scene weaves its own work in between, so the
 // parts are separate calls):
@@ -25,7 +25,7 @@
 //
 //     class GamePlaySceneShopping : public GameplayFrame {
 //     public:
-//         static constexpr const FrameTable& kFrame = frames::kShopping;
+//         static constexpr const FrameTable& kFrame = frame::kShopping;
 //         GamePlaySceneShopping() : GameplayFrame(kFrame) {}
 //         static engine::Scene* createScene();  // createFrameScene: the scene kFrame asks for
 //         using GameplayFrame::init;
@@ -143,7 +143,7 @@ struct FrameTable {
     LevelSetUp level = {};  // the levels' rows
 };
 
-namespace frames {
+namespace frame {
 
 using engine::Vec2;
 
@@ -301,7 +301,7 @@ inline constexpr FrameTable kDressUp{
     .level = {.emptyName = "level4", .handOnScene = 2},
 };
 
-}  // namespace frames
+}  // namespace frame
 
 // Builds the target's scene through the scene table; null for None.
 engine::Scene* createTargetScene(SceneTarget target);
@@ -461,14 +461,7 @@ private:
 // passed on is then null), and adds the layer.
 template <class Frame>
 Frame* createFrameLayer(engine::PhysicsWorld* world) {
-    auto* layer = new (std::nothrow) Frame();
-    if (!layer) return nullptr;
-    if (!layer->init(world)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::makeAutoreleased<Frame>(world);
 }
 
 template <class Frame>

@@ -43,7 +43,7 @@ class GameplayFrame;
 
 namespace kit {
 
-inline constexpr const char* kPickSound = frames::kSelectionSound;
+inline constexpr const char* kPickSound = frame::kSelectionSound;
 
 // What a touch must land on to take slot i.
 enum class CarryHit : uint8_t {
