@@ -34,9 +34,9 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // A 1 x 1 GIF of one red pixel.
-const std::vector<uint8_t> kRedGif = {'G', 'I',  'F', '8', '9', 'a', 1, 0,   1,   0, 0x80, 0,
-                                      0,   0xff, 0,   0,   0,   0,   0, ',', 0,   0, 0,    0,
-                                      1,   0,    1,   0,   0,   0,   2, 2,   'D', 1, 0,    ';'};
+const std::vector<uint8_t> kRedGif = {'G', 'I',  'F', '8', '9', 'a', 1, 0,   1, 0, 0x80, 0,
+                                      0,   0xff, 0,   0,   0,   0,   0, ',', 0, 0, 0,    0,
+                                      1,   0,    1,   0,   0,   2,   2, 'D', 1, 0, ';'};
 
 enum class Format { Png, Jpeg, Gif };
 
