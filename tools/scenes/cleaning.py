@@ -3,8 +3,8 @@
 The story's frames below are the ones the level's tables pause at and play; see
 assets/levels/cleaning/README.md for the timeline told as a story.
 """
-from scenekit import (BACK_IN, BACK_OUT, SINE_IN, SINE_IN_OUT, SINE_OUT, Figure, anim, instance,
-                      key, keys, manifest, node, particle, picture, scene, sprite, timeline, track)
+from scenekit import (BACK_IN, BACK_OUT, SINE_IN, SINE_IN_OUT, SINE_OUT, Figure, anim, glyph, icon_button,
+                      instance, key, keys, manifest, node, particle, picture, scene, sprite, timeline, track)
 
 E = SINE_IN_OUT
 
@@ -56,7 +56,9 @@ SINK = (490, 236)
 PLATE_IN_SINK = (490, 240)
 IN_SINK = [0.95, 0.5]         # a plate lying in the basin
 FAUCET = (567, 374)           # the tall tap: base on the worktop, the spout over the sink
-KNOB = (624, 474)
+# The tap's handle sits on top of the tap, just above the hint hand's point (628, 504): the
+# hand points up at it from below and leaves it in sight.
+KNOB = (628, 530)
 STREAM = (511, 326)
 CLEANER = (592, 314)
 CLEANER_SPRAYING = (566, 350)
@@ -93,13 +95,26 @@ BAR = (290, 605)
 BUTTONS = [(60, 530 - 100 * i) for i in range(5)]
 TOOL_BACK = {"brushDust": (59, 383), "wiper": (67, 395), "brushSpider": (109, 123), "shower": (84, 89)}
 
-FLOOR_THINGS = [("Ball", "circle", "#ff595e"), ("Teddy", "roundrect", "#c08552"),
-                ("Book", "rect", "#1982c4"), ("Shoe", "ellipse", "#8ac926")]
-FRIDGE_THINGS = [("Milk", "carton", "#eaf4ff"), ("Cheese", "roundrect", "#ffd93d"),
-                 ("Juice", "carton", "#ff9f1c"), ("Eggs", "ellipse", "#fff1cf")]
-CABINET_THINGS = [("Cup", "roundrect", "#ff8fab"), ("Jar", "roundrect", "#f4a259"),
-                  ("Pot", "ellipse", "#6c757d"), ("Mug", "roundrect", "#4ea8de"),
-                  ("Bowl", "ellipse", "#52b788"), ("Tin", "rect", "#ffca3a")]
+# The things to tidy, each told by its shape and colour: (name, shape, fill, style).
+FLOOR_THINGS = [("ball", "ball", "#ff595e", {"accent": "#ffffff"}), ("teddy", "teddy", "#c08552", {}),
+                ("book", "book", "#1982c4", {"accent": "#ffca3a"}), ("shoe", "shoe", "#8ac926", {})]
+FRIDGE_THINGS = [
+    ("milk", "carton", "#f4f9ff", {"outline": "#3a7bd5", "glyphs": [
+        glyph("drop", (18, 24), "#3a7bd5", at=(23, 46), outline=False)]}),
+    ("cheese", "cheese", "#ffd93d", {}),
+    ("juice", "carton", "#ff9f1c", {"glyphs": [glyph("citrus", (22, 22), "#ffb703", at=(23, 46))]}),
+    ("eggs", "eggs", "#fff8ea", {"outline": "#b58a4a", "outlineWidth": 1.5}),
+]
+CABINET_THINGS = [("cup", "cup", "#ff8fab", {"accent": "#ffffff"}), ("jar", "jar", "#f4a259", {}),
+                  ("pot", "pot", "#6c757d", {}), ("mug", "mug", "#4ea8de", {"accent": "#ffffff"}),
+                  ("bowl", "bowl", "#52b788", {}), ("tin", "tin", "#ffca3a", {"accent": "#ff595e"})]
+
+
+# The things' drawings, and the clear boxes around them that a finger hits (set for 9 mm on a
+# phone where the fridge's shelves and the floor leave room; see assets/levels/cleaning/README.md).
+FLOOR_THING, FLOOR_BOX = (84, 70), (84, 92)
+FRIDGE_THING, FRIDGE_BOX = (46, 66), (46, 66)
+CABINET_THING, CABINET_BOX = (72, 60), (72, 60)
 
 
 def away(p, dx):
@@ -151,6 +166,8 @@ def level2():
     c.append(sprite("worktop", "level2/worktop.png", (560, 256), -3))
     c.append(sprite("sink", "level2/sink.png", SINK, -4))
     c.append(sprite("faucet", "level2/faucet.png", FAUCET, -1, scale=2))
+    # the handle stands on a short stem at the top of the tap
+    c.append(sprite("knobStem", "level2/knobStem.png", (KNOB[0] - 3, KNOB[1] - 22), -1))
     c.append(sprite("knob", "level2/knob.png", KNOB, 0))
     # the fridge: body, the open left side with its shelves, the door swung open
     c.append(sprite("fridge", "level2/fridge.png", FRIDGE, -4, scale=2, children=[
@@ -174,7 +191,8 @@ def level2():
     # the girl
     c.append(instance("girl1", "level2_char1.csb", GIRL, 2, scale=GIRL_SCALE))
     # the baskets and things
-    c.append(sprite("basket", "level2/basket.png", BASKET_AWAY, 3))
+    # in front of the open fridge and everything on its shelves
+    c.append(sprite("basket", "level2/basket.png", BASKET_AWAY, 4))
     c.append(sprite("basket_0", "level2/basket2.png", BASKET2_AWAY, 3))
     for k, p in enumerate(FLOOR_HOMES):
         c.append(sprite("item%d" % (k + 1), "level2/floor%d.png" % (k + 1), p, 5))
@@ -336,7 +354,10 @@ def buttons():
 
 
 # ---------------------------------------------------------------- the girl and the curtains
-GIRL_FIGURE = Figure("level2/girl_", legs=(54, 80), body=(74, 92), head=(72, 72), arm=(16, 62))
+GIRL_FIGURE = Figure("level2/girl_", legs=(54, 80), body=(74, 92), head=(104, 104), arm=(16, 62))
+# Lily: a blonde ponytail, a purple top under a yellow apron
+GIRL_LOOK = {"skin": "#ffd6a5", "hair": "#f4c542", "style": "ponytail", "clothes": "apron", "shirt": "#9b5de5",
+             "detail": "#ffe66d", "trousers": "#f15bb5", "shoes": "#6a4c93"}
 
 
 def girl():
@@ -389,6 +410,7 @@ def pictures():
                 radius=18, shadow=False),
         picture("level2/faucet.png", (95, 145), "faucet", "#ced4da", outline="#6c757d"),
         picture("level2/knob.png", (44, 44), "star", "#e63946", points=4),
+        picture("level2/knobStem.png", (14, 40), "roundrect", "#ced4da", outline="#6c757d", radius=6, shadow=False),
         picture("level2/stream.png", (16, 172), "roundrect", "#90e0ef88", gradient="#48cae4aa", outline=False,
                 shadow=False),
         picture("level2/cleaner.png", (64, 110), "spraybottle", "#48bfe3", outline="#1e6091"),
@@ -424,18 +446,16 @@ def pictures():
         picture("level2/bar.png", (330, 32), "roundrect", "#3d405b", outline="#22223b", radius=14),
         picture("level2/barFill.png", (318, 20), "roundrect", "#80ed99", gradient="#38b000", outline=False,
                 shadow=False, radius=9),
-        picture("level2/moreGames.png", (80, 80), "button", "#9b5de5", label="More"),
+        icon_button("level2/moreGames.png", (80, 80), "#9b5de5", "apps"),
     ]
-    for k, (name, shape, fill) in enumerate(FLOOR_THINGS):
-        pics.append(picture("level2/floor%d.png" % (k + 1), (84, 70), shape, fill, label=name, fontSize=18,
-                            labelPlate="#ffffff"))
-    for k, (name, shape, fill) in enumerate(FRIDGE_THINGS):
-        pics.append(picture("level2/fridge%d.png" % (k + 1), (46, 66), shape, fill, label=name, fontSize=14,
-                            labelPlate="#ffffff"))
-    for k, (name, shape, fill) in enumerate(CABINET_THINGS):
-        pics.append(picture("level2/cabinet%d.png" % (k + 1), (72, 60), shape, fill, label=name, fontSize=18,
-                            labelPlate="#ffffff"))
-    pics += GIRL_FIGURE.pictures("#ffd6a5", "#9b5de5", "#f15bb5", "Lily")
+    for k, (name, shape, fill, style) in enumerate(FLOOR_THINGS):
+        pics.append(picture("level2/floor%d.png" % (k + 1), FLOOR_THING, shape, fill, canvas=FLOOR_BOX, **style))
+    for k, (name, shape, fill, style) in enumerate(FRIDGE_THINGS):
+        pics.append(picture("level2/fridge%d.png" % (k + 1), FRIDGE_THING, shape, fill, canvas=FRIDGE_BOX, **style))
+    for k, (name, shape, fill, style) in enumerate(CABINET_THINGS):
+        pics.append(picture("level2/cabinet%d.png" % (k + 1), CABINET_THING, shape, fill, canvas=CABINET_BOX,
+                            **style))
+    pics += GIRL_FIGURE.pictures(GIRL_LOOK)
     return manifest(pictures=pics, defaults={})
 
 
