@@ -69,12 +69,12 @@ OVEN_SIZE = (330, 250)
 DOOR_SIZE = (220, 170)
 DOOR = (OVEN[0] - 133, 245)  # the door's hinge (its anchor is its left edge)
 IN_OVEN = (327, 215)
-PLATE_SIZE = (170, 60)
+PLATE_SIZE, PLATE_BOX = (170, 60), (170, 86)  # the drawing, and its box (9 mm on a phone)
 CANDY_SIZE = (120, 80)
-CANDY_ON_PLATE = (85, 80)  # in the plate's own space
+CANDY_ON_PLATE = (85, 80 + (PLATE_BOX[1] - PLATE_SIZE[1]) / 2)  # in the plate's own space
 ON_SHOW = (535, 97)  # the plate once the candy is baked, shown at ON_SHOW_SCALE
 ON_SHOW_SCALE = 1.6
-assert abs(ON_SHOW[1] + (CANDY_ON_PLATE[1] - PLATE_SIZE[1] / 2) * ON_SHOW_SCALE - SETTLE[1]) < 1
+assert abs(ON_SHOW[1] + (CANDY_ON_PLATE[1] - PLATE_BOX[1] / 2) * ON_SHOW_SCALE - SETTLE[1]) < 1
 GRID = (50, 330)
 GRID_AWAY = (-100, 330)
 BUTTON_GRID = (480, 580)
@@ -561,7 +561,7 @@ def pictures():
         picture("level3/ovenDoorHot.png", DOOR_SIZE, "panel", "#ff7b00", gradient="#d00000", outline="#adb5bd"),
         picture("level3/ovenBtn.png", (46, 46), "button", "#ff9f1c", radius=23, canvas=SWITCH_BOX,
                 glyphs=[glyph("flame", (20, 28), "#ffffff", outline="#b35c00")]),
-        picture("level3/plate.png", PLATE_SIZE, "ellipse", "#ffffff", outline="#a5a5a5"),
+        picture("level3/plate.png", PLATE_SIZE, "ellipse", "#ffffff", outline="#a5a5a5", canvas=PLATE_BOX),
         picture("level3/candy.png", CANDY_SIZE, "candy", "#ffb3c7", outline="#d45d7a"),
         picture("level3/grid.png", (74, 440), "panel", "#fff8e7", outline="#ff8fab"),
         picture("level3/pageUp.png", (40, 26), "arrow", "#ff8fab", direction="up"),

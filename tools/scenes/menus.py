@@ -27,7 +27,7 @@ def main_menu():
         instance("playBtn", "MainplayBtn.csb", (480, 250), anchor=[0.5, 0.5]),
         particle("playParticle", "particles/tinyExp.plist", (480, 250)),
         instance("moreFun", "MainmoreFun.csb", (90, 560), anchor=[0.5, 0.5]),
-        sprite("privacybtn", "menus/main/privacy.png", (870, 40)),
+        sprite("privacybtn", "menus/main/privacy.png", (870, 48)),
         sprite("rateusbtn", "menus/main/rateus.png", (885, 565)),
     ]
     tracks = [
@@ -249,7 +249,8 @@ def menu_pictures():
                 glyphs=[glyph("apps", (72, 72), "#ff5d8f", accent="#4ea8de", at=(70, 66), outline="#ffffff",
                               outlineWidth=2.5)]),
         # for the grown-ups: the privacy page
-        icon_button("menus/main/privacy.png", (96, 80), "#c9c9f0", "padlock", glyph_size=0.7, radius=26),
+        icon_button("menus/main/privacy.png", (96, 80), "#c9c9f0", "padlock", glyph_size=0.7, radius=26,
+                    canvas=(96, 92)),
         picture("menus/main/rateus.png", (120, 120), "star", star,
                 glyphs=[glyph("heart", (38, 34), "#ff5d8f", at=(60, 66), outline="#c9184a")]),
         picture("menus/char/bow.png", (48, 30), "heart", "#ff5d8f", direction="right", shadow=False),

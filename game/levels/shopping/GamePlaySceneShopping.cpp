@@ -49,6 +49,7 @@ engine::AssetDeclaration declaration() {
         d.pictures.push_back(numbered(kScanItemPrefix, n, kPictureSuffix));
     d.sounds = {kStartSpeech,      kShopSpeech,    kCashSpeech, kSelectionSound, kBasketSound,
                 kPressButtonSound, kScanningSound, kCardSound,  kPopUpComeSound, kPriceSpeech};
+    d.touch = {GamePlaySceneShopping::touchScreen()};
     return d;
 }
 
@@ -89,6 +90,23 @@ std::span<const kit::Child<GamePlaySceneShopping>> GamePlaySceneShopping::childr
         kit::child<&L::carriedItems>("itemT", kProducts),
     };
     return kChildren;
+}
+
+engine::TouchScreen GamePlaySceneShopping::touchScreen() {
+    using L = GamePlaySceneShopping;
+    engine::TouchScreen s{
+        .name = kFrame.layerName, .file = kLevelFile, .targets = frameTouchTargets(kFrame)};
+    auto add = [&s](std::vector<engine::TouchTarget> targets) {
+        s.targets.insert(s.targets.end(), targets.begin(), targets.end());
+    };
+    // Products are hit on their shelf stand-ins; the scanner is due once the bag has come.
+    add(kit::touchTargets(kShelvesRow, kit::pathsOf<&L::shelfItems>(children())));
+    s.targets.push_back({.name = kScannerRow.name,
+                         .node = kit::pathsOf<&L::scannerNode>(children()).at(0),
+                         .after = {"bagCome"}});
+    add(kit::touchTargets(kCheckoutRow, kit::pathsOf<&L::tagNode>(children())));
+    add(kit::touchTargets(kPaymentRow, kit::pathsOf<&L::moneyNode>(children())));
+    return s;
 }
 
 bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {
