@@ -549,9 +549,9 @@ def pictures():
         # the flour: a blue bowl heaped with white
         picture("level3/bowl.png", (130, 96), "bowl", "#a0c4ff", gradient="#7aa6f0", outline="#4a6fb3"),
         picture("level3/spoon.png", (50, 170), "spoon", "#deb887", gradient="#c8945e", outline="#8b5e34"),
-        # the candy machine, a candy under its window
+        # the candy machine, a candy either side of its switch
         picture("level3/machine.png", MACHINE_SIZE, "machine", "#ffafcc", gradient="#ff8fab", outline="#c9184a",
-                glyphs=[glyph("candy", (70, 44), "#ffffff", at=(110, 200), outline="#c9184a")]),
+                glyphs=[glyph("candy", (52, 34), "#ffffff", at=(x, 208), outline="#c9184a") for x in (48, 172)]),
         picture("level3/machineBtn.png", (50, 50), "button", "#2ec4b6", radius=25, canvas=SWITCH_BOX,
                 glyphs=[glyph("play", (24, 24), "#ffffff", outline="#1b7a70")]),
         picture("level3/gear.png", (40, 40), "star", "#ffd166", points=8, outline="#c9a227"),

@@ -430,7 +430,7 @@ def pictures():
         picture("level2/fridgeInside.png", (67, 154), "rect", "#d7f1ff", gradient="#a9def9"),
         picture("level2/fridgeShelf.png", (67, 3), "rect", "#ffffff"),
         picture("level2/handle.png", (5, 45), "roundrect", "#adb5bd", outline="#6c757d", shadow=False),
-        picture("level2/fridgeDoor.png", (70, 166), "roundrect", "#f8f9fa", gradient="#e9ecef", outline="#adb5bd",
+        picture("level2/fridgeDoor.png", (77, 166), "roundrect", "#f8f9fa", gradient="#e9ecef", outline="#adb5bd",
                 radius=6),
         picture("level2/dust.png", (130, 64), "blots", "#8d8d8dcc"),
         picture("level2/water.png", (140, 56), "puddle", "#8ecae6", outline="#219ebc"),

@@ -272,10 +272,10 @@ def menu_pictures():
         picture("menus/levelup/board.png", (560, 340), "panel", "#fff8e7", outline="#f0a830"),
         picture("menus/levelup/toy.png", (120, 120), "star", star),
         # the one word a child may see, with the stars that say it too
-        picture("menus/levelup/welldone.png", (400, 96), "roundrect", "#ff8fb1", outline="#d94f7a", radius=40,
-                label="Well done!", fontSize=44, textColor="#ffffff", textRole="with-picture",
-                glyphs=[glyph("star", (56, 56), star, at=(42, 46), outline="#c9a227"),
-                        glyph("star", (56, 56), star, at=(358, 46), outline="#c9a227")]),
+        picture("menus/levelup/welldone.png", (420, 96), "roundrect", "#ff8fb1", outline="#d94f7a", radius=40,
+                label="Well done!", fontSize=40, textColor="#ffffff", textRole="with-picture",
+                glyphs=[glyph("star", (52, 52), star, at=(40, 46), outline="#c9a227"),
+                        glyph("star", (52, 52), star, at=(380, 46), outline="#c9a227")]),
         # every level done: a cup between two stars
         picture("menus/levelup/trophy.png", (300, 100), "rect", "#00000000", glyphs=[
             glyph("star", (56, 56), star, at=(60, 56), outline="#c9a227"),

@@ -68,7 +68,8 @@ void layoutHead(const ShapeFrame& f, Drawing& d) {
     // Behind the face: long hair falling to the shoulders, pigtails, a ponytail, the ears.
     if (style == "long")
         add(f.unit([](V2 p) {
-            const float back = box(p, {0, 0.42f}, {0.76f + 0.06f * p.y, 0.56f}, 0.26f);
+            // Rounded over the head, falling to the shoulders in soft ends.
+            const float back = sdEllipse(p - V2{0, 0.36f}, {0.8f, 0.62f});
             return std::min(circle(p, {0, -0.08f}, 0.74f), back);
         }),
             hair, true);
@@ -246,7 +247,7 @@ void layoutLegs(const ShapeFrame& f, Drawing& d) {
 
 const ShapeRegistration kShapes[] = {
     ShapeRegistration{{.name = "head",
-                       .version = "2",
+                       .version = "3",
                        .layout = layoutHead,
                        .variants = "short,long,bun,pigtails,ponytail,curly,moustache,none"}},
     ShapeRegistration{{.name = "torso",
