@@ -47,6 +47,10 @@ struct TouchScreen {
     Vec2 rootAt{};       // where the screen puts the file's root, and with which anchor
     Vec2 rootAnchor{};
     std::vector<TouchTarget> targets{};
+
+    void add(const std::vector<TouchTarget>& more) {
+        targets.insert(targets.end(), more.begin(), more.end());
+    }
 };
 
 // A device the 960 x 640 design area is stretched onto, each axis on its own (exact fit).

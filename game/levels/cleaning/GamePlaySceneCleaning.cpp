@@ -119,9 +119,6 @@ engine::TouchScreen GamePlaySceneCleaning::touchScreen() {
     using L = GamePlaySceneCleaning;
     engine::TouchScreen s{
         .name = kScreen, .file = kLevelFile, .targets = frameTouchTargets(kFrame)};
-    auto add = [&s](std::vector<engine::TouchTarget> targets) {
-        s.targets.insert(s.targets.end(), targets.begin(), targets.end());
-    };
     // The task buttons stay in the bar on the left all the level long: task button 1 brings
     // the basket, buttons 2 to 5 give their tools.
     const std::vector<std::string> buttons = kit::pathsOf<&L::taskButtons>(children());
@@ -130,22 +127,22 @@ engine::TouchScreen GamePlaySceneCleaning::touchScreen() {
         s.targets.push_back({.name = std::string(kToolRows[t].carry.name) + " (task button " +
                                      std::to_string(t + 2) + ")",
                              .node = buttons.at(static_cast<size_t>(t) + 1)});
-    add(kit::touchTargets(kFloorRow, kit::pathsOf<&L::floorItems>(children())));
-    add(kit::touchTargets(kFridgeRow, kit::pathsOf<&L::fridgeItems>(children())));
-    add(kit::touchTargets(kToolRows[4].carry, kit::pathsOf<&L::towel>(children())));
-    add(kit::touchTargets(kCabinetRow, kit::pathsOf<&L::cabinetItems>(children())));
-    add(kit::touchTargets(kPlatesRow, kit::pathsOf<&L::plates>(children())));
+    s.add(kit::touchTargets(kFloorRow, kit::pathsOf<&L::floorItems>(children())));
+    s.add(kit::touchTargets(kFridgeRow, kit::pathsOf<&L::fridgeItems>(children())));
+    s.add(kit::touchTargets(kToolRows[4].carry, kit::pathsOf<&L::towel>(children())));
+    s.add(kit::touchTargets(kCabinetRow, kit::pathsOf<&L::cabinetItems>(children())));
+    s.add(kit::touchTargets(kPlatesRow, kit::pathsOf<&L::plates>(children())));
     // Each plate's washing: the spray once the plate lies in the sink, the sponge, the tap
     // once the sponge is back (the timeline still shows the sponge's frame), the clean plate.
     engine::TouchTarget spray{.name = kSprayRow.name,
-                              .node = kit::pathsOf<&L::cleanerNode>(children()).at(0)};
+                              .node = kit::pathOf<&L::cleanerNode>(children())};
     for (int k = 1; k <= kPlates; ++k) spray.after.push_back(numbered("cleanerAni", k));
     s.targets.push_back(spray);
-    add(kit::touchTargets(kToolRows[5].carry, kit::pathsOf<&L::sponge>(children())));
+    s.add(kit::touchTargets(kToolRows[5].carry, kit::pathsOf<&L::sponge>(children())));
     s.targets.push_back({.name = kRinseRow.name,
-                         .node = kit::pathsOf<&L::tapNode>(children()).at(0),
+                         .node = kit::pathOf<&L::tapNode>(children()),
                          .frames = {spongePauseFrames.begin(), spongePauseFrames.end()}});
-    add(kit::touchTargets(kCleanPlatesRow, kit::pathsOf<&L::plates>(children())));
+    s.add(kit::touchTargets(kCleanPlatesRow, kit::pathsOf<&L::plates>(children())));
     return s;
 }
 

@@ -50,7 +50,6 @@ engine::TouchScreen GamePlaySceneDressUp::touchScreen() {
     using L = GamePlaySceneDressUp;
     engine::TouchScreen s{
         .name = kScreen, .file = kLevelFile, .targets = frameTouchTargets(kFrame)};
-    auto only = [](std::vector<std::string> paths) { return paths.at(0); };
     // The room's buttons come with "btnsCome1", the candy's with "candyCome", into the same
     // places; the grid opens beside them at either time.
     const std::vector<std::string> room = {"btnsCome1"}, candy = {"candyCome"};
@@ -59,17 +58,16 @@ engine::TouchScreen GamePlaySceneDressUp::touchScreen() {
         s.targets.push_back({.name = "category " + std::to_string(c + 1),
                              .node = buttons[c],
                              .after = static_cast<int>(c) < kRoomGroup.end ? room : candy});
-    const std::vector<engine::TouchTarget> grid =
-        kit::touchTargets(kDecorateRow, only(kit::pathsOf<&L::gridNode>(children())),
-                          only(kit::pathsOf<&L::pageUp>(children())),
-                          only(kit::pathsOf<&L::pageDown>(children())), {"btnsCome1", "candyCome"});
-    s.targets.insert(s.targets.end(), grid.begin(), grid.end());
+    s.add(kit::touchTargets(kDecorateRow, kit::pathOf<&L::gridNode>(children()),
+                            kit::pathOf<&L::pageUp>(children()),
+                            kit::pathOf<&L::pageDown>(children()), {"btnsCome1", "candyCome"}));
     s.targets.push_back(
-        kit::touchTarget(kRoomDoneRow, only(kit::pathsOf<&L::roomDoneButton>(children())), room));
-    s.targets.push_back(kit::touchTarget(
-        kCandyDoneRow, only(kit::pathsOf<&L::candyDoneButton>(children())), candy));
+        kit::touchTarget(kRoomDoneRow, kit::pathOf<&L::roomDoneButton>(children()), room));
+    s.targets.push_back(
+        kit::touchTarget(kCandyDoneRow, kit::pathOf<&L::candyDoneButton>(children()), candy));
     return s;
 }
+
 GamePlaySceneDressUp::~GamePlaySceneDressUp() = default;
 
 engine::Scene* GamePlaySceneDressUp::createScene() {

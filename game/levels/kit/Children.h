@@ -149,6 +149,13 @@ std::vector<std::string> pathsOf(std::span<const Child<children_detail::LevelOf<
     return paths;
 }
 
+// The path of the table's one-node row that fills `Member` ("" when no row does).
+template <auto Member>
+std::string pathOf(std::span<const Child<children_detail::LevelOf<Member>>> rows) {
+    const std::vector<std::string> paths = pathsOf<Member>(rows);
+    return paths.empty() ? std::string() : paths.front();
+}
+
 // Fills the table's members from the nodes below `root` (the level's scene file).
 template <class Level>
 void lookUp(Level& level, engine::Node* root, std::span<const Child<Level>> rows) {

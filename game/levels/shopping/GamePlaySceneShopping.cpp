@@ -96,16 +96,13 @@ engine::TouchScreen GamePlaySceneShopping::touchScreen() {
     using L = GamePlaySceneShopping;
     engine::TouchScreen s{
         .name = kFrame.layerName, .file = kLevelFile, .targets = frameTouchTargets(kFrame)};
-    auto add = [&s](std::vector<engine::TouchTarget> targets) {
-        s.targets.insert(s.targets.end(), targets.begin(), targets.end());
-    };
     // Products are hit on their shelf stand-ins; the scanner is due once the bag has come.
-    add(kit::touchTargets(kShelvesRow, kit::pathsOf<&L::shelfItems>(children())));
+    s.add(kit::touchTargets(kShelvesRow, kit::pathsOf<&L::shelfItems>(children())));
     s.targets.push_back({.name = kScannerRow.name,
-                         .node = kit::pathsOf<&L::scannerNode>(children()).at(0),
+                         .node = kit::pathOf<&L::scannerNode>(children()),
                          .after = {"bagCome"}});
-    add(kit::touchTargets(kCheckoutRow, kit::pathsOf<&L::tagNode>(children())));
-    add(kit::touchTargets(kPaymentRow, kit::pathsOf<&L::moneyNode>(children())));
+    s.add(kit::touchTargets(kCheckoutRow, kit::pathsOf<&L::tagNode>(children())));
+    s.add(kit::touchTargets(kPaymentRow, kit::pathsOf<&L::moneyNode>(children())));
     return s;
 }
 
