@@ -77,6 +77,7 @@ engine::TouchScreen GamePlaySceneCandyMaking::touchScreen() {
     s.targets.push_back(kit::touchTarget(kDoneRow, kit::pathOf<&L::doneButton>(children()), come));
     return s;
 }
+
 GamePlaySceneCandyMaking::~GamePlaySceneCandyMaking() = default;
 
 engine::Scene* GamePlaySceneCandyMaking::createScene() {
