@@ -118,7 +118,10 @@ private:
         return true;
     }
 
-    void problem(const std::string& what) { _out.problems.push_back(_screen.name + ": " + what); }
+    // Once each, though a target is measured at every moment it is due.
+    void problem(const std::string& what) {
+        if (_reported.insert(what).second) _out.problems.push_back(_screen.name + ": " + what);
+    }
 
     Measure measure(const TouchTarget& t) {
         Measure m;
@@ -232,6 +235,7 @@ private:
     };
     std::vector<Seen> _seen;
     std::vector<std::string> _overlaps;
+    std::set<std::string> _reported;
 };
 
 }  // namespace

@@ -151,7 +151,8 @@ TEST_F(TouchTargetsTest, NamesWhatADeclarationNamesAndTheFolderLacks) {
     const TouchCheck check = checkTouchTargets(
         {screenWith({{.name = "lost", .node = "nowhere"},
                      {.name = "unpictured", .picture = "absent.png"},
-                     {.name = "late", .node = "a", .after = {"never"}}}),
+                     {.name = "late", .node = "a", .after = {"never"}},
+                     {.name = "b", .node = "b", .frames = {10, 20}}}),
          {.name = "Broken", .file = "missing.csb", .targets = {{.name = "x", .node = "a"}}}});
     auto problem = [&](const std::string& part) {
         return std::any_of(check.problems.begin(), check.problems.end(),
@@ -161,6 +162,8 @@ TEST_F(TouchTargetsTest, NamesWhatADeclarationNamesAndTheFolderLacks) {
     EXPECT_TRUE(problem("Screen: 'unpictured': picture 'absent.png' missing or unreadable"));
     EXPECT_TRUE(problem("Screen: 'late': no animation 'never'"));
     EXPECT_TRUE(problem("Broken: cannot load missing.csb"));
+    EXPECT_EQ(check.problems.size(),
+              4u);  // each once, though 'lost' is measured at b's two moments
 }
 
 // The runner's check: an overlap fails it with --targets; without, the targets are not read.
