@@ -30,9 +30,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/event/Event.h"
+#include "engine/loop/Director.h"
 #include "engine/net/Net.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/ProcessExit.h"
 #include "engine/platform/Services.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
 
 namespace bench {
 

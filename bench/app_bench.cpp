@@ -2,7 +2,7 @@
 // settings store on disk and the built assets (scene file, pictures) loaded for real.
 #include <benchmark/benchmark.h>
 
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
 
 namespace {
 

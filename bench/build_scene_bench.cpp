@@ -17,17 +17,17 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/Versus.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Texture.h"
 #include "engine/timeline/SceneFile.h"
 #include "game/base/SceneTable.h"
+#include "game/headless/Harness.h"
 #include "game/levels/candy/GamePlaySceneCandyMaking.h"
 #include "game/levels/dressup/GamePlaySceneDressUp.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
-#include "game/testing/Harness.h"
 
 namespace {
 

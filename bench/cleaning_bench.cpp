@@ -9,11 +9,11 @@
 
 #include "bench/AllocCounter.h"
 #include "bench/BenchSupport.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Texture.h"
+#include "game/headless/Harness.h"
 #include "game/levels/cleaning/GamePlaySceneCleaning.h"
-#include "game/testing/Harness.h"
 
 namespace {
 

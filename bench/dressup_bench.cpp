@@ -5,10 +5,10 @@
 
 #include "bench/AllocCounter.h"
 #include "bench/BenchSupport.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/headless/Harness.h"
 #include "game/levels/dressup/GamePlaySceneDressUp.h"
-#include "game/testing/Harness.h"
 
 namespace {
 

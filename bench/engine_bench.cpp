@@ -15,7 +15,7 @@
 #include "engine/action/Action.h"
 #include "engine/action/ActionPool.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"

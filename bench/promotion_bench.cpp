@@ -9,8 +9,8 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/base/StoredKeys.h"
+#include "game/headless/Harness.h"
 #include "game/promotion/Promotion.h"
-#include "game/testing/Harness.h"
 
 namespace {
 

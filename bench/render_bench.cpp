@@ -11,7 +11,7 @@
 #include "bench/AllocCounter.h"
 #include "bench/Pictures.h"
 #include "bench/Versus.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TransformCache.h"
 #include "engine/scene/Label.h"

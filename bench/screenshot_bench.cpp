@@ -12,12 +12,12 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/Versus.h"
-#include "engine/platform/Director.h"
+#include "engine/asset/PngWriter.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/SdlScreenCapture.h"
-#include "engine/render/PngWriter.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/StillRenderer.h"
+#include "game/headless/Harness.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
-#include "game/testing/Harness.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include "bench/AllocCounter.h"
 #include "bench/BenchSupport.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "game/headless/Harness.h"
 #include "game/levels/shopping/GamePlaySceneShopping.h"
-#include "game/testing/Harness.h"
 
 namespace {
 

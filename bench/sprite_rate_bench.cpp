@@ -27,7 +27,7 @@
 
 #include "bench/Pictures.h"
 #include "engine/base/Ref.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"

@@ -9,7 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/timeline/SceneFile.h"

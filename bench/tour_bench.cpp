@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/Versus.h"
-#include "game/testing/ScriptPlayer.h"
+#include "game/headless/ScriptPlayer.h"
 
 namespace {
 

@@ -13,8 +13,9 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 
 # Coverage for the fuzzer in everything the targets reach; the fuzzer's main only in them.
-# The GCC builds hold the code to -Werror; clang's extra warnings stay warnings here.
-target_compile_options(engine PRIVATE -fsanitize=fuzzer-no-link -Wno-error)
+# The GCC builds hold the code to -Werror; clang's extra warnings stay warnings here, but for
+# an init(...) that hides Node::init() (a `using Base::init;` beside it says it is meant).
+target_compile_options(engine PRIVATE -fsanitize=fuzzer-no-link -Wno-error -Werror=overloaded-virtual)
 set(FUZZ_TARGET_LIST ${CMAKE_BINARY_DIR}/fuzz/targets.txt)
 file(WRITE ${FUZZ_TARGET_LIST} "")
 
@@ -22,7 +23,8 @@ file(WRITE ${FUZZ_TARGET_LIST} "")
 file(GLOB_RECURSE FUZZ_GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
 add_library(fuzz_game STATIC EXCLUDE_FROM_ALL ${FUZZ_GAME_SOURCES})
 target_link_libraries(fuzz_game PUBLIC engine)
-target_compile_options(fuzz_game PRIVATE -fsanitize=fuzzer-no-link -Wno-error)
+target_compile_options(fuzz_game PRIVATE -fsanitize=fuzzer-no-link -Wno-error
+                       -Werror=overloaded-virtual)
 
 function(fuzz_target name)
   cmake_parse_arguments(F "GAME" "" "SEEDS" ${ARGN})
@@ -38,10 +40,10 @@ function(fuzz_target name)
   file(APPEND ${FUZZ_TARGET_LIST} "${name} ${CMAKE_SOURCE_DIR}/fuzz/${name}.dict\n")
 endfunction()
 
-fuzz_target(scenefile SEEDS assets/*.csb tests/timeline/corpus/*.csb)
-fuzz_target(particle SEEDS assets/*.plist tests/scene/corpus/*.plist)
+fuzz_target(scenefile SEEDS assets/*.csb tests/engine/timeline/corpus/*.csb)
+fuzz_target(particle SEEDS assets/*.plist tests/engine/scene/corpus/*.plist)
 fuzz_target(deployment GAME SEEDS assets/deployment.json)
 fuzz_target(script GAME SEEDS scripts/*.script tests/*.script)
-fuzz_target(feedtags GAME SEEDS scripts/demo/feed/*.xml tests/promotion/*.xml)
-fuzz_target(picture SEEDS tests/scene/corpus/*.png tests/scene/corpus/*.jpg
-            tests/scene/corpus/*.gif tests/scene/corpus/*.webp tests/scene/corpus/*.bmp)
+fuzz_target(feedtags GAME SEEDS scripts/demo/feed/*.xml tests/game/promotion/*.xml)
+fuzz_target(picture SEEDS tests/engine/asset/corpus/*.png tests/engine/asset/corpus/*.jpg
+            tests/engine/asset/corpus/*.gif tests/engine/asset/corpus/*.webp tests/engine/asset/corpus/*.bmp)

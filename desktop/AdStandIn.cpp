@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/HostActivity.h"
 #include "engine/render/Renderer.h"
 
@@ -61,7 +61,7 @@ void disc(SDL_Renderer* sdl, const ToPixels& px, Vec2 center, float radius, Colo
 // A bar of `length` x `thickness` design units about `center`, turned by `degrees`.
 void bar(SDL_Renderer* sdl, const ToPixels& px, Vec2 center, float length, float thickness,
          float degrees, Color4B color) {
-    float a = degrees * kPi / 180;
+    float a = engine::toRadians(degrees);
     Vec2 along{std::cos(a) * length / 2, std::sin(a) * length / 2};
     Vec2 across{-std::sin(a) * thickness / 2, std::cos(a) * thickness / 2};
     SDL_Vertex v[4] = {
@@ -73,12 +73,13 @@ void bar(SDL_Renderer* sdl, const ToPixels& px, Vec2 center, float length, float
 
 void drawBannerStrip(engine::Renderer& r, bool bannerShown, float designWidth) {
     // Design y below 0 is the strip: the overlay keeps the game area's scale.
-    r.fillRect({0, -kStripHeight, designWidth, kStripHeight}, {38, 38, 44, 255});
+    r.fillDesignRect({0, -kStripHeight, designWidth, kStripHeight}, {38, 38, 44, 255});
     if (!bannerShown) return;
     Rect band{designWidth / 2 - 364, -kStripHeight + 10, 728, kStripHeight - 20};
-    r.fillRect(band, {250, 160, 40, 255});
-    r.fillRect({band.origin.x + 3, band.origin.y + 3, band.size.width - 6, band.size.height - 6},
-               {255, 246, 222, 255});
+    r.fillDesignRect(band, {250, 160, 40, 255});
+    r.fillDesignRect(
+        {band.origin.x + 3, band.origin.y + 3, band.size.width - 6, band.size.height - 6},
+        {255, 246, 222, 255});
     r.drawText("Advertisement", band.center(), 30, {90, 70, 50, 255}, band.size.width - 40);
 }
 
@@ -91,7 +92,7 @@ void drawInterstitial(engine::Renderer& r, const ToPixels& px) {
                   static_cast<int>(std::lround(px.area.size.width)),
                   static_cast<int>(std::lround(px.area.size.height))};
     SDL_RenderSetClipRect(sdl, &clip);
-    r.fillRect({0, 0, d.width, d.height}, {150, 205, 245, 255});
+    r.fillDesignRect({0, 0, d.width, d.height}, {150, 205, 245, 255});
     disc(sdl, px, {d.width * 0.22f, d.height * 0.72f}, 80, {255, 212, 70, 255});
     for (Vec2 puff : {Vec2{600, 500}, Vec2{655, 522}, Vec2{710, 500}})
         disc(sdl, px, puff, 48, {255, 255, 255, 255});

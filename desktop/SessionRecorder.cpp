@@ -6,8 +6,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/event/HitTrace.h"
-#include "game/testing/Harness.h"
-#include "game/testing/ScriptPlayer.h"
+#include "game/headless/Harness.h"
+#include "game/headless/ScriptPlayer.h"
 
 namespace desktop {
 
@@ -27,8 +27,8 @@ std::string coordinates(Vec2 p) { return number(p.x) + " " + number(p.y); }
 
 float distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-using script::keyWord;
-using script::scriptWord;
+using headless::keyWord;
+using headless::scriptWord;
 
 }  // namespace
 

@@ -1,3 +1,8 @@
+// The window runner, in sections:
+//   SIGTERM and SIGINT
+//   the display
+//   input
+//   the window and its loop
 #include "desktop/WindowRunner.h"
 
 #include <SDL.h>
@@ -18,13 +23,13 @@
 #include "desktop/WindowManager.h"
 #include "engine/base/Log.h"
 #include "engine/event/Event.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/ProcessExit.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
 
 namespace desktop {
 
@@ -140,6 +145,8 @@ double nowSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+// ---- the window and its loop --------------------------------------------------------------------
 
 std::string screenName() {
     engine::Scene* scene = Director::getInstance()->getRunningScene();

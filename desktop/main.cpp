@@ -18,10 +18,10 @@
 #include "desktop/SessionRecorder.h"
 #include "desktop/WindowRunner.h"
 #include "engine/base/Log.h"
+#include "engine/loop/Director.h"
 #include "engine/net/Net.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/ScreenCapture.h"
@@ -32,7 +32,7 @@
 #include "engine/scene/Texture.h"
 #include "game/app/AppEnvironment.h"
 #include "game/base/Deployment.h"
-#include "game/testing/ScriptPlayer.h"
+#include "game/headless/ScriptPlayer.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "engine/base/Ref.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"

@@ -4,13 +4,13 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
-#include "game/testing/ScriptPlayer.h"
+#include "game/headless/ScriptPlayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (fuzz::silenceLogs(), true);
     (void)quiet;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    script::ParseResult result = script::parseScript(text);
+    headless::ParseResult result = headless::parseScript(text);
     // A parse error names a line the text has, and says what is wrong.
     const long lines = std::count(text.begin(), text.end(), '\n') + 1;
     if (result.error &&

@@ -24,7 +24,7 @@
 #include "bench/PictureList.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
 #include "tests/support/Process.h"
 
 namespace {

@@ -1,3 +1,8 @@
+// The actions, in sections:
+//   instant actions
+//   interval actions
+//   composition
+//   eases
 #include "engine/action/Action.h"
 
 #include <algorithm>
@@ -226,7 +231,9 @@ void TintTo::startWithTarget(Node* target) {
 }
 void TintTo::update(double t) {
     if (!_target) return;
-    auto mix = [t](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * t)); };
+    auto mix = [t](uint8_t a, uint8_t b) {
+        return static_cast<uint8_t>(std::lround(a + (b - a) * t));
+    };
     _target->setColor({mix(_from.r, _to.r), mix(_from.g, _to.g), mix(_from.b, _to.b)});
 }
 
@@ -442,27 +449,48 @@ void RepeatForever::restart(double left) {
 double applyEase(EaseType type, double t) {
     using std::numbers::pi;
     switch (type) {
-        case EaseType::Linear: return t;
-        case EaseType::SineIn: return 1 - std::cos(t * pi / 2);
-        case EaseType::SineOut: return std::sin(t * pi / 2);
-        case EaseType::SineInOut: return -0.5 * (std::cos(pi * t) - 1);
-        case EaseType::QuadIn: return t * t;
-        case EaseType::QuadOut: return -t * (t - 2);
-        case EaseType::QuadInOut: return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case EaseType::CubicIn: return t * t * t;
-        case EaseType::CubicOut: { double u = t - 1; return u * u * u + 1; }
+        case EaseType::Linear:
+            return t;
+        case EaseType::SineIn:
+            return 1 - std::cos(t * pi / 2);
+        case EaseType::SineOut:
+            return std::sin(t * pi / 2);
+        case EaseType::SineInOut:
+            return -0.5 * (std::cos(pi * t) - 1);
+        case EaseType::QuadIn:
+            return t * t;
+        case EaseType::QuadOut:
+            return -t * (t - 2);
+        case EaseType::QuadInOut:
+            return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case EaseType::CubicIn:
+            return t * t * t;
+        case EaseType::CubicOut: {
+            double u = t - 1;
+            return u * u * u + 1;
+        }
         case EaseType::CubicInOut: {
             if (t < 0.5) return 4 * t * t * t;
             double u = 2 * t - 2;
             return 0.5 * u * u * u + 1;
         }
-        case EaseType::ExponentialIn: return t == 0 ? 0 : std::pow(2, 10 * (t - 1)) - 0.001;
-        case EaseType::ExponentialOut: return t == 1 ? 1 : 1 - std::pow(2, -10 * t);
+        case EaseType::ExponentialIn:
+            return t == 0 ? 0 : std::pow(2, 10 * (t - 1)) - 0.001;
+        case EaseType::ExponentialOut:
+            return t == 1 ? 1 : 1 - std::pow(2, -10 * t);
         case EaseType::ExponentialInOut:
             if (t == 0 || t == 1) return t;
-            return t < 0.5 ? 0.5 * std::pow(2, 10 * (2 * t - 1)) : 0.5 * (2 - std::pow(2, -10 * (2 * t - 1)));
-        case EaseType::BackIn: { const double s = 1.70158; return t * t * ((s + 1) * t - s); }
-        case EaseType::BackOut: { const double s = 1.70158; double u = t - 1; return u * u * ((s + 1) * u + s) + 1; }
+            return t < 0.5 ? 0.5 * std::pow(2, 10 * (2 * t - 1))
+                           : 0.5 * (2 - std::pow(2, -10 * (2 * t - 1)));
+        case EaseType::BackIn: {
+            const double s = 1.70158;
+            return t * t * ((s + 1) * t - s);
+        }
+        case EaseType::BackOut: {
+            const double s = 1.70158;
+            double u = t - 1;
+            return u * u * ((s + 1) * u + s) + 1;
+        }
         case EaseType::BackInOut: {
             const double s = 1.70158 * 1.525;
             double u = t * 2;
@@ -475,8 +503,14 @@ double applyEase(EaseType type, double t) {
             return std::pow(2, -10 * t) * std::sin((t - 0.075) * (2 * pi) / 0.3) + 1;
         case EaseType::BounceOut: {
             if (t < 1 / 2.75) return 7.5625 * t * t;
-            if (t < 2 / 2.75) { t -= 1.5 / 2.75; return 7.5625 * t * t + 0.75; }
-            if (t < 2.5 / 2.75) { t -= 2.25 / 2.75; return 7.5625 * t * t + 0.9375; }
+            if (t < 2 / 2.75) {
+                t -= 1.5 / 2.75;
+                return 7.5625 * t * t + 0.75;
+            }
+            if (t < 2.5 / 2.75) {
+                t -= 2.25 / 2.75;
+                return 7.5625 * t * t + 0.9375;
+            }
             t -= 2.625 / 2.75;
             return 7.5625 * t * t + 0.984375;
         }
@@ -486,15 +520,24 @@ double applyEase(EaseType type, double t) {
 
 bool easeFromName(const std::string& name, EaseType& out) {
     static const std::pair<const char*, EaseType> names[] = {
-        {"linear", EaseType::Linear},         {"sineIn", EaseType::SineIn},
-        {"sineOut", EaseType::SineOut},       {"sineInOut", EaseType::SineInOut},
-        {"quadIn", EaseType::QuadIn},         {"quadOut", EaseType::QuadOut},
-        {"quadInOut", EaseType::QuadInOut},   {"cubicIn", EaseType::CubicIn},
-        {"cubicOut", EaseType::CubicOut},     {"cubicInOut", EaseType::CubicInOut},
-        {"expoIn", EaseType::ExponentialIn},  {"expoOut", EaseType::ExponentialOut},
-        {"expoInOut", EaseType::ExponentialInOut}, {"backIn", EaseType::BackIn},
-        {"backOut", EaseType::BackOut},       {"backInOut", EaseType::BackInOut},
-        {"elasticOut", EaseType::ElasticOut}, {"bounceOut", EaseType::BounceOut},
+        {"linear", EaseType::Linear},
+        {"sineIn", EaseType::SineIn},
+        {"sineOut", EaseType::SineOut},
+        {"sineInOut", EaseType::SineInOut},
+        {"quadIn", EaseType::QuadIn},
+        {"quadOut", EaseType::QuadOut},
+        {"quadInOut", EaseType::QuadInOut},
+        {"cubicIn", EaseType::CubicIn},
+        {"cubicOut", EaseType::CubicOut},
+        {"cubicInOut", EaseType::CubicInOut},
+        {"expoIn", EaseType::ExponentialIn},
+        {"expoOut", EaseType::ExponentialOut},
+        {"expoInOut", EaseType::ExponentialInOut},
+        {"backIn", EaseType::BackIn},
+        {"backOut", EaseType::BackOut},
+        {"backInOut", EaseType::BackInOut},
+        {"elasticOut", EaseType::ElasticOut},
+        {"bounceOut", EaseType::BounceOut},
     };
     for (const auto& [n, t] : names)
         if (name == n) {

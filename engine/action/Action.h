@@ -22,7 +22,9 @@ public:
     // Actions come from their own pool (ActionPool.h); delete through a base pointer still
     // hands back the whole object's size, as the destructor is virtual.
     static void* operator new(std::size_t bytes) { return actionPool::allocate(bytes); }
-    static void operator delete(void* block, std::size_t bytes) { actionPool::release(block, bytes); }
+    static void operator delete(void* block, std::size_t bytes) {
+        actionPool::release(block, bytes);
+    }
 
     virtual void startWithTarget(Node* target);
     virtual void stop();
@@ -81,6 +83,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(double) override;
     Action* clone() const override { return create(_fn); }
+
 private:
     std::function<void()> _fn;
     bool _called = false;
@@ -112,6 +115,7 @@ public:
     static Place* create(Vec2 position);
     void update(double) override;
     Action* clone() const override { return create(_position); }
+
 private:
     Vec2 _position;
 };
@@ -130,6 +134,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(double t) override;
     Action* clone() const override { return create(_duration, _delta); }
+
 protected:
     Vec2 _delta, _start;
 };
@@ -139,6 +144,7 @@ public:
     static MoveTo* create(double duration, Vec2 position);
     void startWithTarget(Node* target) override;
     Action* clone() const override { return create(_duration, _end); }
+
 private:
     Vec2 _end;
 };
@@ -149,6 +155,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(double t) override;
     Action* clone() const override { return create(_duration, _delta, _height, _jumps); }
+
 private:
     Vec2 _delta, _start;
     float _height = 0;
@@ -162,16 +169,20 @@ public:
     void startWithTarget(Node* target) override;
     void update(double t) override;
     Action* clone() const override { return create(_duration, _endX, _endY); }
+
 protected:
     float _startX = 1, _startY = 1, _endX = 1, _endY = 1;
 };
 
 class ScaleBy : public ScaleTo {
 public:
-    static ScaleBy* create(double duration, float factor) { return create(duration, factor, factor); }
+    static ScaleBy* create(double duration, float factor) {
+        return create(duration, factor, factor);
+    }
     static ScaleBy* create(double duration, float fx, float fy);
     void startWithTarget(Node* target) override;
     Action* clone() const override { return create(_duration, _fx, _fy); }
+
 private:
     float _fx = 1, _fy = 1;
 };
@@ -182,6 +193,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(double t) override;
     Action* clone() const override { return create(_duration, _end); }
+
 protected:
     float _start = 0, _end = 0, _delta = 0;
 };
@@ -191,6 +203,7 @@ public:
     static RotateBy* create(double duration, float degrees);
     void startWithTarget(Node* target) override;
     Action* clone() const override { return create(_duration, _by); }
+
 private:
     float _by = 0;
 };
@@ -201,6 +214,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(double t) override;
     Action* clone() const override { return create(_duration, _to); }
+
 protected:
     uint8_t _from = 255, _to = 255;
 };
@@ -223,6 +237,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(double t) override;
     Action* clone() const override { return create(_duration, _to.r, _to.g, _to.b); }
+
 private:
     Color3B _from, _to;
 };
@@ -234,6 +249,7 @@ public:
     void stop() override;
     void update(double t) override;
     Action* clone() const override { return create(_duration, _blinks); }
+
 private:
     int _blinks = 1;
     bool _originalVisible = true;
@@ -242,11 +258,13 @@ private:
 // Steps a sprite through pictures, each shown for `delay` seconds.
 class Animate : public ActionInterval {
 public:
-    static Animate* create(std::vector<std::string> pictures, double delayPerFrame, bool restoreOriginal = false);
+    static Animate* create(std::vector<std::string> pictures, double delayPerFrame,
+                           bool restoreOriginal = false);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(double t) override;
     Action* clone() const override { return create(_pictures, _delay, _restore); }
+
 private:
     std::vector<std::string> _pictures;
     double _delay = 0;
@@ -260,13 +278,17 @@ class Sequence : public ActionInterval {
 public:
     static Sequence* create(std::vector<ActionInterval*> actions);
     template <class... A>
-    static Sequence* create(A*... actions) { return create(std::vector<ActionInterval*>{actions...}); }
+    static Sequence* create(A*... actions) {
+        return create(std::vector<ActionInterval*>{actions...});
+    }
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(double t) override;
     Action* clone() const override;
+
 protected:
     ~Sequence() override;
+
 private:
     // One block for the children and their times, so a step touches one array.
     struct Step {
@@ -292,13 +314,17 @@ class Spawn : public ActionInterval {
 public:
     static Spawn* create(std::vector<ActionInterval*> actions);
     template <class... A>
-    static Spawn* create(A*... actions) { return create(std::vector<ActionInterval*>{actions...}); }
+    static Spawn* create(A*... actions) {
+        return create(std::vector<ActionInterval*>{actions...});
+    }
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(double t) override;
     Action* clone() const override;
+
 protected:
     ~Spawn() override;
+
 private:
     actionPool::Vector<ActionInterval*> _actions;
 };
@@ -310,8 +336,10 @@ public:
     void stop() override;
     void update(double t) override;
     Action* clone() const override;
+
 protected:
     ~Repeat() override;
+
 private:
     ActionInterval* _inner = nullptr;
     unsigned _times = 1, _cycle = 0;
@@ -327,8 +355,10 @@ public:
     double getDuration() const override { return -1; }
     Action* clone() const override;
     ActionInterval* getInnerAction() const { return _inner; }
+
 protected:
     ~RepeatForever() override;
+
 private:
     // The body ended: starts it again as often as the leftover time covers. Apart from
     // advance, which most frames leave at once.
@@ -338,8 +368,24 @@ private:
 
 // ---- eases: reshape the progress of an interval action
 enum class EaseType {
-    Linear, SineIn, SineOut, SineInOut, QuadIn, QuadOut, QuadInOut, CubicIn, CubicOut, CubicInOut,
-    ExponentialIn, ExponentialOut, ExponentialInOut, BackIn, BackOut, BackInOut, ElasticOut, BounceOut
+    Linear,
+    SineIn,
+    SineOut,
+    SineInOut,
+    QuadIn,
+    QuadOut,
+    QuadInOut,
+    CubicIn,
+    CubicOut,
+    CubicInOut,
+    ExponentialIn,
+    ExponentialOut,
+    ExponentialInOut,
+    BackIn,
+    BackOut,
+    BackInOut,
+    ElasticOut,
+    BounceOut
 };
 double applyEase(EaseType type, double t);
 // Parses names such as "sineInOut" or "cubicIn"; returns false for unknown names.
@@ -352,18 +398,28 @@ public:
     void stop() override;
     void update(double t) override;
     Action* clone() const override;
+
 protected:
     ~EaseAction() override;
+
 private:
     EaseType _type = EaseType::Linear;
     ActionInterval* _inner = nullptr;
 };
 
 // Shorthands in the style the game code reads best.
-inline EaseAction* EaseExponentialInOut(ActionInterval* a) { return EaseAction::create(EaseType::ExponentialInOut, a); }
-inline EaseAction* EaseCubicInOut(ActionInterval* a) { return EaseAction::create(EaseType::CubicInOut, a); }
+inline EaseAction* EaseExponentialInOut(ActionInterval* a) {
+    return EaseAction::create(EaseType::ExponentialInOut, a);
+}
+inline EaseAction* EaseCubicInOut(ActionInterval* a) {
+    return EaseAction::create(EaseType::CubicInOut, a);
+}
 inline EaseAction* EaseSineIn(ActionInterval* a) { return EaseAction::create(EaseType::SineIn, a); }
-inline EaseAction* EaseSineOut(ActionInterval* a) { return EaseAction::create(EaseType::SineOut, a); }
-inline EaseAction* EaseSineInOut(ActionInterval* a) { return EaseAction::create(EaseType::SineInOut, a); }
+inline EaseAction* EaseSineOut(ActionInterval* a) {
+    return EaseAction::create(EaseType::SineOut, a);
+}
+inline EaseAction* EaseSineInOut(ActionInterval* a) {
+    return EaseAction::create(EaseType::SineInOut, a);
+}
 
 }  // namespace engine

@@ -22,7 +22,8 @@ ActionManager::Slot* ActionManager::slotOf(const Node* target) const {
 void ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) return;
     if (Slot* running = slotOf(action->getTarget());
-        running && std::find(running->actions.begin(), running->actions.end(), action) != running->actions.end()) {
+        running && std::find(running->actions.begin(), running->actions.end(), action) !=
+                       running->actions.end()) {
         // Stepped from two places it would run at twice its speed; clone() makes a second one.
         ELOG_ERROR("runAction: the action already runs on '%s'; not started again on '%s'",
                    action->getTarget()->getName().c_str(), target->getName().c_str());

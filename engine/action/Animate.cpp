@@ -1,12 +1,13 @@
+#include <algorithm>
+
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 
-#include <algorithm>
-
 namespace engine {
 
-Animate* Animate::create(std::vector<std::string> pictures, double delayPerFrame, bool restoreOriginal) {
+Animate* Animate::create(std::vector<std::string> pictures, double delayPerFrame,
+                         bool restoreOriginal) {
     auto* a = new Animate();
     a->autorelease();
     a->_pictures = std::move(pictures);

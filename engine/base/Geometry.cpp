@@ -1,7 +1,6 @@
 #include "engine/base/Geometry.h"
 
 #include <algorithm>
-#include <numbers>
 
 namespace engine {
 
@@ -12,7 +11,7 @@ Rect Rect::unionWithRect(const Rect& r) const {
 }
 
 AffineTransform AffineTransform::rotationClockwise(float degrees) {
-    float rad = -degrees * std::numbers::pi_v<float> / 180.0f;
+    float rad = toRadians(-degrees);
     float cs = std::cos(rad), sn = std::sin(rad);
     return {cs, sn, -sn, cs, 0, 0};
 }

@@ -1,10 +1,16 @@
 #pragma once
-// Plain value types of the 2D space: points, sizes, rects, colours and affine transforms.
+// Plain value types of the 2D space: points, sizes, rects, colors and affine transforms.
 // Design space has its origin at the bottom left, y up; rotations are degrees, clockwise.
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace engine {
+
+// Degrees (the nodes' rotations) to radians, and radians back to degrees.
+constexpr float toRadians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
+constexpr double toRadians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+constexpr double toDegrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
 struct Vec2 {
     float x = 0, y = 0;
@@ -15,8 +21,16 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
     float distance(Vec2 o) const { return (*this - o).length(); }
@@ -87,8 +101,8 @@ struct AffineTransform {
     Rect apply(const Rect& r) const;
     // this after other: (this * other)(p) == this(other(p)).
     AffineTransform operator*(const AffineTransform& o) const {
-        return {a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
-                b * o.c + d * o.d,         a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     // Inverse; a singular transform (scale 0) inverts to the zero map onto its translation
     // rather than producing infinities.

@@ -55,11 +55,16 @@ private:
 template <class T, class... Args>
 T* makeAutoreleased(Args&&... args) {
     T* object = new T();
-    if constexpr (requires { { object->init(std::forward<Args>(args)...) } -> std::same_as<bool>; }) {
+    if constexpr (requires {
+                      { object->init(std::forward<Args>(args)...) } -> std::same_as<bool>;
+                  }) {
         if (!object->init(std::forward<Args>(args)...)) {
             object->release();
             return nullptr;
         }
+    } else {
+        // Arguments without a public init() to take them would be dropped without a word.
+        static_assert(sizeof...(Args) == 0, "makeAutoreleased: no public bool init(Args...)");
     }
     object->autorelease();
     return object;

@@ -67,7 +67,8 @@ private:
 
 class EventKeyboard : public Event {
 public:
-    EventKeyboard(int keyCode, bool pressed) : Event(Type::Keyboard), _key(keyCode), _pressed(pressed) {}
+    EventKeyboard(int keyCode, bool pressed)
+        : Event(Type::Keyboard), _key(keyCode), _pressed(pressed) {}
     int getKeyCode() const { return _key; }
     bool isPressed() const { return _pressed; }
 

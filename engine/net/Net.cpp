@@ -7,10 +7,10 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "engine/loop/Director.h"
 #include "engine/net/CurlWorker.h"
 #include "engine/net/Downloader.h"
 #include "engine/net/HttpClient.h"
-#include "engine/platform/Director.h"
 
 namespace engine::net {
 

@@ -56,6 +56,14 @@ std::string FileUtils::defaultWritablePath() {
     return withSlash(base) + "thisgame/";
 }
 
+std::string FileUtils::executablePath() {
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    buffer[n] = '\0';
+    return buffer;
+}
+
 namespace {
 
 const char* kindOf(mode_t mode) {

@@ -91,6 +91,8 @@ public:
     std::string getWritablePath() const;
     // That per-user data folder; a relative $XDG_DATA_HOME is ignored, as XDG asks.
     static std::string defaultWritablePath();
+    // The running program's own path, from /proc/self/exe ("" when unreadable).
+    static std::string executablePath();
     // Makes `dir` absolute, creates it and uses it; false (old value kept) when it cannot be
     // created.
     bool setWritablePath(const std::string& dir);

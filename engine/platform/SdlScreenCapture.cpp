@@ -4,11 +4,11 @@
 
 #include <cmath>
 
+#include "engine/asset/PngWriter.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/PngWriter.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/StillRenderer.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

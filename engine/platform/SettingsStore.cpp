@@ -1,3 +1,9 @@
+// The settings store, in sections:
+//   helpers (paths, queries, names)
+//   open: the recovery rungs
+//   openFile: one connection, step by step
+//   closing, moving aside, writing
+//   batches, sets and gets
 #include "engine/platform/SettingsStore.h"
 
 #include <sqlite3.h>
@@ -153,9 +159,38 @@ SettingsStore::SettingsStore() = default;
 
 SettingsStore::~SettingsStore() { closeFile(); }
 
+// ---- open: the recovery rungs -------------------------------------------------------------------
+//
+// open() climbs down until a rung holds: the store read-write; else, for a damaged file, a
+// fresh one with the old moved aside; else, for one that cannot be written, read-only or
+// immutable; else memory only. Each rung is a function of its own, in that order.
+
 bool SettingsStore::open(const std::string& directory) {
     shut();
     _memoryOnlyNoted = false;
+    if (!useFolder(directory) || !clearNonFiles()) return false;
+    const bool existed = pathExists(_path);
+    if (!existed) setOrphanJournalsAside();
+
+    Rows rows;
+    std::string why;
+    _openDeadline = std::chrono::steady_clock::now() + kOpenWait;
+    Failure failure = openFile(Access::ReadWrite, existed, rows, why);
+    if (failure == Failure::NotSettings && existed) {
+        if (!startAfresh(why)) return false;
+        rows.clear();
+        failure = openFile(Access::ReadWrite, false, rows, why);
+    } else if (failure == Failure::Other && existed) {
+        failure = openForReading(rows, why);
+    }
+    if (!settle(failure, existed, why)) return false;
+    adopt(rows);
+    return isOpen();
+}
+
+// The folder the file lives in, made when missing; false (memory only, logged) when there is
+// none to be had.
+bool SettingsStore::useFolder(const std::string& directory) {
     std::error_code ec, statEc;
     if (!directory.empty()) fs::create_directories(directory, ec);
     if (directory.empty() || !fs::is_directory(directory, statEc)) {
@@ -166,13 +201,17 @@ bool SettingsStore::open(const std::string& directory) {
     }
     _directory = directory;
     _path = (fs::path(directory) / kFileName).string();
+    return true;
+}
 
-    // SQLite would wait on a FIFO, read a device, or create the target of a dangling link
-    // wherever it points: only regular files inside the folder are opened, anything else is
-    // moved out of the way (renaming the entry itself, never what it points to).
+// SQLite would wait on a FIFO, read a device, or create the target of a dangling link
+// wherever it points: only regular files inside the folder are opened, anything else under
+// the store's names is moved out of the way (renaming the entry itself, never what it points
+// to). False (memory only, logged) when one cannot be moved.
+bool SettingsStore::clearNonFiles() {
     for (const char* suffix : {"", "-wal", "-shm"}) {
         const std::string entry = _path + suffix;
-        std::string why = notAStoreFile(entry, directory);
+        std::string why = notAStoreFile(entry, _directory);
         if (why.empty()) continue;
         // The database takes its journals along; a journal goes alone, keeping the database
         // (a FIFO or a link holds no changes to lose).
@@ -191,57 +230,66 @@ bool SettingsStore::open(const std::string& directory) {
                   moved.c_str(), database ? ", starting a fresh store" : "");
         if (database) break;
     }
+    return true;
+}
 
-    bool existed = pathExists(_path);
-    if (!existed && (pathExists(_path + "-wal") || pathExists(_path + "-shm"))) {
-        // A journal without its database cannot be replayed meaningfully; keep it out of the way
-        // so SQLite does not apply it to the new file.
-        std::string moved = moveAside("orphan");
-        ELOG_WARN("SettingsStore: journal files of a missing %s moved aside to %s", _path.c_str(),
-                  moved.c_str());
+// A journal without its database cannot be replayed meaningfully; it is kept out of the way
+// so SQLite does not apply it to the new file.
+void SettingsStore::setOrphanJournalsAside() {
+    if (!pathExists(_path + "-wal") && !pathExists(_path + "-shm")) return;
+    std::string moved = moveAside("orphan");
+    ELOG_WARN("SettingsStore: journal files of a missing %s moved aside to %s", _path.c_str(),
+              moved.c_str());
+}
+
+// Rung two: the damaged file moved aside for a fresh store. False (memory only, logged) when
+// it cannot be moved.
+bool SettingsStore::startAfresh(const std::string& why) {
+    closeFile();
+    std::string moved = moveAside("corrupt");
+    if (moved.empty()) {
+        ELOG_ERROR(
+            "SettingsStore: %s is unusable (%s) and cannot be moved aside; settings "
+            "are kept in memory only",
+            _path.c_str(), why.c_str());
+        _path.clear();
+        _memoryOnlyNoted = true;
+        return false;
     }
+    ELOG_WARN("SettingsStore: %s is unusable (%s); moved aside to %s, starting a fresh store",
+              _path.c_str(), why.c_str(), moved.c_str());
+    return true;
+}
 
-    std::map<std::string, Value, std::less<>> rows;
-    std::string why;
-    _openDeadline = std::chrono::steady_clock::now() + kOpenWait;
-    Failure failure = openFile(Access::ReadWrite, existed, rows, why);
-    if (failure == Failure::NotSettings && existed) {
+// Rung three: perhaps the file can be read though not written here. A WAL store in a folder
+// that cannot take its -shm opens only as immutable, which is right when no -wal holds
+// changes. `why` gains the reason when neither works.
+SettingsStore::Failure SettingsStore::openForReading(Rows& rows, std::string& why) {
+    std::string readOnlyWhy;
+    std::error_code ec;
+    Failure failure = Failure::Other;
+    for (Access access : {Access::ReadOnly, Access::Immutable}) {
         closeFile();
-        std::string moved = moveAside("corrupt");
-        if (moved.empty()) {
-            ELOG_ERROR(
-                "SettingsStore: %s is unusable (%s) and cannot be moved aside; settings "
-                "are kept in memory only",
-                _path.c_str(), why.c_str());
-            _path.clear();
-            _memoryOnlyNoted = true;
-            return false;
-        }
-        ELOG_WARN("SettingsStore: %s is unusable (%s); moved aside to %s, starting a fresh store",
-                  _path.c_str(), why.c_str(), moved.c_str());
         rows.clear();
-        failure = openFile(Access::ReadWrite, false, rows, why);
-    } else if (failure == Failure::Other && existed) {
-        // Perhaps it can be read though not written here. A WAL store in a folder that cannot
-        // take its -shm opens only as immutable, which is right when no -wal holds changes.
-        std::string readOnlyWhy;
-        std::error_code ec;
-        for (Access access : {Access::ReadOnly, Access::Immutable}) {
-            closeFile();
-            rows.clear();
-            if (access == Access::Immutable) {
-                auto journal = fs::file_size(_path + "-wal", ec);
-                if (!ec && journal > 0) break;
-            }
-            failure = openFile(access, true, rows, readOnlyWhy);
-            if (failure == Failure::None || failure == Failure::Busy) break;
+        if (access == Access::Immutable) {
+            auto journal = fs::file_size(_path + "-wal", ec);
+            if (!ec && journal > 0) break;
         }
-        if (failure != Failure::None) why += "; read-only: " + readOnlyWhy;
+        failure = openFile(access, true, rows, readOnlyWhy);
+        if (failure == Failure::None || failure == Failure::Busy) break;
     }
+    if (failure != Failure::None) why += "; read-only: " + readOnlyWhy;
+    return failure;
+}
+
+// Where the climb ended, said once: a full disk, a store held by another program, no store
+// (the last rung: memory only), or a read-only one. False when the file is not open for
+// writing.
+bool SettingsStore::settle(Failure failure, bool existed, const std::string& why) {
     const std::string path = _path;
     // A full disk makes SQLite fail in ways that look like a read-only file (the -shm cannot
     // be sized); it is named for what it is, and the file is opened again once there is room.
-    _waitingForRoom = (failure != Failure::None || _readOnly) && isDiskFull(directory);
+    _waitingForRoom = (failure != Failure::None || _readOnly) && isDiskFull(_directory);
     if (_waitingForRoom)
         ELOG_ERROR(
             "SettingsStore: the disk holding %s is full; %s, and changes are kept and written "
@@ -272,8 +320,12 @@ bool SettingsStore::open(const std::string& directory) {
             "SettingsStore: %s opened read-only (it or its folder cannot be written); its "
             "values are used, changes are kept in memory only",
             _path.c_str());
+    return true;
+}
 
-    // Changes made while there was no file are newer than what the file holds.
+// The file's rows become the mirror, under the changes made while there was no file (they
+// are newer), and those are written.
+void SettingsStore::adopt(Rows& rows) {
     for (const auto& key : _unsaved) {
         if (auto it = _mirror.find(key); it != _mirror.end()) {
             rows.insert_or_assign(key, it->second);
@@ -285,7 +337,6 @@ bool SettingsStore::open(const std::string& directory) {
     auto pending = std::move(_unsaved);
     _unsaved.clear();
     for (const auto& key : pending) writeRow(key, find(key));
-    return isOpen();
 }
 
 int SettingsStore::waitWhileOpening(void* store, int) {
@@ -295,18 +346,37 @@ int SettingsStore::waitWhileOpening(void* store, int) {
     return 1;
 }
 
-SettingsStore::Failure SettingsStore::openFile(Access access, bool existed,
-                                               std::map<std::string, Value, std::less<>>& rows,
+// ---- openFile: one connection, step by step -----------------------------------------------------
+
+SettingsStore::Failure SettingsStore::failureOf(int rc, std::string message, std::string& why) {
+    why = std::move(message);
+    if (isBusy(rc)) return Failure::Busy;
+    if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT) return Failure::NotSettings;
+    return Failure::Other;
+}
+
+SettingsStore::Failure SettingsStore::openFile(Access access, bool existed, Rows& rows,
                                                std::string& why) {
     _readOnly = access != Access::ReadWrite;
-    // What a failed call means for the file: damaged, held by another program, or neither.
-    auto failed = [&](int rc, std::string message) {
-        why = std::move(message);
-        if (isBusy(rc)) return Failure::Busy;
-        if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
-            return Failure::NotSettings;
-        return Failure::Other;
-    };
+    bool fresh = !existed;  // no settings table yet: one is made
+    Failure failure = connect(access, why);
+    if (failure == Failure::None) failure = checkFile(existed, fresh, why);
+    if (failure == Failure::None) failure = setUpJournal(existed, fresh, why);
+    if (failure != Failure::None) return failure;
+    if (fresh && _readOnly) {
+        closeFile();  // nothing to read, and no table can be made
+        return Failure::None;
+    }
+    if ((failure = readRows(rows, why)) != Failure::None) return failure;
+    if (_readOnly) {
+        // Everything is in the rows now; a read-only connection has nothing more to do.
+        closeFile();
+        return Failure::None;
+    }
+    return prepareWrites(why);
+}
+
+SettingsStore::Failure SettingsStore::connect(Access access, std::string& why) {
     int flags = SQLITE_OPEN_NOMUTEX;
     std::string name = _path;
     switch (access) {
@@ -322,20 +392,24 @@ SettingsStore::Failure SettingsStore::openFile(Access access, bool existed,
             break;
     }
     int rc = sqlite3_open_v2(name.c_str(), &_db, flags, nullptr);
-    if (rc != SQLITE_OK) return failed(rc, errorOf(_db));
+    if (rc != SQLITE_OK) return failureOf(rc, errorOf(_db), why);
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_handler(_db, &SettingsStore::waitWhileOpening, this);
     // Until the file has passed its checks, closing must not checkpoint the WAL into it or
     // delete the WAL: a file that fails is moved aside as it was found.
     sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return Failure::None;
+}
 
+// Before anything writes to the file, so a damaged one is moved aside unchanged: it passes
+// quick_check and holds a settings table of our shape, or nothing at all (`fresh`).
+SettingsStore::Failure SettingsStore::checkFile(bool existed, bool& fresh, std::string& why) {
     std::string value;
     std::string error;
-    bool fresh = !existed;  // no settings table yet: one is made
+    int rc;
     if (existed) {
-        // Check before anything writes to the file, so a damaged one is moved aside unchanged.
         if ((rc = queryFirst(_db, "PRAGMA quick_check", value, error)) != SQLITE_OK)
-            return failed(rc, error);
+            return failureOf(rc, error, why);
         if (value != "ok") {
             why = "quick_check: " + value;
             return Failure::NotSettings;
@@ -343,7 +417,7 @@ SettingsStore::Failure SettingsStore::openFile(Access access, bool existed,
         // A database with nothing in it was never set up: its program died while creating it,
         // or the file is empty. It is set up in place.
         if ((rc = queryFirst(_db, "SELECT count(*) FROM sqlite_schema", value, error)) != SQLITE_OK)
-            return failed(rc, error);
+            return failureOf(rc, error, why);
         fresh = value == "0";
     }
     if (!fresh) {
@@ -351,53 +425,59 @@ SettingsStore::Failure SettingsStore::openFile(Access access, bool existed,
                              "SELECT count(*) FROM pragma_table_info('settings') WHERE "
                              "(name = 'key' AND pk = 1) OR name IN ('type', 'value')",
                              value, error)) != SQLITE_OK)
-            return failed(rc, error);
+            return failureOf(rc, error, why);
         if (value != "3") {
             why = "no settings table of the expected shape";
             return Failure::NotSettings;
         }
     }
-    if (sqlite3_db_readonly(_db, "main") == 1) _readOnly = true;
-    if (!_readOnly) {
-        rc = queryFirst(_db, "PRAGMA journal_mode=WAL", value, error);
-        if (isBusy(rc) && existed) {
-            // The other program keeps the file in its own mode; ours works in that one too.
-            ELOG_WARN("SettingsStore: %s is held by another program; staying in its journal mode",
-                      _path.c_str());
-        } else if (isFull(rc)) {
-            // Not read-only: the disk is full. Sets fail and are kept for a later try.
-            ELOG_ERROR(
-                "SettingsStore: the disk holding %s is full (%s); changes are kept and "
-                "written once there is room",
-                _path.c_str(), error.c_str());
-        } else if (rc != SQLITE_OK) {
-            // A file or folder that cannot be written: what it holds can still be read.
-            if (!existed) return failed(rc, error);
-            _readOnly = true;
-        } else if (value != "wal") {
-            ELOG_WARN("SettingsStore: %s cannot use WAL (journal mode '%s')", _path.c_str(),
-                      value.c_str());
-        }
-    }
-    if (!_readOnly) {
-        if ((rc = queryFirst(_db, "PRAGMA synchronous=NORMAL", value, error)) != SQLITE_OK)
-            return failed(rc, error);
-        if (fresh &&
-            (rc = queryFirst(_db,
-                             "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT "
-                             "NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
-                             value, error)) != SQLITE_OK)
-            return failed(rc, error);
-    }
+    return Failure::None;
+}
 
-    if (fresh && _readOnly) {
-        closeFile();  // nothing to read, and no table can be made
+// WAL and synchronous=NORMAL, and the table of a fresh store. A file that turns out not to
+// take writes is read only (_readOnly).
+SettingsStore::Failure SettingsStore::setUpJournal(bool existed, bool fresh, std::string& why) {
+    if (sqlite3_db_readonly(_db, "main") == 1) _readOnly = true;
+    if (_readOnly) return Failure::None;
+    std::string value;
+    std::string error;
+    int rc = queryFirst(_db, "PRAGMA journal_mode=WAL", value, error);
+    if (isBusy(rc) && existed) {
+        // The other program keeps the file in its own mode; ours works in that one too.
+        ELOG_WARN("SettingsStore: %s is held by another program; staying in its journal mode",
+                  _path.c_str());
+    } else if (isFull(rc)) {
+        // Not read-only: the disk is full. Sets fail and are kept for a later try.
+        ELOG_ERROR(
+            "SettingsStore: the disk holding %s is full (%s); changes are kept and "
+            "written once there is room",
+            _path.c_str(), error.c_str());
+    } else if (rc != SQLITE_OK) {
+        // A file or folder that cannot be written: what it holds can still be read.
+        if (!existed) return failureOf(rc, error, why);
+        _readOnly = true;
         return Failure::None;
+    } else if (value != "wal") {
+        ELOG_WARN("SettingsStore: %s cannot use WAL (journal mode '%s')", _path.c_str(),
+                  value.c_str());
     }
+    if ((rc = queryFirst(_db, "PRAGMA synchronous=NORMAL", value, error)) != SQLITE_OK)
+        return failureOf(rc, error, why);
+    if (fresh && (rc = queryFirst(_db,
+                                  "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT "
+                                  "NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
+                                  value, error)) != SQLITE_OK)
+        return failureOf(rc, error, why);
+    return Failure::None;
+}
+
+// Every row into `rows`, but those whose value does not fit its type.
+SettingsStore::Failure SettingsStore::readRows(Rows& rows, std::string& why) {
     sqlite3_stmt* select = nullptr;
+    int rc;
     if ((rc = sqlite3_prepare_v2(_db, "SELECT key, type, value FROM settings", -1, &select,
                                  nullptr)) != SQLITE_OK)
-        return failed(rc, errorOf(_db));
+        return failureOf(rc, errorOf(_db), why);
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         std::string key = columnString(select, 0);
         std::string type = columnString(select, 1);
@@ -437,23 +517,25 @@ SettingsStore::Failure SettingsStore::openFile(Access access, bool existed,
         rows.insert_or_assign(std::move(key), std::move(v));
     }
     sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) return failed(rc, errorOf(_db));
+    if (rc != SQLITE_DONE) return failureOf(rc, errorOf(_db), why);
+    return Failure::None;
+}
 
-    if (_readOnly) {
-        // Everything is in the rows now; a read-only connection has nothing more to do.
-        closeFile();
-        return Failure::None;
-    }
+// The kept statements every set and erase uses; the file is ours from here on.
+SettingsStore::Failure SettingsStore::prepareWrites(std::string& why) {
+    int rc;
     if ((rc = sqlite3_prepare_v3(
              _db, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)", -1,
              SQLITE_PREPARE_PERSISTENT, &_upsert, nullptr)) != SQLITE_OK ||
         (rc = sqlite3_prepare_v3(_db, "DELETE FROM settings WHERE key = ?1", -1,
                                  SQLITE_PREPARE_PERSISTENT, &_delete, nullptr)) != SQLITE_OK)
-        return failed(rc, errorOf(_db));
+        return failureOf(rc, errorOf(_db), why);
     sqlite3_busy_timeout(_db, kBusyTimeoutMs);
     sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return Failure::None;
 }
+
+// ---- closing, moving aside, writing -------------------------------------------------------------
 
 void SettingsStore::closeFile() {
     // Closing rolls an open batch back; its writer has marked what to write again.
@@ -620,6 +702,8 @@ bool SettingsStore::putRow(const std::string& key, const Value* value, std::stri
     if (_inTransaction) _batchFailed = true;
     return false;
 }
+
+// ---- batches, sets and gets ---------------------------------------------------------------------
 
 const SettingsStore::Value* SettingsStore::find(std::string_view key) const {
     auto it = _mirror.find(key);

@@ -135,13 +135,31 @@ private:
     const Value* find(std::string_view key) const;
     void noteMemoryOnly(const std::string& key) const;
 
+    using Rows = std::map<std::string, Value, std::less<>>;
     // Why a file could not be had. Only NotSettings moves it aside.
     enum class Failure { None, NotSettings, Busy, Other };
     enum class Access { ReadWrite, ReadOnly, Immutable };
+
+    // open()'s steps and rungs, in the order it takes them (SettingsStore.cpp tells each).
+    bool useFolder(const std::string& directory);
+    bool clearNonFiles();
+    void setOrphanJournalsAside();
+    bool startAfresh(const std::string& why);
+    Failure openForReading(Rows& rows, std::string& why);
+    bool settle(Failure failure, bool existed, const std::string& why);
+    void adopt(Rows& rows);
+
     // Opens _path and loads its rows; Failure::None on success (then _readOnly says whether
-    // it can be written), else the kind of failure and in `why` the reason.
-    Failure openFile(Access access, bool existed, std::map<std::string, Value, std::less<>>& rows,
-                     std::string& why);
+    // it can be written), else the kind of failure and in `why` the reason. Its steps:
+    Failure openFile(Access access, bool existed, Rows& rows, std::string& why);
+    Failure connect(Access access, std::string& why);
+    Failure checkFile(bool existed, bool& fresh, std::string& why);
+    Failure setUpJournal(bool existed, bool fresh, std::string& why);
+    Failure readRows(Rows& rows, std::string& why);
+    Failure prepareWrites(std::string& why);
+    // What a failed SQLite call means for the file: damaged, held by another program, or
+    // neither; `why` takes the message.
+    static Failure failureOf(int rc, std::string message, std::string& why);
     // SQLite's busy handler while opening: waits until _openDeadline.
     static int waitWhileOpening(void* store, int attempts);
     bool writeRow(const std::string& key, const Value* value);  // null value: delete
@@ -165,7 +183,7 @@ private:
     sqlite3_stmt* _delete = nullptr;
     std::string _directory;
     std::string _path;
-    std::map<std::string, Value, std::less<>> _mirror;
+    Rows _mirror;
     // Keys whose latest change (a set, or an erase when absent from the mirror) has not
     // reached the file: made in memory-only mode, or its write failed.
     std::set<std::string, std::less<>> _unsaved;

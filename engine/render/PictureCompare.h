@@ -1,6 +1,6 @@
 #pragma once
 // Two pictures of one size compared pixel by pixel, as golden-picture checks need them: how
-// many pixels differ by more than a tolerance in some colour channel, the box that holds them,
+// many pixels differ by more than a tolerance in some color channel, the box that holds them,
 // and a picture showing where (the differing pixels marked on a dimmed copy of the actual one).
 // Alpha is not compared: screens and their goldens are opaque.
 struct SDL_Surface;

@@ -14,13 +14,36 @@
 //
 // Pictures are uploaded lazily, once per picture and renderer (twice through a fast GPU
 // renderer for a picture drawn both pixel for pixel and resampled, see Sampling), and the GPU
-// copies live in the Texture's renderer slot. Several renderers may coexist (window plus screenshot surface):
-// each keeps its own copy, and whichever of picture and renderer goes first frees it.
+// copies live in the Texture's renderer slot. Several renderers may coexist (window plus
+// screenshot surface): each keeps its own copy, and whichever of picture and renderer goes
+// first frees it. Lines of text are rasterised once and kept (TextLines.h); stills have a
+// renderer of their own (StillRenderer.h).
 //
 // Through a GPU renderer every quad is two triangles. Through SDL's software renderer (the
 // headless surface, screenshots, windows without GL) quads are copies instead, scaled and
-// turned about their centre, which is exact for every transform without skew; steady scaled
-// or turned pictures are drawn from ready-made copies (TransformCache.h).
+// turned about their centre, which is exact for every transform without skew; only skewed
+// quads and turned fills go as triangles there.
+//
+// Fast paths: each draws what SDL's plain copy, fill or triangles would, for less, but along a
+// picture's rim, which it may blend a little differently (renderer_test holds them to that):
+//   software, Sampling::Fast (live frames)
+//     ready copies    a steady scaled or turned picture is drawn 1:1 from a copy made at its
+//                     second sighting (TransformCache.h)
+//     scratch copies  other resampled pictures go through one kept texture, not SDL's fresh
+//                     surfaces
+//   software, Sampling::Smooth (stills)
+//     own blends      scaling and turning through the transform cache's bilinear samplers;
+//                     steady scaled pictures are kept from one still to the next
+//     off screen      an unturned picture wholly outside the output is not drawn
+//     one color      a small one-colored picture blown up is a filled rectangle
+//   software, both
+//     opaque copies   a picture without a transparent pixel, at full opacity, copies without
+//                     blending
+//     veil            a see-through filled rectangle is a copy of a kept sheet of its color
+//   GPU, Sampling::Fast
+//     nearest         a picture drawn pixel for pixel samples the nearest texel (see Sampling)
+// setFastPaths(false) switches every one of them off, for telling whether a wrong pixel comes
+// from one; the transform cache's own samplers have their switch in TransformCache.h.
 // Main thread only.
 #include <cstdint>
 #include <functional>
@@ -32,7 +55,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 
 struct SDL_Color;
 struct SDL_Rect;
@@ -44,9 +67,8 @@ namespace engine {
 
 class Node;
 class Scene;
+class TextLines;
 class Texture;
-struct RendererCache;
-struct TextLine;
 class TransformCache;
 void releaseUploads(void* handle);
 
@@ -75,6 +97,9 @@ public:
     // Clear, scene and fade only: no overlay, no present.
     void drawScene(Scene* scene, float fade);
 
+    // On by default; see the top of this file. Set it before the first frame.
+    void setFastPaths(bool on);
+
     // Runs after the scene and the fade, before presenting.
     void setOverlay(Overlay overlay) { _overlay = std::move(overlay); }
 
@@ -87,7 +112,7 @@ public:
     // --- drawing helpers in design coordinates, for overlays and for node kinds without
     // pictures. They draw at once; call them from the overlay or between frames.
     Size outputSize() const;
-    void fillRect(const Rect& designRect, Color4B color);
+    void fillDesignRect(const Rect& designRect, Color4B color);
     // One line of text centred on `center`, `size` design units tall, made smaller when wider
     // than `maxWidth` (0: no limit). False when no font could be opened (logged once).
     bool drawText(const std::string& text, Vec2 center, float size, Color4B color,
@@ -118,8 +143,25 @@ private:
     void drawParticles(const Item& item);
     void drawProgress(const Item& item);
     void drawWebView(const Item& item);
+    // A picture's part u0..u1, v0..v1 over (0, 0, w, h) of a node, `toPixels` its transform;
+    // without a texture a filled rectangle. One function per path, in Renderer.cpp's order.
     void quad(SDL_Texture* texture, SDL_Surface* source, const AffineTransform& toPixels, float w,
               float h, SDL_Color color, float u0, float v0, float u1, float v1);
+    struct Placement;
+    enum class Placed { Nothing, Skewed, Copy };
+    static Placed place(const AffineTransform& toPixels, float w, float h, float u0, float v0,
+                        float u1, float v1, Placement& at);
+    bool fillQuad(const Placement& at, SDL_Color color);
+    void copyQuad(SDL_Texture* texture, SDL_Surface* source, const Placement& at, SDL_Color color,
+                  float u0, float v0, float u1, float v1);
+    bool copyReady(SDL_Texture* texture, SDL_Surface* source, const SDL_Rect& src,
+                   const Placement& at, SDL_Color color);
+    bool copySmoothly(SDL_Texture* texture, SDL_Surface* source, const SDL_Rect& src,
+                      const Placement& at, SDL_Color color);
+    void copyThroughSdl(SDL_Texture* texture, const SDL_Rect& src, const Placement& at,
+                        SDL_Color color);
+    void drawTriangles(SDL_Texture* texture, SDL_Surface* source, const AffineTransform& toPixels,
+                       float w, float h, SDL_Color color, float u0, float v0, float u1, float v1);
     SDL_Texture* textureFor(Texture* texture);
     // Fast GPU renderers: the texture to draw `texture` (an upload, or a line of text) with
     // SDL_ScaleMode `scaleMode`. A picture takes the sampling of its first draw; one drawn
@@ -128,7 +170,6 @@ private:
     SDL_Texture* sampled(SDL_Texture* texture, SDL_Surface* source, int scaleMode);
     // Drops what this renderer keeps for a texture that is about to go.
     void forget(SDL_Texture* texture);
-    TextLine* textFor(std::string_view text, int pixelSize, const std::string& fontFile);
     SDL_Texture* softDot();
     // Design space to output pixels, refreshed at the start of each frame.
     AffineTransform _view = AffineTransform::identity();
@@ -136,6 +177,8 @@ private:
 
     SDL_Renderer* _target;
     bool _present;
+    Sampling _samplingAsked;
+    bool _fastPaths = true;
     bool _software = false;
     bool _smooth = true;              // bilinear sampling of uploads (always, except fast software)
     bool _nearestWhereExact = false;  // fast GPU: pixel-for-pixel draws sample the nearest texel
@@ -147,48 +190,21 @@ private:
     Overlay _overlay;
     std::vector<Item> _items;
     std::unordered_set<Uploads*> _uploads;
-    std::unique_ptr<RendererCache> _cache;
+    std::unique_ptr<TextLines> _text;
+    struct Geometry;
+    std::unique_ptr<Geometry> _geometry;
     std::unique_ptr<TransformCache> _transforms;  // software renderers only use it
     SDL_Texture* _dot = nullptr;
     // Software only: filled rectangles. An opaque one is a plain fill; a see-through one is a
-    // copy of a kept sheet of its colour without an alpha channel, which SDL blends many times
+    // copy of a kept sheet of its color without an alpha channel, which SDL blends many times
     // faster than it fills a blended rectangle.
-    void fillArea(const SDL_Rect& area, const SDL_Color& colour);
+    void fillPixelRect(const SDL_Rect& pixels, const SDL_Color& color);
+    void blendVeil(const SDL_Rect& shows, const SDL_Rect& screen, const SDL_Color& color);
     SDL_Texture* _veil = nullptr;
     int _veilW = 0, _veilH = 0;              // the sheet's size
-    int _veilFilledW = 0, _veilFilledH = 0;  // its top left part filled with _veilColour
-    uint32_t _veilColour = 0;
+    int _veilFilledW = 0, _veilFilledH = 0;  // its top left part filled with _veilColor
+    uint32_t _veilColor = 0;
     friend void releaseUploads(void*);
 };
-
-// Draws stills (screenshots) into RGBA32 surfaces through a software renderer it keeps, so a
-// picture is uploaded once for all the stills that show it, not at every still. Samples
-// smoothly (a still, not a live frame). Main thread only, but for its releasers.
-class StillRenderer {
-public:
-    StillRenderer();
-    ~StillRenderer();
-    StillRenderer(const StillRenderer&) = delete;
-    StillRenderer& operator=(const StillRenderer&) = delete;
-
-    // A surface of that pixel size showing the scene, the caller's to hand back through a
-    // releaser or to free; null (logged) when SDL cannot make one.
-    SDL_Surface* render(Scene* scene, float fade, int width, int height);
-    // Takes a still back for later stills; callable from any thread, and after this renderer
-    // has gone.
-    using Release = std::function<void(SDL_Surface*)>;
-    Release releaser() const;
-
-private:
-    struct Pool;
-    void release();
-    SDL_Surface* _surface = nullptr;
-    SDL_Renderer* _sdl = nullptr;
-    std::unique_ptr<Renderer> _renderer;
-    std::shared_ptr<Pool> _pool;
-};
-
-// One still from a renderer of its own (uploads every picture it shows).
-SDL_Surface* renderSceneToSurface(Scene* scene, float fade, int width, int height);
 
 }  // namespace engine

@@ -1,9 +1,16 @@
+// The transform cache, in sections:
+//   the key and the box
+//   samplers: pixel blending, then one function per sampler (TransformCache.h lists them)
+//   transformInto, transform and the scratch copy
+//   the kept copies: find, forget, evict, endFrame
 #include "engine/render/TransformCache.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+
+#include "engine/base/Geometry.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,6 +39,8 @@ bool opaque(SDL_Surface* s) {
 
 }  // namespace
 
+// ---- the key and the box ------------------------------------------------------------------------
+
 size_t TransformCache::KeyHash::operator()(const Key& k) const {
     size_t h = std::hash<const void*>()(k.texture);
     for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, k.angle, k.flip, k.smooth})
@@ -49,12 +58,14 @@ bool TransformCache::boxOf(const Request& r, int* boxW, int* boxH) {
     if (!r.source || r.source->format->BytesPerPixel != 4 || r.w <= 0 || r.h <= 0 || r.src.w <= 0 ||
         r.src.h <= 0)
         return false;
-    double rad = r.angle * 3.14159265358979 / 180.0;
+    double rad = toRadians(r.angle);
     double cs = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
     *boxW = std::max(1, static_cast<int>(std::ceil(r.w * cs + r.h * sn - 1e-6)));
     *boxH = std::max(1, static_cast<int>(std::ceil(r.w * sn + r.h * cs - 1e-6)));
     return true;
 }
+
+// ---- samplers -----------------------------------------------------------------------------------
 
 namespace {
 
@@ -131,37 +142,203 @@ void spreadRow(const Uint32* from, const Column* columns, Uint32* row, int n) {
     for (; i < n; ++i) row[i] = lerpPixel(from[columns[i].a], from[columns[i].b], columns[i].w);
 }
 
+// One request's box being filled: what every sampler reads.
+struct Job {
+    const TransformCache::Request& r;
+    int bw, bh;  // the box
+    void* pixels;
+    int pitch;
+    const Uint8* src;  // the picture's pixels
+    // The last column and row of the shown part that lie inside the picture.
+    int maxX, maxY;
+    double kx, ky;  // picture pixels per box pixel, across and down
+    bool flipX, flipY;
+    // The shown part lies wholly inside the picture.
+    bool within;
+
+    Uint32* row(int oy) const {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + oy * pitch);
+    }
+    const Uint32* sourceRow(int y) const {
+        return reinterpret_cast<const Uint32*>(src + y * r.source->pitch);
+    }
+};
+
+// The box is the shown part scaled, unturned, within the column tables' reach.
+bool unturned(const Job& j) { return j.r.angle == 0 && j.bw == j.r.w && j.bh == j.r.h; }
+
 // Scaled (and perhaps flipped), not turned, smoothly: bilinear in two passes. Each box row
 // first blends its two source rows over the shown columns, then every box pixel blends two
 // pixels of that blended row, at columns and weights worked out once for all rows. Several
 // times cheaper than SDL's own smooth scaling, which makes a fresh surface each time.
 constexpr int kMaxColumns = 4096;
-void scaleSmoothly(const TransformCache::Request& r, int maxX, int maxY, void* pixels, int pitch) {
-    const double kx = static_cast<double>(r.src.w) / r.w, ky = static_cast<double>(r.src.h) / r.h;
-    const bool flipX = r.flip & SDL_FLIP_HORIZONTAL, flipY = r.flip & SDL_FLIP_VERTICAL;
-    const auto* src = static_cast<const Uint8*>(r.source->pixels);
+bool fitsScaleSmoothly(const Job& j) {
+    const TransformCache::Request& r = j.r;
+    return r.smooth && unturned(j) && j.bw <= kMaxColumns && r.src.x >= 0 && r.src.y >= 0 &&
+           j.maxX >= r.src.x && j.maxY >= r.src.y && r.src.w <= kMaxColumns;
+}
+void scaleSmoothly(const Job& j) {
+    const TransformCache::Request& r = j.r;
     Column columns[kMaxColumns];
     for (int ox = 0; ox < r.w; ++ox) {
-        double u = (ox + 0.5) * kx;
-        Tap t = tapAt(r.src.x + (flipX ? r.src.w - u : u), r.src.x, maxX);
+        double u = (ox + 0.5) * j.kx;
+        Tap t = tapAt(r.src.x + (j.flipX ? r.src.w - u : u), r.src.x, j.maxX);
         columns[ox] = {static_cast<uint16_t>(t.a - r.src.x), static_cast<uint16_t>(t.b - r.src.x),
                        static_cast<uint16_t>(t.w)};
     }
-    const int shown = maxX - r.src.x + 1;
+    const int shown = j.maxX - r.src.x + 1;
     Uint32 blendedRow[kMaxColumns];
     for (int oy = 0; oy < r.h; ++oy) {
-        double v = (oy + 0.5) * ky;
-        Tap t = tapAt(r.src.y + (flipY ? r.src.h - v : v), r.src.y, maxY);
-        const auto* top = reinterpret_cast<const Uint32*>(src + t.a * r.source->pitch) + r.src.x;
+        double v = (oy + 0.5) * j.ky;
+        Tap t = tapAt(r.src.y + (j.flipY ? r.src.h - v : v), r.src.y, j.maxY);
+        const Uint32* top = j.sourceRow(t.a) + r.src.x;
         const Uint32* from = top;
         if (t.w > 0 && t.a != t.b) {
-            const auto* bottom =
-                reinterpret_cast<const Uint32*>(src + t.b * r.source->pitch) + r.src.x;
-            blendRows(top, bottom, t.w, blendedRow, shown);
+            blendRows(top, j.sourceRow(t.b) + r.src.x, t.w, blendedRow, shown);
             from = blendedRow;
         }
-        spreadRow(from, columns,
-                  reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + oy * pitch), r.w);
+        spreadRow(from, columns, j.row(oy), r.w);
+    }
+}
+
+// The picture's column and row that nearest sampling takes at (u, v), picture pixels from the
+// shown part's top left, clamped to the part inside the picture.
+int nearestColumn(const Job& j, double u) {
+    const SDL_Rect& s = j.r.src;
+    return std::clamp(s.x + static_cast<int>(j.flipX ? s.w - u : u), s.x, j.maxX);
+}
+int nearestRow(const Job& j, double v) {
+    const SDL_Rect& s = j.r.src;
+    return std::clamp(s.y + static_cast<int>(j.flipY ? s.h - v : v), s.y, j.maxY);
+}
+
+// Scaled or flipped only, nearest: every row samples the same columns.
+bool fitsScaleNearest(const Job& j) { return !j.r.smooth && unturned(j) && j.bw <= kMaxColumns; }
+void scaleNearest(const Job& j) {
+    int columns[kMaxColumns];
+    for (int ox = 0; ox < j.bw; ++ox) columns[ox] = nearestColumn(j, (ox + 0.5) * j.kx);
+    for (int oy = 0; oy < j.bh; ++oy) {
+        Uint32* row = j.row(oy);
+        const Uint32* from = j.sourceRow(nearestRow(j, (oy + 0.5) * j.ky));
+        for (int ox = 0; ox < j.bw; ++ox) row[ox] = from[columns[ox]];
+    }
+}
+
+// The other samplers walk the box row by row: each box pixel's centre goes back into the
+// unturned quad, then into picture pixels (u, v); both are linear along a row. Outside the
+// picture is transparent.
+struct Walk {
+    double cs, sn;  // the turn
+    double du, dv;  // (u, v) from one box pixel to the next along a row
+    double px0;     // the first box pixel's centre, across, from the box's centre
+
+    explicit Walk(const Job& j) {
+        double rad = toRadians(j.r.angle);
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+        du = cs * j.kx;
+        dv = -sn * j.ky;
+        px0 = 0.5 - j.bw / 2.0;
+    }
+    // (u, v) of the first pixel of box row oy.
+    void rowStart(const Job& j, int oy, double& u, double& v) const {
+        double py = oy + 0.5 - j.bh / 2.0;
+        u = (px0 * cs + py * sn + j.r.w / 2.0) * j.kx;
+        v = (-px0 * sn + py * cs + j.r.h / 2.0) * j.ky;
+    }
+};
+
+// Turned (or too wide for the column tables), the shown part inside the picture, nearest:
+// 16.16 fixed point, one unsigned compare per axis.
+constexpr double kOne = 65536.0;
+bool fitsTurnNearest(const Job& j) { return !j.r.smooth && j.within; }
+void turnNearest(const Job& j) {
+    const TransformCache::Request& r = j.r;
+    const Walk walk(j);
+    const int64_t du16 = std::llround(walk.du * kOne), dv16 = std::llround(walk.dv * kOne);
+    const uint64_t w16 = static_cast<uint64_t>(r.src.w) << 16;
+    const uint64_t h16 = static_cast<uint64_t>(r.src.h) << 16;
+    for (int oy = 0; oy < j.bh; ++oy) {
+        Uint32* row = j.row(oy);
+        double u, v;
+        walk.rowStart(j, oy, u, v);
+        int64_t u16 = std::llround(u * kOne), v16 = std::llround(v * kOne);
+        for (int ox = 0; ox < j.bw; ++ox, u16 += du16, v16 += dv16) {
+            if (static_cast<uint64_t>(u16) >= w16 || static_cast<uint64_t>(v16) >= h16) {
+                row[ox] = 0;
+                continue;
+            }
+            int sx = static_cast<int>(u16 >> 16), sy = static_cast<int>(v16 >> 16);
+            if (j.flipX) sx = r.src.w - 1 - sx;
+            if (j.flipY) sy = r.src.h - 1 - sy;
+            row[ox] = j.sourceRow(r.src.y + sy)[r.src.x + sx];
+        }
+    }
+}
+
+// Turned (or too wide), the shown part inside the picture, smoothly: the same fixed point for
+// the inside test, and the sample point (half a pixel back, pixel centres sit at halves) in
+// the picture's own, possibly flipped, direction: its four pixels and the blend weights come
+// from shifts and masks.
+bool fitsTurnSmoothly(const Job& j) { return j.r.smooth && j.within; }
+void turnSmoothly(const Job& j) {
+    const TransformCache::Request& r = j.r;
+    const Walk walk(j);
+    const int64_t du16 = std::llround(walk.du * kOne), dv16 = std::llround(walk.dv * kOne);
+    const uint64_t w16 = static_cast<uint64_t>(r.src.w) << 16;
+    const uint64_t h16 = static_cast<uint64_t>(r.src.h) << 16;
+    const int64_t dsu = j.flipX ? -du16 : du16, dsv = j.flipY ? -dv16 : dv16;
+    const int lastX = r.src.w - 1, lastY = r.src.h - 1;
+    const Uint8* shown = j.src + r.src.y * r.source->pitch + r.src.x * 4;
+    for (int oy = 0; oy < j.bh; ++oy) {
+        Uint32* row = j.row(oy);
+        double u, v;
+        walk.rowStart(j, oy, u, v);
+        int64_t u16 = std::llround(u * kOne), v16 = std::llround(v * kOne);
+        int64_t su = std::llround(((j.flipX ? r.src.w - u : u) - 0.5) * kOne);
+        int64_t sv = std::llround(((j.flipY ? r.src.h - v : v) - 0.5) * kOne);
+        for (int ox = 0; ox < j.bw; ++ox, u16 += du16, v16 += dv16, su += dsu, sv += dsv) {
+            if (static_cast<uint64_t>(u16) >= w16 || static_cast<uint64_t>(v16) >= h16) {
+                row[ox] = 0;
+                continue;
+            }
+            const int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
+            const unsigned wx = static_cast<unsigned>(su >> 8) & 255u,
+                           wy = static_cast<unsigned>(sv >> 8) & 255u;
+            const int x0 = std::clamp(ix, 0, lastX), x1 = std::clamp(ix + 1, 0, lastX);
+            const int y0 = std::clamp(iy, 0, lastY), y1 = std::clamp(iy + 1, 0, lastY);
+            const auto* top = reinterpret_cast<const Uint32*>(shown + y0 * r.source->pitch);
+            const auto* bottom = reinterpret_cast<const Uint32*>(shown + y1 * r.source->pitch);
+            row[ox] = lerpPixel(lerpPixel(top[x0], top[x1], wx),
+                                lerpPixel(bottom[x0], bottom[x1], wx), wy);
+        }
+    }
+}
+
+// Any request, pixel by pixel in floating point: the yardstick of the samplers above, and
+// what is left for a shown part reaching outside the picture.
+void sampleEachPixel(const Job& j) {
+    const TransformCache::Request& r = j.r;
+    const Walk walk(j);
+    // Smoothly: the four pixels around (u, v), blended by distance.
+    auto blended = [&](double u, double v) {
+        Tap x = tapAt(r.src.x + (j.flipX ? r.src.w - u : u), r.src.x, j.maxX);
+        Tap y = tapAt(r.src.y + (j.flipY ? r.src.h - v : v), r.src.y, j.maxY);
+        const Uint32* top = j.sourceRow(y.a);
+        const Uint32* bottom = j.sourceRow(y.b);
+        return lerpPixel(lerpPixel(top[x.a], top[x.b], x.w),
+                         lerpPixel(bottom[x.a], bottom[x.b], x.w), y.w);
+    };
+    for (int oy = 0; oy < j.bh; ++oy) {
+        Uint32* row = j.row(oy);
+        double u, v;
+        walk.rowStart(j, oy, u, v);
+        for (int ox = 0; ox < j.bw; ++ox, u += walk.du, v += walk.dv) {
+            bool inside = u >= 0 && v >= 0 && u < r.src.w && v < r.src.h;
+            row[ox] = !inside    ? 0
+                      : r.smooth ? blended(u, v)
+                                 : j.sourceRow(nearestRow(j, v))[nearestColumn(j, u)];
+        }
     }
 }
 
@@ -173,115 +350,37 @@ bool smoothAndSolid(const TransformCache::Request& r) {
 
 }  // namespace
 
+// ---- transformInto, transform and the scratch copy ----------------------------------------------
+
 void TransformCache::transformInto(const Request& r, int bw, int bh, void* pixels, int pitch) {
-    double kx = static_cast<double>(r.src.w) / r.w, ky = static_cast<double>(r.src.h) / r.h;
-    bool flipX = r.flip & SDL_FLIP_HORIZONTAL, flipY = r.flip & SDL_FLIP_VERTICAL;
     SDL_LockSurface(r.source);
-    const auto* src = static_cast<const Uint8*>(r.source->pixels);
-    int maxX = std::min(r.src.x + r.src.w, r.source->w) - 1,
-        maxY = std::min(r.src.y + r.src.h, r.source->h) - 1;
-    // The source column and row of (u, v), picture pixels from the shown part's top left.
-    auto column = [&](double u) {
-        return std::clamp(r.src.x + static_cast<int>(flipX ? r.src.w - u : u), r.src.x, maxX);
-    };
-    auto sourceRow = [&](double v) {
-        int sy = std::clamp(r.src.y + static_cast<int>(flipY ? r.src.h - v : v), r.src.y, maxY);
-        return reinterpret_cast<const Uint32*>(src + sy * r.source->pitch);
-    };
-    // Smoothly: the four pixels around (u, v), blended by distance.
-    auto blended = [&](double u, double v) {
-        Tap x = tapAt(r.src.x + (flipX ? r.src.w - u : u), r.src.x, maxX);
-        Tap y = tapAt(r.src.y + (flipY ? r.src.h - v : v), r.src.y, maxY);
-        const auto* top = reinterpret_cast<const Uint32*>(src + y.a * r.source->pitch);
-        const auto* bottom = reinterpret_cast<const Uint32*>(src + y.b * r.source->pitch);
-        return lerpPixel(lerpPixel(top[x.a], top[x.b], x.w),
-                         lerpPixel(bottom[x.a], bottom[x.b], x.w), y.w);
-    };
-    if (r.angle == 0 && r.smooth && bw == r.w && bh == r.h && bw <= kMaxColumns && r.src.x >= 0 &&
-        r.src.y >= 0 && maxX >= r.src.x && maxY >= r.src.y && r.src.w <= kMaxColumns) {
-        scaleSmoothly(r, maxX, maxY, pixels, pitch);
-        SDL_UnlockSurface(r.source);
-        return;
-    }
-    if (r.angle == 0 && !r.smooth && bw == r.w && bh == r.h && bw <= kMaxColumns) {
-        // Scaled or flipped only: every row samples the same columns.
-        int columns[kMaxColumns];
-        for (int ox = 0; ox < bw; ++ox) columns[ox] = column((ox + 0.5) * kx);
-        for (int oy = 0; oy < bh; ++oy) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + oy * pitch);
-            const Uint32* from = sourceRow((oy + 0.5) * ky);
-            for (int ox = 0; ox < bw; ++ox) row[ox] = from[columns[ox]];
-        }
-        SDL_UnlockSurface(r.source);
-        return;
-    }
-    // Otherwise each box pixel's centre goes back into the unturned quad, then into picture
-    // pixels (u, v); both are linear along a row. Outside the picture is transparent.
-    double rad = r.angle * 3.14159265358979 / 180.0;
-    double cs = std::cos(rad), sn = std::sin(rad);
-    double du = cs * kx, dv = -sn * ky;
-    double px0 = 0.5 - bw / 2.0;
-    // Nearest, inside the picture: 16.16 fixed point, one unsigned compare per axis.
-    constexpr double kOne = 65536.0;
-    const bool within = r.src.x >= 0 && r.src.y >= 0 && r.src.x + r.src.w <= r.source->w &&
-                        r.src.y + r.src.h <= r.source->h;
-    const bool fixed = !r.smooth && within;
-    const int64_t du16 = std::llround(du * kOne), dv16 = std::llround(dv * kOne);
-    const uint64_t w16 = static_cast<uint64_t>(r.src.w) << 16;
-    const uint64_t h16 = static_cast<uint64_t>(r.src.h) << 16;
-    for (int oy = 0; oy < bh; ++oy) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + oy * pitch);
-        double py = oy + 0.5 - bh / 2.0;
-        double u = (px0 * cs + py * sn + r.w / 2.0) * kx;
-        double v = (-px0 * sn + py * cs + r.h / 2.0) * ky;
-        if (fixed) {
-            int64_t u16 = std::llround(u * kOne), v16 = std::llround(v * kOne);
-            for (int ox = 0; ox < bw; ++ox, u16 += du16, v16 += dv16) {
-                if (static_cast<uint64_t>(u16) >= w16 || static_cast<uint64_t>(v16) >= h16) {
-                    row[ox] = 0;
-                    continue;
-                }
-                int sx = static_cast<int>(u16 >> 16), sy = static_cast<int>(v16 >> 16);
-                if (flipX) sx = r.src.w - 1 - sx;
-                if (flipY) sy = r.src.h - 1 - sy;
-                const Uint8* line = src + (r.src.y + sy) * r.source->pitch;
-                row[ox] = reinterpret_cast<const Uint32*>(line)[r.src.x + sx];
-            }
-            continue;
-        }
-        if (r.smooth && within) {
-            // Smoothly, inside the picture: the same fixed point for the inside test, and the
-            // sample point (half a pixel back, pixel centres sit at halves) in the picture's
-            // own, possibly flipped, direction: its four pixels and the blend weights come
-            // from shifts and masks.
-            int64_t u16 = std::llround(u * kOne), v16 = std::llround(v * kOne);
-            int64_t su = std::llround(((flipX ? r.src.w - u : u) - 0.5) * kOne);
-            int64_t sv = std::llround(((flipY ? r.src.h - v : v) - 0.5) * kOne);
-            const int64_t dsu = flipX ? -du16 : du16, dsv = flipY ? -dv16 : dv16;
-            const int lastX = r.src.w - 1, lastY = r.src.h - 1;
-            const Uint8* shown = src + r.src.y * r.source->pitch + r.src.x * 4;
-            for (int ox = 0; ox < bw; ++ox, u16 += du16, v16 += dv16, su += dsu, sv += dsv) {
-                if (static_cast<uint64_t>(u16) >= w16 || static_cast<uint64_t>(v16) >= h16) {
-                    row[ox] = 0;
-                    continue;
-                }
-                const int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
-                const unsigned wx = static_cast<unsigned>(su >> 8) & 255u,
-                               wy = static_cast<unsigned>(sv >> 8) & 255u;
-                const int x0 = std::clamp(ix, 0, lastX), x1 = std::clamp(ix + 1, 0, lastX);
-                const int y0 = std::clamp(iy, 0, lastY), y1 = std::clamp(iy + 1, 0, lastY);
-                const auto* top = reinterpret_cast<const Uint32*>(shown + y0 * r.source->pitch);
-                const auto* bottom = reinterpret_cast<const Uint32*>(shown + y1 * r.source->pitch);
-                row[ox] = lerpPixel(lerpPixel(top[x0], top[x1], wx),
-                                    lerpPixel(bottom[x0], bottom[x1], wx), wy);
-            }
-            continue;
-        }
-        for (int ox = 0; ox < bw; ++ox, u += du, v += dv) {
-            bool inside = u >= 0 && v >= 0 && u < r.src.w && v < r.src.h;
-            row[ox] = !inside ? 0 : r.smooth ? blended(u, v) : sourceRow(v)[column(u)];
-        }
-    }
+    const Job job{r,
+                  bw,
+                  bh,
+                  pixels,
+                  pitch,
+                  static_cast<const Uint8*>(r.source->pixels),
+                  std::min(r.src.x + r.src.w, r.source->w) - 1,
+                  std::min(r.src.y + r.src.h, r.source->h) - 1,
+                  static_cast<double>(r.src.w) / r.w,
+                  static_cast<double>(r.src.h) / r.h,
+                  (r.flip & SDL_FLIP_HORIZONTAL) != 0,
+                  (r.flip & SDL_FLIP_VERTICAL) != 0,
+                  r.src.x >= 0 && r.src.y >= 0 && r.src.x + r.src.w <= r.source->w &&
+                      r.src.y + r.src.h <= r.source->h};
+    // The first sampler that fits, the fastest first.
+    if (r.reference)
+        sampleEachPixel(job);
+    else if (fitsScaleSmoothly(job))
+        scaleSmoothly(job);
+    else if (fitsScaleNearest(job))
+        scaleNearest(job);
+    else if (fitsTurnNearest(job))
+        turnNearest(job);
+    else if (fitsTurnSmoothly(job))
+        turnSmoothly(job);
+    else
+        sampleEachPixel(job);
     SDL_UnlockSurface(r.source);
 }
 
@@ -320,6 +419,8 @@ TransformCache::Copy TransformCache::scratch(const Request& r) {
     // Live frames' scratch copies always blend.
     return {it->texture, bw, bh, smoothAndSolid(r)};
 }
+
+// ---- the kept copies ----------------------------------------------------------------------------
 
 TransformCache::Copy TransformCache::find(const Request& r) {
     int angle = static_cast<int>(std::lround(r.angle * 100)) % 36000;

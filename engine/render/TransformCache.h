@@ -9,6 +9,17 @@
 // in two kept lists, so looking up a transform never allocates. A still renderer keeps its
 // smooth (bilinear) copies the same way, each still counting as a frame. Internal to the
 // renderer.
+//
+// Samplers (transformInto), the first that fits a request fills its box:
+//   scaleSmoothly   unturned, bilinear: two passes (rows blended, then columns from a table),
+//                   SSE2 four and two pixels at a time where the compiler targets it
+//   scaleNearest    unturned, nearest: one column table for every row
+//   turnNearest     turned, the shown part inside the picture: 16.16 fixed point
+//   turnSmoothly    turned and bilinear, the same: weights from shifts and masks
+//   sampleEachPixel everything else (a part reaching outside the picture), per pixel in
+//                   floating point
+// Request::reference sends a request through sampleEachPixel whatever it is: the yardstick the
+// others are held to (tests/engine/render/renderer_test.cpp compares them).
 #include <SDL.h>
 
 #include <compare>
@@ -31,10 +42,12 @@ public:
         // The whole picture has no transparent pixel (known from its upload): an unturned
         // smooth copy of it needs no blending.
         bool opaqueSource = false;
+        // Bypasses the fast samplers (see the top of this file).
+        bool reference = false;
     };
     struct Copy {
         SDL_Texture* texture;
-        int w, h;  // of the turned bounding box, centred where the quad's centre is
+        int w, h;            // of the turned bounding box, centred where the quad's centre is
         bool solid = false;  // no transparent pixel: drawn at full opacity it needs no blending
     };
 

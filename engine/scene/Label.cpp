@@ -21,7 +21,8 @@ bool endsWith(const std::string& s, const char* suffix) {
     std::string lower;
     for (char c : s) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::string suf(suffix);
-    return lower.size() >= suf.size() && lower.compare(lower.size() - suf.size(), suf.size(), suf) == 0;
+    return lower.size() >= suf.size() &&
+           lower.compare(lower.size() - suf.size(), suf.size(), suf) == 0;
 }
 
 // Opened faces keyed by file and point size. Measuring happens on the main thread only.
@@ -35,7 +36,9 @@ public:
         if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
         if (!_initialised) {
             if (TTF_Init() != 0) {
-                if (!_initFailedLogged) ELOG_WARN("label: SDL_ttf did not start (%s); text sizes are estimated", TTF_GetError());
+                if (!_initFailedLogged)
+                    ELOG_WARN("label: SDL_ttf did not start (%s); text sizes are estimated",
+                              TTF_GetError());
                 _initFailedLogged = true;
                 return nullptr;
             }
@@ -43,7 +46,8 @@ public:
         }
         TTF_Font* font = TTF_OpenFont(file.c_str(), pointSize);
         if (!font) {
-            ELOG_WARN("label: cannot open font %s (%s); text sizes are estimated", file.c_str(), TTF_GetError());
+            ELOG_WARN("label: cannot open font %s (%s); text sizes are estimated", file.c_str(),
+                      TTF_GetError());
             _broken.insert(file);
             return nullptr;
         }
@@ -90,7 +94,8 @@ std::vector<std::string> splitLines(const std::string& text) {
     size_t start = 0;
     for (;;) {
         size_t nl = text.find('\n', start);
-        lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        lines.push_back(
+            text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
@@ -106,8 +111,8 @@ size_t codePoints(const std::string& s) {
 
 }  // namespace
 
-Size Label::measure(const std::string& text, const std::string& fontName, float fontSize, float* lineHeight,
-                    std::string* fontFile) {
+Size Label::measure(const std::string& text, const std::string& fontName, float fontSize,
+                    float* lineHeight, std::string* fontFile) {
     if (!(fontSize > 0) || !std::isfinite(fontSize)) fontSize = 1;
     std::string file = resolveFontFile(fontName);
     // Fonts open at whole point sizes; fractional sizes scale the measurement.

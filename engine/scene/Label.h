@@ -21,10 +21,12 @@ public:
                                        float fontSize) {
         return create(text, fontName, fontSize);
     }
-    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize) {
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile,
+                                float fontSize) {
         return create(text, fontFile, fontSize);
     }
     static Label* create() { return create("", "", 12); }
+    using Node::init;
     bool init(const std::string& text, const std::string& fontName, float fontSize);
     const char* typeName() const override { return "label"; }
 
@@ -35,12 +37,15 @@ public:
     const std::string& getFontName() const { return _fontName; }
     void setFontName(const std::string& name);
 
-    // The text colour (alpha included); the node colour and opacity still tint it when drawn.
+    // The text color (alpha included); the node color and opacity still tint it when drawn.
     void setTextColor(const Color4B& c) { _textColor = c; }
     const Color4B& getTextColor() const { return _textColor; }
 
     void setAlignment(TextHAlignment h) { _hAlign = h; }
-    void setAlignment(TextHAlignment h, TextVAlignment v) { _hAlign = h; _vAlign = v; }
+    void setAlignment(TextHAlignment h, TextVAlignment v) {
+        _hAlign = h;
+        _vAlign = v;
+    }
     void setHorizontalAlignment(TextHAlignment h) { _hAlign = h; }
     void setVerticalAlignment(TextVAlignment v) { _vAlign = v; }
     TextHAlignment getHorizontalAlignment() const { return _hAlign; }

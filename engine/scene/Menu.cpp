@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/HitTrace.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {

@@ -27,7 +27,9 @@ class Event;
 class MenuItem : public Node {
 public:
     using Callback = std::function<void(Ref* sender)>;
-    static MenuItem* create(Callback callback = {}) { return makeAutoreleased<MenuItem>(std::move(callback)); }
+    static MenuItem* create(Callback callback = {}) {
+        return makeAutoreleased<MenuItem>(std::move(callback));
+    }
     bool init(Callback callback);
     bool init() override { return init(Callback{}); }
     const char* typeName() const override { return "menuitem"; }
@@ -55,7 +57,8 @@ public:
     static MenuItemSprite* create(Node* normal, Node* selected, Callback callback = {}) {
         return create(normal, selected, nullptr, std::move(callback));
     }
-    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, Callback callback = {});
+    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled,
+                                  Callback callback = {});
     bool init(Node* normal, Node* selected, Node* disabled, Callback callback);
     using MenuItem::init;
 
@@ -85,7 +88,8 @@ protected:
 // MenuItemSprite built from picture names (missing pictures log once and show nothing).
 class MenuItemImage : public MenuItemSprite {
 public:
-    static MenuItemImage* create(const std::string& normal, const std::string& selected, Callback callback = {}) {
+    static MenuItemImage* create(const std::string& normal, const std::string& selected,
+                                 Callback callback = {}) {
         return create(normal, selected, "", std::move(callback));
     }
     static MenuItemImage* create(const std::string& normal, const std::string& selected,

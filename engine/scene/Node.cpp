@@ -5,8 +5,8 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/loop/Director.h"
+#include "engine/loop/Scheduler.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

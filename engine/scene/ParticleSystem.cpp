@@ -1,14 +1,12 @@
 #include "engine/scene/ParticleSystem.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <numbers>
+#include <pugixml.hpp>
 #include <string_view>
 #include <unordered_map>
 
@@ -21,15 +19,15 @@ namespace {
 
 constexpr const char* kStepKey = "__particles";
 
-float randomMinus1To1() { return static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) * 2.0f - 1.0f; }
+float randomMinus1To1() {
+    return static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) * 2.0f - 1.0f;
+}
 
 std::string num(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", v);
     return buf;
 }
-
-float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 
 // One value of the property list, as the parser met it.
 struct Value {
@@ -72,7 +70,8 @@ public:
         const Value* v = find(dict, key);
         if (!v) return true;
         if (v->kind != Value::Kind::Number)
-            return fail(std::string("key '") + key + "' needs a number, found <" + v->element + ">");
+            return fail(std::string("key '") + key + "' needs a number, found <" + v->element +
+                        ">");
         if (std::fabs(v->number) > 1e9)
             return fail(std::string("key '") + key + "' is out of range (" + num(v->number) + ")");
         out = static_cast<float>(v->number);
@@ -83,7 +82,8 @@ public:
         const Value* v = find(dict, key);
         if (!v) return true;
         if (v->kind != Value::Kind::String)
-            return fail(std::string("key '") + key + "' needs a string, found <" + v->element + ">");
+            return fail(std::string("key '") + key + "' needs a string, found <" + v->element +
+                        ">");
         out = v->text;
         return true;
     }
@@ -95,8 +95,8 @@ public:
         for (pugi::xml_node n = dict.first_child(); n; n = n.next_sibling()) {
             if (n.type() != pugi::node_element) continue;
             if (std::strcmp(n.name(), "key") != 0)
-                return fail("expected <key> inside <dict> at offset " + std::to_string(n.offset_debug()) +
-                            ", found <" + n.name() + ">");
+                return fail("expected <key> inside <dict> at offset " +
+                            std::to_string(n.offset_debug()) + ", found <" + n.name() + ">");
             std::string key = n.child_value();
             pugi::xml_node v = n.next_sibling();
             while (v && v.type() != pugi::node_element) v = v.next_sibling();
@@ -107,8 +107,9 @@ public:
             std::string_view el = v.name();
             if (el == "real" || el == "integer") {
                 if (!parseNumber(v.child_value(), value.number))
-                    return fail("key '" + key + "': '" + v.child_value() + "' is not a number (offset " +
-                                std::to_string(v.offset_debug()) + ")");
+                    return fail("key '" + key + "': '" + v.child_value() +
+                                "' is not a number (offset " + std::to_string(v.offset_debug()) +
+                                ")");
                 value.kind = Value::Kind::Number;
             } else if (el == "string") {
                 value.kind = Value::Kind::String;
@@ -144,13 +145,14 @@ bool ParticleSystem::parseConfig(const std::string& xml, const std::string& name
     pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
     Reader r(name, problem);
     if (!parsed)
-        return r.fail(std::string("not valid XML at offset ") + std::to_string(parsed.offset) + " (" +
-                      parsed.description() + ")");
+        return r.fail(std::string("not valid XML at offset ") + std::to_string(parsed.offset) +
+                      " (" + parsed.description() + ")");
     pugi::xml_node plist = doc.child("plist");
     pugi::xml_node dict = plist ? plist.child("dict") : doc.child("dict");
     if (!dict) return r.fail("no <plist><dict> at the top");
     if (!r.index(dict)) return false;
-    if (!r.has(dict, "maxParticles")) return r.fail("key 'maxParticles' is missing (not a particle file?)");
+    if (!r.has(dict, "maxParticles"))
+        return r.fail("key 'maxParticles' is missing (not a particle file?)");
 
     ParticleConfig c;
     float maxParticles = 0, emitter = 0, blendDst = 0, positionType = 0;
@@ -200,7 +202,8 @@ bool ParticleSystem::parseConfig(const std::string& xml, const std::string& name
 
     if (maxParticles < 0) return r.fail("maxParticles is negative (" + num(maxParticles) + ")");
     if (maxParticles > kMaxParticles) {
-        ELOG_WARN("particle file %s: maxParticles %.0f clamped to %d", name.c_str(), maxParticles, kMaxParticles);
+        ELOG_WARN("particle file %s: maxParticles %.0f clamped to %d", name.c_str(), maxParticles,
+                  kMaxParticles);
         maxParticles = kMaxParticles;
     }
     c.maxParticles = static_cast<int>(maxParticles);
@@ -280,16 +283,18 @@ bool ParticleSystem::init(const std::string& plistFile) {
     if (loaded && !_config.textureFile.empty()) {
         // Particle files name their picture relative to themselves; fall back to the plain name.
         std::string dir;
-        if (size_t slash = plistFile.rfind('/'); slash != std::string::npos) dir = plistFile.substr(0, slash + 1);
+        if (size_t slash = plistFile.rfind('/'); slash != std::string::npos)
+            dir = plistFile.substr(0, slash + 1);
         FileUtils& fu = FileUtils::getInstance();
-        std::string name = !dir.empty() && fu.isFileExist(dir + _config.textureFile) ? dir + _config.textureFile
-                                                                                      : _config.textureFile;
+        std::string name = !dir.empty() && fu.isFileExist(dir + _config.textureFile)
+                               ? dir + _config.textureFile
+                               : _config.textureFile;
         if (fu.isFileExist(name)) {
             _texture = TextureCache::getInstance().addImage(name);
             if (_texture) _texture->retain();
         } else {
-            ELOG_WARN("particle file %s: picture %s not found; particles draw as dots", plistFile.c_str(),
-                      _config.textureFile.c_str());
+            ELOG_WARN("particle file %s: picture %s not found; particles draw as dots",
+                      plistFile.c_str(), _config.textureFile.c_str());
         }
     }
     return true;  // a bad file still gives a node
@@ -315,8 +320,9 @@ void ParticleSystem::applyConfig() {
     _particles.assign(static_cast<size_t>(_config.maxParticles), Particle{});
     _count = 0;
     // Enough births a second to keep the pool full at the average lifespan.
-    _emissionRate = _config.lifespan > 0 ? static_cast<float>(_config.maxParticles) / _config.lifespan
-                                         : static_cast<float>(_config.maxParticles) * 30;
+    _emissionRate = _config.lifespan > 0
+                        ? static_cast<float>(_config.maxParticles) / _config.lifespan
+                        : static_cast<float>(_config.maxParticles) * 30;
     _emitCounter = 0;
     _elapsed = 0;
 }
@@ -345,18 +351,19 @@ void ParticleSystem::onEnter() {
 Vec2 ParticleSystem::getParticleWorldPosition(const Particle& p) const {
     AffineTransform t = getNodeToWorldTransform();
     switch (_positionType) {
-    case PositionType::Grouped: {
-        // Particle offsets are measured from the emitter point (the node's position).
-        Vec2 anchor{getAnchorPoint().x * getContentSize().width, getAnchorPoint().y * getContentSize().height};
-        return t.apply(anchor + p.pos);
-    }
-    case PositionType::Relative: {
-        Vec2 origin = getParent() ? getParent()->convertToWorldSpace(p.origin) : p.origin;
-        return origin + Vec2{t.a * p.pos.x + t.c * p.pos.y, t.b * p.pos.x + t.d * p.pos.y};
-    }
-    case PositionType::Free:
-    default:
-        return p.origin + Vec2{t.a * p.pos.x + t.c * p.pos.y, t.b * p.pos.x + t.d * p.pos.y};
+        case PositionType::Grouped: {
+            // Particle offsets are measured from the emitter point (the node's position).
+            Vec2 anchor{getAnchorPoint().x * getContentSize().width,
+                        getAnchorPoint().y * getContentSize().height};
+            return t.apply(anchor + p.pos);
+        }
+        case PositionType::Relative: {
+            Vec2 origin = getParent() ? getParent()->convertToWorldSpace(p.origin) : p.origin;
+            return origin + Vec2{t.a * p.pos.x + t.c * p.pos.y, t.b * p.pos.x + t.d * p.pos.y};
+        }
+        case PositionType::Free:
+        default:
+            return p.origin + Vec2{t.a * p.pos.x + t.c * p.pos.y, t.b * p.pos.x + t.d * p.pos.y};
     }
 }
 
@@ -367,15 +374,18 @@ void ParticleSystem::emitOne() {
     p = Particle{};
     p.timeToLive = std::max(0.0f, c.lifespan + c.lifespanVariance * randomMinus1To1());
     if (p.timeToLive <= 0) return;  // born dead: not counted
-    p.pos = {c.sourcePositionVariance.x * randomMinus1To1(), c.sourcePositionVariance.y * randomMinus1To1()};
+    p.pos = {c.sourcePositionVariance.x * randomMinus1To1(),
+             c.sourcePositionVariance.y * randomMinus1To1()};
     if (_positionType == PositionType::Free)
         p.origin = convertToWorldSpaceAR(Vec2());
     else if (_positionType == PositionType::Relative)
         p.origin = getPosition();
 
     for (int i = 0; i < 4; ++i) {
-        float start = std::clamp(c.startColor[i] + c.startColorVariance[i] * randomMinus1To1(), 0.0f, 1.0f);
-        float end = std::clamp(c.finishColor[i] + c.finishColorVariance[i] * randomMinus1To1(), 0.0f, 1.0f);
+        float start =
+            std::clamp(c.startColor[i] + c.startColorVariance[i] * randomMinus1To1(), 0.0f, 1.0f);
+        float end =
+            std::clamp(c.finishColor[i] + c.finishColorVariance[i] * randomMinus1To1(), 0.0f, 1.0f);
         p.color[i] = start;
         p.deltaColor[i] = (end - start) / p.timeToLive;
     }
@@ -390,7 +400,7 @@ void ParticleSystem::emitOne() {
     p.rotation = startSpin;
     p.deltaRotation = (endSpin - startSpin) / p.timeToLive;
 
-    float a = radians(c.angle + c.angleVariance * randomMinus1To1());
+    float a = toRadians(c.angle + c.angleVariance * randomMinus1To1());
     if (c.emitter == ParticleConfig::Emitter::Gravity) {
         float speed = c.speed + c.speedVariance * randomMinus1To1();
         p.dir = Vec2{std::cos(a), std::sin(a)} * speed;
@@ -402,7 +412,8 @@ void ParticleSystem::emitOne() {
         p.radius = startRadius;
         p.deltaRadius = (endRadius - startRadius) / p.timeToLive;
         p.angle = a;
-        p.degreesPerSecond = radians(c.rotatePerSecond + c.rotatePerSecondVariance * randomMinus1To1());
+        p.degreesPerSecond =
+            toRadians(c.rotatePerSecond + c.rotatePerSecondVariance * randomMinus1To1());
         p.pos = {-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius};
     }
     ++_count;
@@ -446,7 +457,8 @@ void ParticleSystem::update(float dt) {
             p.radius += p.deltaRadius * dt;
             p.pos = {-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius};
         }
-        for (int k = 0; k < 4; ++k) p.color[k] = std::clamp(p.color[k] + p.deltaColor[k] * dt, 0.0f, 1.0f);
+        for (int k = 0; k < 4; ++k)
+            p.color[k] = std::clamp(p.color[k] + p.deltaColor[k] * dt, 0.0f, 1.0f);
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
         ++i;

@@ -41,7 +41,7 @@ struct ParticleConfig {
     float rotatePerSecond = 0, rotatePerSecondVariance = 0;
     // Additive blending (blendFuncDestination == GL_ONE); the renderer reads it.
     bool additive = false;
-    int positionType = 0;  // 0 free, 1 relative, 2 grouped (ParticleSystem::PositionType)
+    int positionType = 0;     // 0 free, 1 relative, 2 grouped (ParticleSystem::PositionType)
     std::string textureFile;  // as written in the file; may be empty
 };
 
@@ -53,9 +53,9 @@ public:
 
     // Read-only state of one live particle for the renderer.
     struct Particle {
-        Vec2 pos;        // offset from the birth origin, see getParticleWorldPosition
-        Vec2 origin;     // where the emitter was (world for Free, parent space for Relative)
-        Vec2 dir;        // gravity emitter: velocity per second
+        Vec2 pos;     // offset from the birth origin, see getParticleWorldPosition
+        Vec2 origin;  // where the emitter was (world for Free, parent space for Relative)
+        Vec2 dir;     // gravity emitter: velocity per second
         float radialAccel = 0, tangentialAccel = 0;
         float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;  // radius emitter
         float color[4] = {1, 1, 1, 1};
@@ -70,6 +70,7 @@ public:
     // An emitter from a config made in code.
     static ParticleSystem* createWithConfig(const ParticleConfig& config);
     static ParticleSystem* create() { return createWithConfig(ParticleConfig{}); }
+    using Node::init;
     bool init(const std::string& plistFile);
     bool init(const ParticleConfig& config);
     const char* typeName() const override { return "particle"; }

@@ -5,7 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -14,7 +14,8 @@ namespace engine {
 void Node::setPhysicsBody(PhysicsBody* body) {
     if (body == _physicsBody) return;
     if (body && body->_node) {
-        ELOG_ERROR("setPhysicsBody: the body already belongs to '%s'", body->_node->getName().c_str());
+        ELOG_ERROR("setPhysicsBody: the body already belongs to '%s'",
+                   body->_node->getName().c_str());
         return;
     }
     if (body) {
@@ -33,7 +34,8 @@ PhysicsBody::~PhysicsBody() {
     for (PhysicsShape* s : _shapes) delete s;
 }
 
-PhysicsShape* PhysicsBody::addShape(PhysicsShape::Type type, const PhysicsMaterial& material, const Vec2& offset) {
+PhysicsShape* PhysicsBody::addShape(PhysicsShape::Type type, const PhysicsMaterial& material,
+                                    const Vec2& offset) {
     auto* s = new PhysicsShape();
     s->_type = type;
     s->_body = this;
@@ -48,20 +50,22 @@ PhysicsShape* PhysicsBody::addShape(PhysicsShape::Type type, const PhysicsMateri
     return s;
 }
 
-PhysicsShape* PhysicsBody::addBox(const Size& size, const PhysicsMaterial& material, const Vec2& offset) {
+PhysicsShape* PhysicsBody::addBox(const Size& size, const PhysicsMaterial& material,
+                                  const Vec2& offset) {
     PhysicsShape* s = addShape(PhysicsShape::Type::Box, material, offset);
     s->_size = {std::fabs(size.width), std::fabs(size.height)};
     return s;
 }
 
-PhysicsShape* PhysicsBody::addCircle(float radius, const PhysicsMaterial& material, const Vec2& offset) {
+PhysicsShape* PhysicsBody::addCircle(float radius, const PhysicsMaterial& material,
+                                     const Vec2& offset) {
     PhysicsShape* s = addShape(PhysicsShape::Type::Circle, material, offset);
     s->_radius = std::fabs(radius);
     return s;
 }
 
-PhysicsShape* PhysicsBody::addEdgeBox(const Size& size, const PhysicsMaterial& material, float border,
-                                      const Vec2& offset) {
+PhysicsShape* PhysicsBody::addEdgeBox(const Size& size, const PhysicsMaterial& material,
+                                      float border, const Vec2& offset) {
     PhysicsShape* s = addShape(PhysicsShape::Type::EdgeBox, material, offset);
     s->_size = {std::fabs(size.width), std::fabs(size.height)};
     s->_border = std::max(0.0f, border);
@@ -69,20 +73,22 @@ PhysicsShape* PhysicsBody::addEdgeBox(const Size& size, const PhysicsMaterial& m
     return s;
 }
 
-PhysicsBody* PhysicsBody::createEdgeBox(const Size& size, const PhysicsMaterial& material, float border,
-                                        const Vec2& offset) {
+PhysicsBody* PhysicsBody::createEdgeBox(const Size& size, const PhysicsMaterial& material,
+                                        float border, const Vec2& offset) {
     PhysicsBody* b = create();
     b->addEdgeBox(size, material, border, offset);
     return b;
 }
 
-PhysicsBody* PhysicsBody::createBox(const Size& size, const PhysicsMaterial& material, const Vec2& offset) {
+PhysicsBody* PhysicsBody::createBox(const Size& size, const PhysicsMaterial& material,
+                                    const Vec2& offset) {
     PhysicsBody* b = create();
     b->addBox(size, material, offset);
     return b;
 }
 
-PhysicsBody* PhysicsBody::createCircle(float radius, const PhysicsMaterial& material, const Vec2& offset) {
+PhysicsBody* PhysicsBody::createCircle(float radius, const PhysicsMaterial& material,
+                                       const Vec2& offset) {
     PhysicsBody* b = create();
     b->addCircle(radius, material, offset);
     return b;
@@ -97,12 +103,22 @@ void PhysicsBody::setContactTestBitmask(uint32_t m) {
 void PhysicsBody::setCollisionBitmask(uint32_t m) {
     for (PhysicsShape* s : _shapes) s->_collision = m;
 }
-uint32_t PhysicsBody::getCategoryBitmask() const { return _shapes.empty() ? 0xFFFFFFFFu : _shapes.front()->_category; }
-uint32_t PhysicsBody::getContactTestBitmask() const { return _shapes.empty() ? 0 : _shapes.front()->_contactTest; }
-uint32_t PhysicsBody::getCollisionBitmask() const { return _shapes.empty() ? 0xFFFFFFFFu : _shapes.front()->_collision; }
+uint32_t PhysicsBody::getCategoryBitmask() const {
+    return _shapes.empty() ? 0xFFFFFFFFu : _shapes.front()->_category;
+}
+uint32_t PhysicsBody::getContactTestBitmask() const {
+    return _shapes.empty() ? 0 : _shapes.front()->_contactTest;
+}
+uint32_t PhysicsBody::getCollisionBitmask() const {
+    return _shapes.empty() ? 0xFFFFFFFFu : _shapes.front()->_collision;
+}
 
-Node* PhysicsContact::getNodeA() const { return _a && _a->getBody() ? _a->getBody()->getNode() : nullptr; }
-Node* PhysicsContact::getNodeB() const { return _b && _b->getBody() ? _b->getBody()->getNode() : nullptr; }
+Node* PhysicsContact::getNodeA() const {
+    return _a && _a->getBody() ? _a->getBody()->getNode() : nullptr;
+}
+Node* PhysicsContact::getNodeB() const {
+    return _b && _b->getBody() ? _b->getBody()->getNode() : nullptr;
+}
 
 // ---- geometry
 namespace {
@@ -131,10 +147,10 @@ Placement placementOf(const PhysicsShape& shape) {
 
 struct detail::PhysicsSolid {
     PhysicsShape::Type type;
-    Rect bounds;        // outer bounds
-    Rect inner;         // edge box: the free space inside the edges
+    Rect bounds;  // outer bounds
+    Rect inner;   // edge box: the free space inside the edges
     Vec2 centre;
-    float radius = 0;   // circle
+    float radius = 0;  // circle
 };
 
 namespace {
@@ -145,28 +161,30 @@ Solid solidOf(const PhysicsShape& shape) {
     Placement p = placementOf(shape);
     Solid s{shape.getType(), {}, {}, p.centre, 0};
     switch (shape.getType()) {
-    case PhysicsShape::Type::Circle: {
-        s.radius = shape.getRadius() * std::max(p.sx, p.sy);
-        s.bounds = Rect{p.centre.x - s.radius, p.centre.y - s.radius, 2 * s.radius, 2 * s.radius};
-        break;
-    }
-    case PhysicsShape::Type::Box:
-    case PhysicsShape::Type::EdgeBox: {
-        float w = shape.getSize().width * p.sx, h = shape.getSize().height * p.sy;
-        float half = shape.getType() == PhysicsShape::Type::EdgeBox ? shape.getBorder() / 2 : 0;
-        s.bounds = Rect{p.centre.x - w / 2 - half, p.centre.y - h / 2 - half, w + 2 * half, h + 2 * half};
-        s.inner = Rect{p.centre.x - w / 2 + half, p.centre.y - h / 2 + half, std::max(0.0f, w - 2 * half),
-                       std::max(0.0f, h - 2 * half)};
-        break;
-    }
+        case PhysicsShape::Type::Circle: {
+            s.radius = shape.getRadius() * std::max(p.sx, p.sy);
+            s.bounds =
+                Rect{p.centre.x - s.radius, p.centre.y - s.radius, 2 * s.radius, 2 * s.radius};
+            break;
+        }
+        case PhysicsShape::Type::Box:
+        case PhysicsShape::Type::EdgeBox: {
+            float w = shape.getSize().width * p.sx, h = shape.getSize().height * p.sy;
+            float half = shape.getType() == PhysicsShape::Type::EdgeBox ? shape.getBorder() / 2 : 0;
+            s.bounds = Rect{p.centre.x - w / 2 - half, p.centre.y - h / 2 - half, w + 2 * half,
+                            h + 2 * half};
+            s.inner = Rect{p.centre.x - w / 2 + half, p.centre.y - h / 2 + half,
+                           std::max(0.0f, w - 2 * half), std::max(0.0f, h - 2 * half)};
+            break;
+        }
     }
     return s;
 }
 
 // Strictly inside: touching an edge line counts as touching the edge.
 bool strictlyInside(const Rect& r, const Rect& inner) {
-    return r.getMinX() > inner.getMinX() && r.getMaxX() < inner.getMaxX() && r.getMinY() > inner.getMinY() &&
-           r.getMaxY() < inner.getMaxY();
+    return r.getMinX() > inner.getMinX() && r.getMaxX() < inner.getMaxX() &&
+           r.getMinY() > inner.getMinY() && r.getMaxY() < inner.getMaxY();
 }
 
 bool circleMeetsRect(Vec2 c, float radius, const Rect& r) {
@@ -190,11 +208,11 @@ bool overlaps(const Solid& a, const Solid& b) {
         if (!b.bounds.intersectsRect(a.bounds)) return false;
         if (b.type == PhysicsShape::Type::Circle) {
             if (!circleMeetsRect(b.centre, b.radius, a.bounds)) return false;
-            Rect shrunk{a.inner.origin.x + b.radius, a.inner.origin.y + b.radius, a.inner.size.width - 2 * b.radius,
-                        a.inner.size.height - 2 * b.radius};
-            bool inside = shrunk.size.width > 0 && shrunk.size.height > 0 && b.centre.x > shrunk.getMinX() &&
-                          b.centre.x < shrunk.getMaxX() && b.centre.y > shrunk.getMinY() &&
-                          b.centre.y < shrunk.getMaxY();
+            Rect shrunk{a.inner.origin.x + b.radius, a.inner.origin.y + b.radius,
+                        a.inner.size.width - 2 * b.radius, a.inner.size.height - 2 * b.radius};
+            bool inside = shrunk.size.width > 0 && shrunk.size.height > 0 &&
+                          b.centre.x > shrunk.getMinX() && b.centre.x < shrunk.getMaxX() &&
+                          b.centre.y > shrunk.getMinY() && b.centre.y < shrunk.getMaxY();
             return !inside;
         }
         return !strictlyInside(b.bounds, a.inner);
@@ -221,9 +239,11 @@ Rect PhysicsWorld::getShapeBounds(const PhysicsShape& shape) { return solidOf(sh
 // ---- world
 PhysicsWorld::PhysicsWorld(Scene* scene) : _scene(scene) {
     if (_scene)
-        _scene->schedule([this](float dt) {
-            if (_autoStep) step(dt);
-        }, 0, kStepKey);
+        _scene->schedule(
+            [this](float dt) {
+                if (_autoStep) step(dt);
+            },
+            0, kStepKey);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -281,7 +301,8 @@ void PhysicsWorld::step(float) {
         _contacts.erase(_contacts.begin() + static_cast<long>(i));
     }
     for (Pending& p : _begins)
-        _contacts.push_back({p.a, p.b, RefPtr<PhysicsBody>(p.a->getBody()), RefPtr<PhysicsBody>(p.b->getBody()), true});
+        _contacts.push_back({p.a, p.b, RefPtr<PhysicsBody>(p.a->getBody()),
+                             RefPtr<PhysicsBody>(p.b->getBody()), true});
 
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     for (Contact& c : _ended) {

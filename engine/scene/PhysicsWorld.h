@@ -47,9 +47,9 @@ public:
     const PhysicsMaterial& getMaterial() const { return _material; }
 
     // Geometry in the body's space (origin at the node's anchor point).
-    Size getSize() const { return _size; }      // box, edge box
-    float getRadius() const { return _radius; } // circle
-    float getBorder() const { return _border; } // edge box: line thickness
+    Size getSize() const { return _size; }       // box, edge box
+    float getRadius() const { return _radius; }  // circle
+    float getBorder() const { return _border; }  // edge box: line thickness
     Vec2 getOffset() const { return _offset; }
 
 private:
@@ -70,20 +70,26 @@ private:
 class PhysicsBody : public Ref {
 public:
     // A static frame of four edges around a rect of `size` centred on the node.
-    static PhysicsBody* createEdgeBox(const Size& size, const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
-                                      float border = 1, const Vec2& offset = Vec2());
-    static PhysicsBody* createBox(const Size& size, const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
+    static PhysicsBody* createEdgeBox(
+        const Size& size, const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
+        float border = 1, const Vec2& offset = Vec2());
+    static PhysicsBody* createBox(const Size& size,
+                                  const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
                                   const Vec2& offset = Vec2());
-    static PhysicsBody* createCircle(float radius, const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
+    static PhysicsBody* createCircle(float radius,
+                                     const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
                                      const Vec2& offset = Vec2());
     static PhysicsBody* create() { return makeAutoreleased<PhysicsBody>(); }
 
     // Adds a shape of the same kinds to this body.
-    PhysicsShape* addBox(const Size& size, const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
+    PhysicsShape* addBox(const Size& size,
+                         const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
                          const Vec2& offset = Vec2());
-    PhysicsShape* addCircle(float radius, const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
+    PhysicsShape* addCircle(float radius,
+                            const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
                             const Vec2& offset = Vec2());
-    PhysicsShape* addEdgeBox(const Size& size, const PhysicsMaterial& material, float border, const Vec2& offset);
+    PhysicsShape* addEdgeBox(const Size& size, const PhysicsMaterial& material, float border,
+                             const Vec2& offset);
     size_t getShapeCount() const { return _shapes.size(); }
     PhysicsShape* getShape(size_t i) const { return i < _shapes.size() ? _shapes[i] : nullptr; }
 
@@ -115,7 +121,8 @@ protected:
 
 private:
     friend class Node;
-    PhysicsShape* addShape(PhysicsShape::Type type, const PhysicsMaterial& material, const Vec2& offset);
+    PhysicsShape* addShape(PhysicsShape::Type type, const PhysicsMaterial& material,
+                           const Vec2& offset);
     std::vector<PhysicsShape*> _shapes;
     Node* _node = nullptr;
     bool _dynamic = true;

@@ -13,7 +13,9 @@ float clamp01(float v) { return std::isnan(v) ? 0 : std::clamp(v, 0.0f, 1.0f); }
 
 ProgressBar* ProgressBar::create(Sprite* sprite) { return makeAutoreleased<ProgressBar>(sprite); }
 
-ProgressBar* ProgressBar::create(const std::string& picture) { return create(Sprite::create(picture)); }
+ProgressBar* ProgressBar::create(const std::string& picture) {
+    return create(Sprite::create(picture));
+}
 
 bool ProgressBar::init(Sprite* sprite) {
     setAnchorPoint({0.5f, 0.5f});
@@ -62,7 +64,8 @@ Rect ProgressBar::getVisibleFraction() const {
 Rect ProgressBar::getVisibleRect() const {
     Rect f = getVisibleFraction();
     const Size& s = getContentSize();
-    return Rect{f.origin.x * s.width, f.origin.y * s.height, f.size.width * s.width, f.size.height * s.height};
+    return Rect{f.origin.x * s.width, f.origin.y * s.height, f.size.width * s.width,
+                f.size.height * s.height};
 }
 
 // ---- actions

@@ -19,6 +19,7 @@ public:
     // Null sprite or a missing picture still gives a bar (it shows nothing).
     static ProgressBar* create(Sprite* sprite);
     static ProgressBar* create(const std::string& picture);
+    using Node::init;
     bool init(Sprite* sprite);
     const char* typeName() const override { return "progress"; }
 

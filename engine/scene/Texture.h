@@ -14,10 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/asset/PictureDecoder.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/scene/PictureDecoder.h"
 
 struct SDL_Surface;
 

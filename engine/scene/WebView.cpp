@@ -7,7 +7,7 @@
 #include "engine/base/Text.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/UrlOpener.h"
 
 namespace engine {

@@ -1,3 +1,10 @@
+// Scene files, in sections:
+//   the parsed form of a file
+//   shape checking
+//   node tree
+//   timeline
+//   parsing
+//   the cache and loading
 #include "engine/timeline/SceneFile.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "game/app/AppDelegate.h"
 
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "game/app/Splash.h"
 #include "game/base/StoredKeys.h"
 #include "game/promotion/PromotionHooks.h"

@@ -1,24 +1,22 @@
 #include "game/app/AppEnvironment.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
+#include "engine/loop/Director.h"
 #include "engine/net/Downloader.h"
 #include "engine/net/Net.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SdlMixerAudio.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Texture.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "game/app/AppDelegate.h"
 #include "game/promotion/ParentalGate.h"
@@ -124,12 +122,6 @@ std::string findInstalledAssets(const std::string& exePath, const std::string& i
     return findAssetsBeside(exePath);
 }
 
-std::string currentExecutablePath() {
-    char buffer[4096];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return {};
-    buffer[n] = '\0';
-    return buffer;
-}
+std::string currentExecutablePath() { return engine::FileUtils::executablePath(); }
 
 std::string defaultDataDir() { return engine::FileUtils::defaultWritablePath(); }

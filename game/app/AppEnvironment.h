@@ -46,7 +46,7 @@ std::string findAssetsBeside(const std::string& exePath);
 // The asset folder of an installed program: `installed`, a path relative to the program's
 // folder (so a moved install prefix still works), when it is a folder; else findAssetsBeside.
 std::string findInstalledAssets(const std::string& exePath, const std::string& installed);
-// The running program's own path, from /proc/self/exe ("" when unreadable).
+// The running program's own path ("" when unreadable): FileUtils::executablePath.
 std::string currentExecutablePath();
 // $XDG_DATA_HOME/thisgame, else ~/.local/share/thisgame.
 std::string defaultDataDir();

@@ -1,10 +1,10 @@
 #include "game/app/Splash.h"
 
 #include "engine/action/Action.h"
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Texture.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"
 #include "game/base/SceneTable.h"

@@ -1,12 +1,12 @@
 #include "game/base/Music.h"
 
 #include "engine/action/Action.h"
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "game/base/StoredKeys.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "engine/event/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Node.h"
 
 namespace screens {

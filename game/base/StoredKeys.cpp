@@ -9,20 +9,22 @@
 namespace keys {
 namespace {
 
+using Type = engine::SettingsStore::Type;
+
 constexpr StoredKeyInfo entry(const BoolKey& k) {
-    return {k.name, "", false, KeyType::Bool, k.def, 0, "", k.readByGame};
+    return {k.name, "", false, Type::Bool, k.def, 0, "", k.readByGame};
 }
 constexpr StoredKeyInfo entry(const IntKey& k) {
-    return {k.name, "", false, KeyType::Int, false, k.def, "", k.readByGame};
+    return {k.name, "", false, Type::Integer, false, k.def, "", k.readByGame};
 }
 constexpr StoredKeyInfo entry(const StringKey& k) {
-    return {k.name, "", false, KeyType::String, false, 0, k.def, k.readByGame};
+    return {k.name, "", false, Type::String, false, 0, k.def, k.readByGame};
 }
 constexpr StoredKeyInfo entry(const BoolKeyFamily& k) {
-    return {k.prefix, k.suffix, true, KeyType::Bool, k.def, 0, "", k.readByGame};
+    return {k.prefix, k.suffix, true, Type::Bool, k.def, 0, "", k.readByGame};
 }
 constexpr StoredKeyInfo entry(const StringKeyFamily& k) {
-    return {k.prefix, k.suffix, true, KeyType::String, false, 0, k.def, k.readByGame};
+    return {k.prefix, k.suffix, true, Type::String, false, 0, k.def, k.readByGame};
 }
 
 constexpr std::array kAll{
@@ -93,25 +95,13 @@ const StoredKeyInfo* findStoredKey(std::string_view name) {
     return nullptr;
 }
 
-const char* keyTypeName(KeyType type) {
-    switch (type) {
-        case KeyType::Bool:
-            return "bool";
-        case KeyType::Int:
-            return "int";
-        case KeyType::String:
-            return "string";
-    }
-    return "?";
-}
-
 std::string defaultText(const StoredKeyInfo& key) {
     switch (key.type) {
-        case KeyType::Bool:
+        case Type::Bool:
             return key.boolDefault ? "true" : "false";
-        case KeyType::Int:
+        case Type::Integer:
             return std::to_string(key.intDefault);
-        case KeyType::String:
+        case Type::String:
             return key.stringDefault;
     }
     return {};

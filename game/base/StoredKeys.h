@@ -14,13 +14,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
-class SettingsStore;
-}
+#include "engine/platform/SettingsStore.h"
 
 namespace keys {
-
-enum class KeyType { Bool, Int, String };
 
 struct BoolKey {
     const char* name;
@@ -113,7 +109,7 @@ struct StoredKeyInfo {
     const char* name;    // the key, or a family's prefix
     const char* suffix;  // families only ("" otherwise)
     bool family;
-    KeyType type;
+    engine::SettingsStore::Type type;
     bool boolDefault;
     int intDefault;
     const char* stringDefault;
@@ -127,7 +123,6 @@ std::span<const StoredKeyInfo> allStoredKeys();
 // The entry for an exact key name, or for a family member (prefix + decimal number without
 // leading zeros + suffix); null when the game has no such key.
 const StoredKeyInfo* findStoredKey(std::string_view name);
-const char* keyTypeName(KeyType type);  // "bool", "int", "string"
 
 // ---- reads and writes through the game's store
 engine::SettingsStore& store();

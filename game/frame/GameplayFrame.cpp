@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "engine/action/Action.h"
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventListener.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/PhysicsWorld.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "game/base/SceneFileParts.h"
 #include "game/base/SceneTable.h"
 #include "game/base/StoredKeys.h"
@@ -25,10 +25,10 @@ namespace {
 const engine::AssetRegistration kFrameAssets{{
     .screen = "GameplayFrame",
     .sceneFiles = {},
-    .pictures = {frames::kHomePicture, frames::kNextPicture, frames::kCameraPicture,
-                 frames::kCornerPicture, frames::kHandPicture},
-    .particles = {frames::kMoveParticle, frames::kTinyParticle},
-    .sounds = {frames::kSelectionSound, frames::kCameraSound},
+    .pictures = {frame::kHomePicture, frame::kNextPicture, frame::kCameraPicture,
+                 frame::kCornerPicture, frame::kHandPicture},
+    .particles = {frame::kMoveParticle, frame::kTinyParticle},
+    .sounds = {frame::kSelectionSound, frame::kCameraSound},
 }};
 
 int levelOf(SceneTarget target) {
@@ -115,7 +115,7 @@ bool GameplayFrame::initLevel(engine::PhysicsWorld* world) {
                         : screens::runTimeline(levelNode, _table.sceneFile);
     levelNode->setPosition(0, 0);
     addChild(levelNode, 0);
-    explosionParticle = levels::addRewardBurst(this);
+    explosionParticle = frame::addRewardBurst(this);
     adoptMoreAppsButton(levelNode);
     if (!_table.buttonsOnEntry) createCommonButtons();
     return true;
@@ -141,7 +141,7 @@ void GameplayFrame::registerFrameListeners(engine::PhysicsWorld* world) {
 void GameplayFrame::addCornerPicture() { screens::addCornerPicture(this); }
 
 void GameplayFrame::adoptMoreAppsButton(engine::Node* sceneRoot) {
-    moreAppsButton = levelChild(sceneRoot, frames::kMoreAppsChild);
+    moreAppsButton = levelChild(sceneRoot, frame::kMoreAppsChild);
     if (!moreAppsButton) return;
     if (_table.moreAppsZ >= 0) moreAppsButton->setLocalZOrder(_table.moreAppsZ);
     if (_table.moreAppsFirstScale >= 0) moreAppsButton->setScale(_table.moreAppsFirstScale);
@@ -169,8 +169,8 @@ void GameplayFrame::placeTouchParticles() {
     for (engine::ParticleSystem* particle : trailParticles) {
         if (!particle) continue;
         if (!particle->getParent()) {
-            particle->setPosition(frames::kParticleHome);
-            addChild(particle, frames::kTouchParticleZ);
+            particle->setPosition(frame::kParticleHome);
+            addChild(particle, frame::kTouchParticleZ);
             particle->stopSystem();
         }
         if (_particlesHeld) particle->release();
@@ -200,17 +200,17 @@ void GameplayFrame::createCommonButtons() {
     if (_table.placeMoreApps && moreAppsButton)
         moreAppsButton->setPosition(_table.moreAppsPosition);
     if (_table.home.present)
-        homeButton = makeButton(frames::kHomePicture, "home", _table.home, this);
+        homeButton = makeButton(frame::kHomePicture, "home", _table.home, this);
     addSoundButton(_table.sound, this);
     if (_table.next.present)
-        nextButton = makeButton(frames::kNextPicture, "next", _table.next, this);
+        nextButton = makeButton(frame::kNextPicture, "next", _table.next, this);
     if (_table.camera.present)
-        cameraButton = makeButton(frames::kCameraPicture, "camera", _table.camera, this);
+        cameraButton = makeButton(frame::kCameraPicture, "camera", _table.camera, this);
 }
 
 void GameplayFrame::createHandPointer() {
     if (!_table.hand.present || handPointer) return;
-    handPointer = engine::Sprite::create(frames::kHandPicture);
+    handPointer = engine::Sprite::create(frame::kHandPicture);
     handPointer->setName("hand");
     if (_table.hand.placed) handPointer->setPosition(_table.hand.position);
     startHandShake();
@@ -354,10 +354,10 @@ void GameplayFrame::onContactPostSolve(engine::PhysicsContact&,
 void GameplayFrame::openMoreApps() {
     overlayFlag = true;
     stopAllEffect();
-    playEffect(frames::kSelectionSound);
+    playEffect(frame::kSelectionSound);
     keys::set(keys::MoreAppClick, false);
     moreappCheck();
-    openMoreAppsOverlay(this, frames::kMoreAppsOverlayZ);
+    openMoreAppsOverlay(this, frame::kMoreAppsOverlayZ);
 }
 
 void GameplayFrame::moreappCheck() {
@@ -384,7 +384,7 @@ void GameplayFrame::goHome() {
     if (_table.homeSwitchesGateOff) disableSceneTouch();
     leaveScene();
     stopAllEffect();
-    playEffect(frames::kSelectionSound);
+    playEffect(frame::kSelectionSound);
     if (_table.handPointerPosition >= 0)
         keys::set(keys::HandPointerPosition, _table.handPointerPosition);
     engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
@@ -399,7 +399,7 @@ void GameplayFrame::goNext() {
     engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
     leaveScene();
     stopAllEffect();
-    playEffect(frames::kSelectionSound);
+    playEffect(frame::kSelectionSound);
     runScene(createTargetScene(_table.nextTarget));
 }
 
@@ -412,7 +412,7 @@ void GameplayFrame::setFrameButtonsVisible(bool visible) {
 
 void GameplayFrame::takeScreenshot() {
     disableSceneTouch();
-    playEffect(frames::kCameraSound);
+    playEffect(frame::kCameraSound);
     onCameraTapped();
     setFrameButtonsVisible(false);
     setScreenshotHidden(true);
@@ -425,7 +425,7 @@ void GameplayFrame::takeScreenshot() {
     engine::RefPtr<GameplayFrame> self(this);
     engine::Capture::captureScreen(
         [self](bool ok, const std::string& path) { self->onScreenShot(ok, path); },
-        frames::kScreenshotFile);
+        frame::kScreenshotFile);
 }
 
 void GameplayFrame::onScreenShot(bool, const std::string&) {

@@ -2,8 +2,8 @@
 // The frame shared by the level selection and the four level scenes: creation steps, the
 // listeners, the row of common buttons (home, sound, next, camera, more apps), the entry hook,
 // the first part of every touch, the more-apps polling and the screenshot. It is written once;
-// where the five scenes differ, a constexpr FrameTable row says how (frames::kSelection,
-// frames::kShopping, ...).
+// where the five scenes differ, a constexpr FrameTable row says how (frame::kSelection,
+// frame::kShopping, ...).
 //
 // The frame's set-up, in its usual order (each scene weaves its own work in between, so the
 // parts are separate calls):
@@ -25,7 +25,7 @@
 //
 //     class GamePlaySceneShopping : public GameplayFrame {
 //     public:
-//         static constexpr const FrameTable& kFrame = frames::kShopping;
+//         static constexpr const FrameTable& kFrame = frame::kShopping;
 //         GamePlaySceneShopping() : GameplayFrame(kFrame) {}
 //         static engine::Scene* createScene();  // createFrameScene: the scene kFrame asks for
 //         using GameplayFrame::init;
@@ -65,7 +65,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Scene.h"
-#include "engine/timeline/TouchTargets.h"
+#include "engine/asset/TouchTargets.h"
 #include "game/base/ScreenParts.h"
 #include "game/promotion/loadAd.h"
 
@@ -144,7 +144,7 @@ struct FrameTable {
     LevelSetUp level = {};  // the levels' rows
 };
 
-namespace frames {
+namespace frame {
 
 using engine::Vec2;
 
@@ -302,7 +302,7 @@ inline constexpr FrameTable kDressUp{
     .level = {.emptyName = "level4", .handOnScene = 2},
 };
 
-}  // namespace frames
+}  // namespace frame
 
 // The frame's buttons as touch targets of a screen on it: home, sound, next and camera where the
 // row puts them (next and the camera at their scale; the selection's next, never tested, is left
@@ -467,14 +467,7 @@ private:
 // passed on is then null), and adds the layer.
 template <class Frame>
 Frame* createFrameLayer(engine::PhysicsWorld* world) {
-    auto* layer = new (std::nothrow) Frame();
-    if (!layer) return nullptr;
-    if (!layer->init(world)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::makeAutoreleased<Frame>(world);
 }
 
 template <class Frame>

@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "engine/action/Action.h"
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/scene/ParticleSystem.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "game/base/Music.h"
 #include "game/base/SceneFileParts.h"
 
-namespace levels {
+namespace frame {
 namespace {
 
 engine::AssetDeclaration declaration() {
@@ -78,4 +78,4 @@ void Characters::setUp(engine::Node* first, engine::Node* second, const char* co
     characters[1].setUp(second, files[1], gesturesAtFirstFrame);
 }
 
-}  // namespace levels
+}  // namespace frame

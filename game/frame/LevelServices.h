@@ -14,7 +14,7 @@ class Timeline;
 }  // namespace engine
 class Music;
 
-namespace levels {
+namespace frame {
 
 inline constexpr const char* kBurstParticle = "particles/explosion.plist";
 inline constexpr engine::Vec2 kBurstPosition{480, 320};
@@ -70,4 +70,4 @@ private:
     static bool inPair(int n) { return n == 0 || n == 1; }
 };
 
-}  // namespace levels
+}  // namespace frame

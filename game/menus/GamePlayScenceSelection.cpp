@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/action/Action.h"
-#include "engine/platform/Director.h"
-#include "engine/timeline/AssetDeclaration.h"
+#include "engine/asset/AssetDeclaration.h"
+#include "engine/loop/Director.h"
 #include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kScreen = GamePlayScenceSelection::kFrame.layerName;
 constexpr const char* kStart = "sounds/start.mp3";
-constexpr const char* kSelection = frames::kSelectionSound;
+constexpr const char* kSelection = frame::kSelectionSound;
 
 const engine::AssetRegistration kAssets{{
     .screen = kScreen,

@@ -15,7 +15,7 @@ class Timeline;
 
 class GamePlayScenceSelection : public GameplayFrame {
 public:
-    static constexpr const FrameTable& kFrame = frames::kSelection;
+    static constexpr const FrameTable& kFrame = frame::kSelection;
     static constexpr const char* kSceneFile = kFrame.sceneFile;
     static constexpr const char* kButtonsFile = "selectionBtns.csb";
     static constexpr const char* kCharFiles[2] = {"selec_char1.csb", "selec_char2.csb"};
@@ -58,5 +58,5 @@ private:
     engine::Timeline* buttonsTimeline = nullptr;
     engine::Node* levelButtons[4] = {};
     engine::Node* chars[2] = {};
-    levels::Characters characters;
+    frame::Characters characters;
 };

@@ -3,11 +3,11 @@
 #include <new>
 
 #include "engine/action/Action.h"
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/event/EventListener.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystem.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"
@@ -50,14 +50,7 @@ LevelUp* LevelUp::createLevelUp(engine::Menu* menu, engine::Node* host, int leve
 }
 
 LevelUp* LevelUp::create(engine::Menu* menu, engine::Node* host, int level) {
-    auto* popup = new (std::nothrow) LevelUp();
-    if (!popup) return nullptr;
-    if (!popup->init(menu, host, level)) {
-        popup->release();
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return engine::makeAutoreleased<LevelUp>(menu, host, level);
 }
 
 bool LevelUp::init(engine::Menu* menu, engine::Node* host, int levelNumber) {

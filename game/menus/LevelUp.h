@@ -33,7 +33,7 @@ public:
     static constexpr const char* kNextChild = "next";
     static constexpr const char* kSparklesSound = "sounds/when-sparkles-drop.mp3";
     static constexpr const char* kCongratulationSound = "sounds/congratulation.mp3";
-    static constexpr const char* kSelectionSound = frames::kSelectionSound;
+    static constexpr const char* kSelectionSound = frame::kSelectionSound;
     // The sound a level plays just before it shows the popup.
     static constexpr const char* kLevelDoneSound = "sounds/star-particles-2.mp3";
     static constexpr int kRootZ = 15;

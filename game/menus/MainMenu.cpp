@@ -3,14 +3,14 @@
 #include <new>
 
 #include "engine/action/Action.h"
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventListener.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/Deployment.h"
@@ -30,15 +30,15 @@ constexpr const char* kScreen = "MainMenu";
 constexpr const char* kMusic = "bg.mp3";
 constexpr const char* kWelcome = "sounds/welcome.mp3";
 constexpr const char* kWelcomeShort = "welcome.mp3";  // the same file, through the "sounds" folder
-constexpr const char* kSelection = frames::kSelectionSound;
-constexpr const char* kTouchParticle = frames::kMoveParticle;
+constexpr const char* kSelection = frame::kSelectionSound;
+constexpr const char* kTouchParticle = frame::kMoveParticle;
 
 constexpr engine::Vec2 kRateUsPosition{480, 320};
-constexpr engine::Vec2 kParticleHome = frames::kParticleHome;
+constexpr engine::Vec2 kParticleHome = frame::kParticleHome;
 constexpr int kRateUsZ = 2;
 constexpr int kPrivacyZ = 3;
-constexpr int kTouchParticleZ = frames::kTouchParticleZ;
-constexpr int kMoreAppsZ = frames::kMoreAppsOverlayZ;
+constexpr int kTouchParticleZ = frame::kTouchParticleZ;
+constexpr int kMoreAppsZ = frame::kMoreAppsOverlayZ;
 
 // Intro and character loop timings (seconds).
 constexpr double kWelcomeDelay = 0.5, kIncomingDelay = 0.4, kIdleDelay = 2.0;
@@ -120,16 +120,7 @@ engine::Scene* MainMenu::createScene() {
     return scene;
 }
 
-MainMenu* MainMenu::create() {
-    MainMenu* menu = new (std::nothrow) MainMenu();
-    if (!menu) return nullptr;
-    if (!menu->init()) {
-        menu->release();
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
-}
+MainMenu* MainMenu::create() { return engine::makeAutoreleased<MainMenu>(); }
 
 bool MainMenu::init() {
     if (!engine::Layer::init()) return false;

@@ -96,7 +96,7 @@ private:
     engine::Timeline* moreFunTimeline = nullptr;
     engine::Node* privacyButton = nullptr;
     engine::Node* chars[2] = {};
-    levels::Characters characters;
+    frame::Characters characters;
     engine::Node* title = nullptr;
     engine::Timeline* titleTimeline = nullptr;
     engine::Node* rateUsButton = nullptr;

@@ -6,14 +6,14 @@
 #include <new>
 
 #include "engine/action/Action.h"
+#include "engine/asset/AssetDeclaration.h"
+#include "engine/asset/PictureDecoder.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/UrlOpener.h"
-#include "engine/scene/PictureDecoder.h"
 #include "engine/scene/Sprite.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"
 #include "game/base/StoredKeys.h"
@@ -77,18 +77,14 @@ void showInSlot(engine::Sprite* slot, const std::string& picture) {
 
 }  // namespace
 
-GamePlay* GamePlay::scene(int a, int b) {
-    GamePlay* overlay = new (std::nothrow) GamePlay(a, b);
-    if (!overlay) return nullptr;
-    overlay->autorelease();
-    return overlay;
-}
+GamePlay* GamePlay::scene(int a, int b) { return engine::makeAutoreleased<GamePlay>(a, b); }
 
-GamePlay::GamePlay(int, int) {
+bool GamePlay::init(int, int) {
     engine::Layer::init();
     setName("GamePlay");
     createAllListener();
     initGame();
+    return true;
 }
 
 void GamePlay::createAllListener() {

@@ -56,7 +56,8 @@ public:
     // the overlay does not use.
     static GamePlay* scene(int a, int b);
 
-    GamePlay(int a, int b);
+    using engine::Layer::init;
+    bool init(int a, int b);
 
     void createAllListener();
     void initGame();

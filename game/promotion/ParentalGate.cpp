@@ -5,16 +5,16 @@
 #include <new>
 #include <utility>
 
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/WebView.h"
-#include "engine/timeline/AssetDeclaration.h"
 
 namespace {
 
@@ -90,16 +90,15 @@ ParentalGate* ParentalGate::ask(std::function<bool()> open) {
         ELOG_WARN("parental gate: no scene to show it on; nothing is opened");
         return nullptr;
     }
-    auto* gate = new (std::nothrow) ParentalGate(std::move(open));
-    if (!gate) return nullptr;
-    gate->autorelease();
+    auto* gate = engine::makeAutoreleased<ParentalGate>(std::move(open));
     scene->addChild(gate, kLocalZ);
     return gate;
 }
 
 ParentalGate* ParentalGate::showing() { return g_showing; }
 
-ParentalGate::ParentalGate(std::function<bool()> open) : _open(std::move(open)) {
+bool ParentalGate::init(std::function<bool()> open) {
+    _open = std::move(open);
     engine::Layer::init();
     setName(kName);
     build();
@@ -113,6 +112,7 @@ ParentalGate::ParentalGate(std::function<bool()> open) : _open(std::move(open)) 
     _keys->retain();
     _keys->onKeyPressed = [](int, engine::Event* e) { e->stopPropagation(); };
     _keys->onKeyReleased = [this](int code, engine::Event* e) { onKey(code, e); };
+    return true;
 }
 
 ParentalGate::~ParentalGate() {

@@ -55,7 +55,8 @@ public:
     // The gate showing now, or null.
     static ParentalGate* showing();
 
-    ParentalGate(std::function<bool()> open);
+    using engine::Layer::init;
+    bool init(std::function<bool()> open);
     void onEnter() override;
     void onExit() override;
 

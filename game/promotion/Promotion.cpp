@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/asset/PictureDecoder.h"
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
 #include "engine/net/Downloader.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/scene/PictureDecoder.h"
 #include "engine/scene/Texture.h"
 #include "game/base/Deployment.h"
 #include "game/base/StoredKeys.h"

@@ -1,12 +1,12 @@
 #include "game/promotion/loadAd.h"
 
 #include "engine/action/Action.h"
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "game/base/StoredKeys.h"
 #include "game/promotion/Root.h"
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "desktop/SessionRecorder.h"
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/platform/SettingsStore.h"
-#include "game/testing/Harness.h"
+#include "game/headless/Harness.h"
+#include "tests/game/headless/CapturedPlayer.h"
 #include "tests/support/TestSupport.h"
-#include "tests/testing/CapturedPlayer.h"
 
 namespace {
 

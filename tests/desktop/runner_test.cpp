@@ -67,7 +67,7 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& changes
 // quietly, to ignore the D-Bus connection SDL opens and never frees (not ours).
 std::string leakSuppressions() {
     return std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + TEST_SOURCE_DIR +
-           "/tests/render/window.lsan.supp";
+           "/tests/desktop/window.lsan.supp";
 }
 
 TEST(Runner, WithoutADisplayItSaysSoInOneLineAndExitsWithTwo) {

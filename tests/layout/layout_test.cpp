@@ -2,10 +2,14 @@
 // (desktop/, android/), game/ includes no runner, one runner never includes the other, a game floor
 // includes only the floors below it (and its own folder), one level never includes another, and no
 // file declares a weak symbol (screens reach each other through the scene table, not through
-// link-time replacement).
+// link-time replacement). Each folder includes only the libraries its table row names (SDL, the OS
+// and the rest stay in the engine and the window runner), a file's outermost namespaces are
+// its layer's or its folder's, and every suite sits where its code is (tests/engine/scene for
+// engine/scene).
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +21,7 @@ namespace fs = std::filesystem;
 
 // The game's floors, lowest first. levels/<level> stands for every level folder but the kit.
 const std::vector<std::string> kFloors = {"base",       "promotion",      "frame", "menus",
-                                          "levels/kit", "levels/<level>", "app",   "testing"};
+                                          "levels/kit", "levels/<level>", "app",   "headless"};
 
 struct Place {
     std::string layer;  // engine, game, desktop, android
@@ -69,6 +73,138 @@ std::string includedFile(const std::string& line) {
     return end == std::string::npos ? std::string{} : line.substr(at + 1, end - at - 1);
 }
 
+// The library an `#include <...>` names: "" for the C and C++ standard libraries and the
+// compiler's own headers, "?" for one this table does not know.
+std::string libraryOf(const std::string& header) {
+    struct Row {
+        const char* prefix;
+        const char* library;
+    };
+    static constexpr Row kLibraries[] = {
+        {"SDL", "SDL"},
+        {"X11/", "X11"},
+        {"curl/", "curl"},
+        {"sqlite3.h", "SQLite"},
+        {"jni.h", "JNI"},
+        {"spng.h", "libspng"},
+        {"libdeflate.h", "libdeflate"},
+        {"nlohmann/", "nlohmann-json"},
+        {"pugixml.hpp", "pugixml"},
+        {"unistd.h", "POSIX"},
+        {"fcntl.h", "POSIX"},
+        {"dlfcn.h", "POSIX"},
+        {"spawn.h", "POSIX"},
+        {"strings.h", "POSIX"},
+        {"sys/", "POSIX"},
+        {"stdio.h", ""},
+        {"emmintrin.h", ""},
+    };
+    for (const Row& row : kLibraries)
+        if (header.rfind(row.prefix, 0) == 0) return row.library;
+    // <vector>, <cstdio>: no extension and no folder.
+    return header.find_first_of("./") == std::string::npos ? "" : "?";
+}
+
+// The libraries each folder may include, the longest matching prefix deciding. The engine keeps
+// SDL, SQLite, curl and the OS to itself; besides it only the window runner touches SDL (its
+// window, input and the window manager's X11), and the phone's runner JNI.
+const std::vector<std::pair<std::string, std::set<std::string>>> kLibrariesByFolder = {
+    {"engine/", {}},
+    {"engine/scene/", {"SDL", "pugixml"}},
+    {"engine/timeline/", {"nlohmann-json"}},
+    {"engine/asset/", {"SDL", "libspng", "libdeflate"}},
+    {"engine/render/", {"SDL"}},
+    {"engine/platform/", {"SDL", "SQLite", "curl", "POSIX"}},
+    {"engine/platform/jni/", {"JNI"}},
+    {"engine/net/", {"curl", "POSIX"}},
+    {"game/", {}},
+    {"game/base/", {"nlohmann-json"}},
+    {"desktop/", {"SDL", "X11"}},
+    {"android/", {"JNI"}},
+};
+
+const std::set<std::string>* librariesFor(const std::string& path) {
+    const std::set<std::string>* found = nullptr;
+    size_t longest = 0;
+    for (const auto& [folder, libraries] : kLibrariesByFolder)
+        if (path.rfind(folder, 0) == 0 && folder.size() > longest) {
+            found = &libraries;
+            longest = folder.size();
+        }
+    return found;
+}
+
+// The file named by an `#include <...>` line, or "" for any other line.
+std::string includedLibraryHeader(const std::string& line) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return {};
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return {};
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string::npos || line[at] != '<') return {};
+    const size_t end = line.find('>', at + 1);
+    return end == std::string::npos ? std::string{} : line.substr(at + 1, end - at - 1);
+}
+
+// The namespaces a file opens outside any other, by name (anonymous ones left out), with their
+// lines: braces are counted outside comments and string, character and raw string literals.
+std::vector<std::pair<std::string, int>> outermostNamespaces(const std::string& text) {
+    std::vector<std::pair<std::string, int>> found;
+    int depth = 0, line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        auto skipTo = [&](size_t end, size_t after) {
+            if (end == std::string::npos) end = text.size() - after;
+            for (size_t k = i; k < end; ++k) line += text[k] == '\n';
+            i = end + after - 1;
+        };
+        if (c == '\n') {
+            ++line;
+        } else if (text.compare(i, 2, "//") == 0) {
+            skipTo(text.find('\n', i), 0);
+        } else if (text.compare(i, 2, "/*") == 0) {
+            skipTo(text.find("*/", i + 2), 2);
+        } else if (text.compare(i, 2, "R\"") == 0 && (i == 0 || !std::isalnum(text[i - 1]))) {
+            const size_t open = text.find('(', i + 2);
+            if (open == std::string::npos) break;
+            const std::string close = ")" + text.substr(i + 2, open - i - 2) + "\"";
+            const size_t end = text.find(close, open);
+            skipTo(end, close.size());
+        } else if (c == '"' || (c == '\'' && (i == 0 || !std::isxdigit(text[i - 1])))) {
+            size_t k = i + 1;
+            while (k < text.size() && text[k] != c && text[k] != '\n') k += text[k] == '\\' ? 2 : 1;
+            skipTo(k, 1);
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            --depth;
+        } else if (depth == 0 && (i == 0 || text[i - 1] == '\n') &&
+                   text.compare(i, 10, "namespace ") == 0) {
+            const size_t end = text.find_first_of(" {=;\n", i + 10);
+            const std::string name = text.substr(i + 10, end - i - 10);
+            const size_t brace = text.find_first_not_of(' ', end);
+            if (!name.empty() && brace != std::string::npos && text[brace] == '{')
+                found.emplace_back(name.substr(0, name.find("::")), line);
+        }
+    }
+    return found;
+}
+
+// The outermost namespaces a file may open: its layer's, the engine's (forward declarations),
+// and its folder's. The game's floors that hold screens keep them global (the node names are
+// their class names) and have none of their own; the base has two ideas, and two names.
+std::set<std::string> namespacesFor(const Place& place) {
+    std::set<std::string> allowed = {"engine"};
+    if (place.layer == "desktop") allowed.insert("desktop");
+    if (place.layer != "game") return allowed;
+    if (place.floor == "base") allowed.insert({"keys", "screens"});
+    if (place.floor == "frame") allowed.insert("frame");
+    if (place.floor == "headless") allowed.insert("headless");
+    if (place.floor == "levels/kit") allowed.insert("kit");
+    if (place.floor == "levels/<level>") allowed.insert(place.level);
+    return allowed;
+}
+
 // The line asks for a weak symbol: the weak (or weakref) attribute, gnu::weak or #pragma weak.
 bool declaresWeak(const std::string& line) {
     std::string code;
@@ -95,6 +231,11 @@ std::vector<std::string> problemsOf(const std::string& path, const std::string& 
     const Place self = placeOf(path);
     if (self.layer == "game" && self.floor.empty())
         problems.push_back(path + ": not inside one of the game's floors");
+    const std::set<std::string> namespaces = namespacesFor(self);
+    for (const auto& [name, line] : outermostNamespaces(text))
+        if (!namespaces.contains(name))
+            problems.push_back(path + ":" + std::to_string(line) + ": namespace " + name +
+                               " does not name its folder");
 
     size_t start = 0;
     for (int line = 1; start <= text.size(); ++line) {
@@ -107,6 +248,16 @@ std::vector<std::string> problemsOf(const std::string& path, const std::string& 
         const std::string where = path + ":" + std::to_string(line) + ": ";
 
         if (declaresWeak(code)) problems.push_back(where + "declares a weak symbol");
+
+        if (const std::string header = includedLibraryHeader(code); !header.empty()) {
+            const std::string library = libraryOf(header);
+            const std::set<std::string>* allowed = librariesFor(path);
+            if (library == "?")
+                problems.push_back(where + "includes <" + header +
+                                   ">, a library the layout check does not know");
+            else if (!library.empty() && (!allowed || !allowed->contains(library)))
+                problems.push_back(where + "includes " + library + " (<" + header + ">)");
+        }
 
         const std::string target = includedFile(code);
         if (target.empty()) continue;
@@ -164,6 +315,26 @@ TEST(Layout, TheCheckFindsEachKindOfFault) {
         {"engine/base/X.cpp", "__attribute__((visibility(\"default\"), weak)) int g;\n", 1},
         {"desktop/X.cpp", "[[gnu::weak]] void h();\n#pragma weak h\n", 2},
         {"game/base/X.cpp", "// no __attribute__((weak)) here any more\n", 0},
+        // libraries: SDL in the engine and the window runner only, an unknown one named
+        {"engine/render/R.cpp", "#include <SDL.h>\n#include <vector>\n#include <cstdio>\n", 0},
+        {"desktop/W.cpp", "#include <SDL.h>\n#include <X11/Xlib.h>\n", 0},
+        {"game/headless/S.cpp", "#include <SDL.h>\n#include <SDL_image.h>\n", 2},
+        {"game/app/A.cpp", "#include <unistd.h>\n", 1},
+        {"engine/base/Log.cpp", "# include <sqlite3.h>\n", 1},
+        {"engine/platform/jni/J.cpp", "#include <jni.h>\n", 0},
+        {"engine/platform/P.cpp", "#include <jni.h>\n", 1},
+        {"game/base/D.cpp", "#include <nlohmann/json.hpp>\n#include <boost/any.hpp>\n", 1},
+        // namespaces: the folder's, nested ones free, braces in literals not counted
+        {"game/frame/F.h", "namespace frame {\nnamespace detail {\n}\n}  // namespace frame\n", 0},
+        {"game/frame/F.h", "namespace levels {\nstruct Character;\n}\n", 1},
+        {"game/levels/cleaning/C.h", "namespace shopping {\n}\n", 1},
+        {"game/levels/cleaning/C.h",
+         "namespace engine {\nclass Node;\n}\nnamespace cleaning {\n}\n", 0},
+        {"game/menus/M.cpp", "namespace {\nint a;\n}\nnamespace fs = std::filesystem;\n", 0},
+        {"engine/net/N.h", "namespace engine::net {\n}\nnamespace net {\n}\n", 1},
+        {"game/app/A.cpp", "const char* s = R\"css(a { b }\n} {)css\";\nnamespace app {\n}\n", 1},
+        {"game/app/A.cpp", "char c = '{';\nconst char* s = \"{\";\nnamespace app {\n}\n", 1},
+        {"game/app/A.cpp", "void f() {\nnamespace x {\n}\n}\n", 0},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> found = problemsOf(c.path, c.text);
@@ -173,7 +344,7 @@ TEST(Layout, TheCheckFindsEachKindOfFault) {
     }
 }
 
-TEST(Layout, TheSourceTreeKeepsItsFloorsAndHasNoWeakSymbol) {
+TEST(Layout, TheSourceTreeKeepsItsFloorsLibrariesAndNamespacesAndHasNoWeakSymbol) {
     const fs::path root = TEST_SOURCE_DIR;
     std::vector<std::string> problems;
     int files = 0;
@@ -191,6 +362,28 @@ TEST(Layout, TheSourceTreeKeepsItsFloorsAndHasNoWeakSymbol) {
     std::string all;
     for (const std::string& p : problems) all += "\n  " + p;
     EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << all;
+}
+
+TEST(Layout, EverySuiteSitsWhereItsCodeIs) {
+    // tests/X/Y/z_test.cpp tests what is in X/Y. The layout suite reads the whole tree, and the
+    // JNI suites drive engine/platform/jni and android/ together through a JVM.
+    const fs::path root = TEST_SOURCE_DIR;
+    std::vector<std::string> misplaced;
+    int suites = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "tests")) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || !name.ends_with("_test.cpp")) continue;
+        ++suites;
+        const fs::path folder = fs::relative(entry.path().parent_path(), root / "tests");
+        const std::string top = folder.begin()->string();
+        if (top == "layout" || top == "jni") continue;
+        if (!fs::is_directory(root / folder))
+            misplaced.push_back("tests/" + folder.generic_string() + "/" + name);
+    }
+    EXPECT_GT(suites, 50) << "no suites found under " << root / "tests";
+    std::string all;
+    for (const std::string& m : misplaced) all += "\n  " + m;
+    EXPECT_TRUE(misplaced.empty()) << "suites in a folder the source tree does not have:" << all;
 }
 
 }  // namespace

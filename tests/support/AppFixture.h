@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/loop/Director.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/Services.h"

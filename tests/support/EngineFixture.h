@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/platform/Director.h"
+#include "engine/loop/Director.h"
 #include "engine/scene/Scene.h"
 
 namespace testing_support {

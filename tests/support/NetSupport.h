@@ -3,8 +3,8 @@
 #include <chrono>
 #include <functional>
 
+#include "engine/loop/Director.h"
 #include "engine/net/Net.h"
-#include "engine/platform/Director.h"
 
 namespace testing_support {
 

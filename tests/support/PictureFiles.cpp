@@ -12,7 +12,7 @@ namespace testing_support {
 
 namespace {
 
-// A 1 x 1 GIF89a (a two-colour palette, one frame, the trailer).
+// A 1 x 1 GIF89a (a two-color palette, one frame, the trailer).
 const std::string kTinyGif(
     "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff\x21\xf9\x04\x01\x00\x00\x00\x00"
     "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
@@ -91,10 +91,10 @@ std::string hugePicture(PictureKind kind, uint32_t w, uint32_t h) {
 
 std::string gifPicture(int w, int h, const std::vector<uint8_t>& indices,
                        const std::vector<uint32_t>& palette, int transparent, bool interlaced) {
-    int bitsPerColour = 1;
-    while ((1u << bitsPerColour) < palette.size()) ++bitsPerColour;
-    std::string out = "GIF89a" + le16(w) + le16(h) + char(0x80 | (bitsPerColour - 1)) + '\0' + '\0';
-    for (size_t c = 0; c < (size_t{1} << bitsPerColour); ++c) {
+    int bitsPerColor = 1;
+    while ((1u << bitsPerColor) < palette.size()) ++bitsPerColor;
+    std::string out = "GIF89a" + le16(w) + le16(h) + char(0x80 | (bitsPerColor - 1)) + '\0' + '\0';
+    for (size_t c = 0; c < (size_t{1} << bitsPerColor); ++c) {
         const uint32_t rgb = c < palette.size() ? palette[c] : 0;
         out += {char(rgb >> 16), char((rgb >> 8) & 0xff), char(rgb & 0xff)};
     }
@@ -113,7 +113,7 @@ std::string gifPicture(int w, int h, const std::vector<uint8_t>& indices,
     for (int y : rows)
         stream.insert(stream.end(), indices.begin() + y * w, indices.begin() + (y + 1) * w);
     // LZW, least significant bit first, the code size growing as the decoder's does.
-    const int minimum = std::max(2, bitsPerColour);
+    const int minimum = std::max(2, bitsPerColor);
     const int clear = 1 << minimum;
     int codeSize = minimum + 1, next = clear + 2;
     std::string packed;

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/asset/PngWriter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SdlMixerAudio.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/render/PngWriter.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/timeline/SceneFile.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/engine/render/RenderFixture.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;

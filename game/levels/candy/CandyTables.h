@@ -30,7 +30,7 @@ inline constexpr int kSlotsPerPage = 4;  // thumbnails made a page
 inline constexpr int kJars = 3;
 
 // ---- files
-inline constexpr const char* kLevelFile = frames::kCandyMaking.sceneFile;
+inline constexpr const char* kLevelFile = frame::kCandyMaking.sceneFile;
 inline constexpr const char* kCharFiles[2] = {"level3_char1.csb", "level3_char2.csb"};
 inline constexpr const char* kItemFolder = "level3/item_";  // + c + "/" (+ "small/") + n + ".png"
 

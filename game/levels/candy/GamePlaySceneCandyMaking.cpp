@@ -2,9 +2,9 @@
 
 #include <functional>
 
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "game/base/SceneFileParts.h"
 #include "game/frame/LevelServices.h"
 #include "game/levels/kit/LevelEnd.h"
@@ -123,7 +123,7 @@ std::span<const kit::Child<GamePlaySceneCandyMaking>> GamePlaySceneCandyMaking::
         kit::child<&L::doneButton>("doneBtn"),
         kit::child<&L::barNode>("bar"),
         kit::checked<L>("bar/bar1"),
-        kit::declared<L>(frames::kMoreAppsChild),
+        kit::declared<L>(frame::kMoreAppsChild),
     };
     return kChildren;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Level 3, candy making: in a kitchen the player pours milk, sugar, chopped chocolate and flour
-// into a pot, lights the stove and stirs, pours three colours into the candy machine and runs it
+// into a pot, lights the stove and stirs, pours three colors into the candy machine and runs it
 // twice, bakes the candy in the oven and decorates it from four categories; a done button ends
 // the level with the level-complete popup.
 //
@@ -39,7 +39,7 @@ class Timeline;
 
 class GamePlaySceneCandyMaking : public GameplayFrame {
 public:
-    static constexpr const FrameTable& kFrame = frames::kCandyMaking;
+    static constexpr const FrameTable& kFrame = frame::kCandyMaking;
     static engine::Scene* createScene();
     static GamePlaySceneCandyMaking* create();
     // The frame's factories pass the (absent) physics world on.
@@ -115,7 +115,7 @@ private:
 
     // ---- the level's members (nodes and timelines are owned by the tree)
     engine::Node* charNodes[2] = {};
-    levels::Characters characters;
+    frame::Characters characters;
     engine::Sprite* stepHand = nullptr;
     engine::Node* milkNode = nullptr;
     engine::Node* sugarNode = nullptr;

@@ -29,7 +29,7 @@ inline constexpr int kPlates = 3;
 inline constexpr int kTaskButtons = 5;
 
 // ---- files
-inline constexpr const char* kLevelFile = frames::kCleaning.sceneFile;
+inline constexpr const char* kLevelFile = frame::kCleaning.sceneFile;
 inline constexpr const char* kButtonsFile = "level2_Btns.csb";
 inline constexpr const char* kGirlFile = "level2_char1.csb";
 inline constexpr const char* kCurtainsFile = "level2_curtains.csb";
@@ -47,7 +47,7 @@ inline constexpr const char* kShowerSound = "sounds/level2/spray-sound.mp3";
 inline constexpr const char* kRubbingSound = "sounds/level2/colour-rubing.mp3";
 inline constexpr const char* kSpraySound = "sounds/level2/drop.mp3";
 inline constexpr const char* kTapSound = "sounds/level2/tab.mp3";
-inline constexpr const char* kCompletionSound = levels::kCompletionSound;
+inline constexpr const char* kCompletionSound = frame::kCompletionSound;
 
 // ---- timeline frames shown by pausing
 inline constexpr int kFirstFrame = 0;
@@ -181,6 +181,7 @@ constexpr kit::RubRow buttonTool(const char* name, engine::Vec2 hand, const char
 // fades. The sponge has a slot a plate: it scrubs plate k's dirt away while its foam grows.
 inline constexpr float kDustGoneAbove = 0.8f;
 inline constexpr int kTools = 6;
+inline constexpr int kButtonTools = 4;  // the first rows: the tools of task buttons 2 to 5
 inline constexpr std::array<kit::RubRow, kTools> kToolRows{{
     buttonTool("dust brush", kHandAtDust, "btnAni2", kDustSound, kDustBrushBack, kDustGoneAbove),
     buttonTool("wiper", kHandAtWater, "btnAni3", kDustSound, kWiperBack),
@@ -317,7 +318,10 @@ inline constexpr kit::Step kWiperDone[] = {kit::wait(0.2), kit::kCheer, kit::wai
 inline constexpr kit::Step kSpiderBrushDone[] = {kit::wait(0.2), kit::kCheer, kit::wait(2.0),
                                                  kit::loop("btnAni5", kButtonsTimeline),
                                                  kit::call(Cue::ToolReady)};
-// The bar is put at rest twice, around the cheer, as it always was.
+// The bar is put at rest twice, around the cheer. Both pauses fall in one frame and the cheer
+// does not touch the bar, so the second changes nothing: it is harmless (a paused timeline
+// paused again at its frame stays where it is) and is kept so this row lists the steps the
+// level was designed with, one for one.
 inline constexpr kit::Step kShowerDone[] = {kit::wait(0.2),
                                             kit::pause(kFirstFrame, kButtonsTimeline),
                                             kit::kCheer,
@@ -327,7 +331,7 @@ inline constexpr kit::Step kShowerDone[] = {kit::wait(0.2),
                                             kit::wait(kFridgeThingsWait),
                                             kit::loop("fitemAni1"),
                                             kit::call(Cue::FirstFridgeThingReady)};
-inline constexpr std::array<std::span<const kit::Step>, 4> kButtonToolDone{
+inline constexpr std::array<std::span<const kit::Step>, kButtonTools> kButtonToolDone{
     kDustBrushDone, kWiperDone, kSpiderBrushDone, kShowerDone};
 
 inline constexpr auto kFridgeLast =

@@ -1,8 +1,8 @@
 #include "game/levels/cleaning/GamePlaySceneCleaning.h"
 
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "game/base/SceneFileParts.h"
 #include "game/frame/LevelServices.h"
 #include "game/levels/kit/LevelEnd.h"
@@ -96,7 +96,7 @@ std::span<const kit::Child<GamePlaySceneCleaning>> GamePlaySceneCleaning::childr
         kit::child<&L::tapNode>("dummyTab"),
         kit::child<&L::cleanerNode>("cleaner"),
         kit::child<&L::standNode>("dummyStand"),
-        kit::declared<L>(frames::kMoreAppsChild),
+        kit::declared<L>(frame::kMoreAppsChild),
         kit::child<&L::waterBubbles>("bubblesWater"),
         kit::child<&L::cabinetBubbles>("bubblesCabnet"),
         kit::child<&L::dustParticle>("dustParticle"),
@@ -205,11 +205,11 @@ void GamePlaySceneCleaning::attachTools() {
         engine::Node* faded;
         engine::ParticleSystem* particle;
     };
-    const ButtonTool tools[4] = {{dustBrush, dustNode, dustNode, dustParticle},
-                                 {wiper, waterNode, waterNode, waterBubbles},
-                                 {spiderBrush, spiderNode, spiderNode, spiderParticle},
-                                 {shower, cabinetNode, cabinetDust, cabinetBubbles}};
-    for (int t = 0; t < 4; ++t) {
+    const ButtonTool tools[kButtonTools] = {{dustBrush, dustNode, dustNode, dustParticle},
+                                            {wiper, waterNode, waterNode, waterBubbles},
+                                            {spiderBrush, spiderNode, spiderNode, spiderParticle},
+                                            {shower, cabinetNode, cabinetDust, cabinetBubbles}};
+    for (int t = 0; t < kButtonTools; ++t) {
         kit::Rub& tool = buttonTool(t);
         tool.attach(this, buttonTimeline, explosionParticle,
                     [this, t](int) { steps.run(buttonTool(t).tool(), kButtonToolDone[t], t + 1); });
@@ -267,7 +267,7 @@ bool GamePlaySceneCleaning::onSceneTouchBegan(engine::Touch*, const engine::Vec2
     // The level's checks in their order; taking a carried thing ends them.
     basketTask.tryPress(point);
     if (floorCarry.tryPick(point)) return true;
-    for (int t = 0; t < 4; ++t) buttonTool(t).tryPick(point);
+    for (int t = 0; t < kButtonTools; ++t) buttonTool(t).tryPick(point);
     if (fridgeCarry.tryPick(point)) return true;
     rub(Tool::Towel).tryPick(point);
     if (cabinetCarry.tryPick(point)) return true;
@@ -282,7 +282,7 @@ bool GamePlaySceneCleaning::onSceneTouchBegan(engine::Touch*, const engine::Vec2
 void GamePlaySceneCleaning::onSceneTouchMoved(engine::Touch*, const engine::Vec2& point) {
     floorCarry.move(point);
     fridgeCarry.move(point);
-    for (int t = 0; t < 4; ++t) buttonTool(t).move(point);
+    for (int t = 0; t < kButtonTools; ++t) buttonTool(t).move(point);
     rub(Tool::Towel).move(point);
     cabinetCarry.move(point);
     plateCarry.move(point);
@@ -294,7 +294,7 @@ void GamePlaySceneCleaning::onSceneTouchEnded(engine::Touch*, const engine::Vec2
     for (kit::Carry* carry :
          {&floorCarry, &fridgeCarry, &cabinetCarry, &plateCarry, &cleanPlateCarry})
         carry->release();
-    for (int t = 0; t < 4; ++t) buttonTool(t).release();
+    for (int t = 0; t < kButtonTools; ++t) buttonTool(t).release();
     rub(Tool::Towel).release();
     rub(Tool::Sponge).release();
 }

@@ -36,7 +36,7 @@ class Timeline;
 
 class GamePlaySceneCleaning : public GameplayFrame {
 public:
-    static constexpr const FrameTable& kFrame = frames::kCleaning;
+    static constexpr const FrameTable& kFrame = frame::kCleaning;
     static engine::Scene* createScene();
     static GamePlaySceneCleaning* create(engine::PhysicsWorld* world);
 
@@ -132,7 +132,7 @@ private:
     engine::Node* buttonBar = nullptr;
     engine::Node* girlNode = nullptr;
     engine::Node* curtainsNode = nullptr;
-    levels::Character girl;
+    frame::Character girl;
     engine::Timeline* curtainsTimeline = nullptr;
     engine::Node* basketNode = nullptr;
     engine::Node* fridgeBasketNode = nullptr;

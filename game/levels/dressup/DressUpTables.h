@@ -25,7 +25,7 @@ inline constexpr int kItemsPerCategory = kPages * kSlots;
 inline constexpr int kLevelNumber = 4;
 
 // ---- files
-inline constexpr const char* kLevelFile = frames::kDressUp.sceneFile;
+inline constexpr const char* kLevelFile = frame::kDressUp.sceneFile;
 inline constexpr const char* kCurtainsFile = "level4_curtains.csb";
 inline constexpr const char* kCharFiles[2] = {"level4_char1.csb", "level4_char2.csb"};
 
@@ -114,6 +114,8 @@ inline constexpr kit::Step kFinaleSteps[] = {
     kit::sound(kEatSound),
     kit::wait(kFinaleEndWait),
     kit::sound(kFinalisedSound),
+    // Two bursts in one frame are one burst: each starts the particles afresh, so the second
+    // restarts what the first began that same frame. It stays as designed; it costs nothing.
     kit::kBurst,
     kit::call(Cue::LevelEnd),
     kit::kBurst,

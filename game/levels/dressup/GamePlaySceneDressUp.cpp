@@ -1,9 +1,9 @@
 #include "game/levels/dressup/GamePlaySceneDressUp.h"
 
 #include "engine/action/Action.h"
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "engine/timeline/Timeline.h"
 #include "game/base/SceneFileParts.h"
 #include "game/frame/LevelServices.h"
@@ -93,7 +93,7 @@ std::span<const kit::Child<GamePlaySceneDressUp>> GamePlaySceneDressUp::children
         kit::child<&L::sprinkleLayer>(kSprinkleLayer),
         kit::child<&L::barNode>("bar"),
         kit::declared<L>("bar/bar1"),
-        kit::declared<L>(frames::kMoreAppsChild),
+        kit::declared<L>(frame::kMoreAppsChild),
         kit::child<&L::decorLayers>("", kDecorLayers),
         kit::child<&L::handItems>(kCandyBone, kHandItems),
         kit::child<&L::extraItemNode>(kExtraItem),
@@ -156,11 +156,11 @@ void GamePlaySceneDressUp::onEnterTransitionDidFinish() {
     decorate.swingHands();
     steps.run(this, kEntrySteps);
     // The first character's loop; the second one's starts with the buttons.
-    levels::runCharacterDuet(this, characters.gestures(0), nullptr);
+    frame::runCharacterDuet(this, characters.gestures(0), nullptr);
 }
 
 void GamePlaySceneDressUp::charAni() {
-    charLoopAction = levels::runCharacterDuet(this, nullptr, characters.gestures(1));
+    charLoopAction = frame::runCharacterDuet(this, nullptr, characters.gestures(1));
     // The finale stops it through its tag: the pointer dangles once home stops every action.
     charLoopAction->setTag(kCharLoopTag);
 }

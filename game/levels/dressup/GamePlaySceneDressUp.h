@@ -38,7 +38,7 @@ class Timeline;
 
 class GamePlaySceneDressUp : public GameplayFrame {
 public:
-    static constexpr const FrameTable& kFrame = frames::kDressUp;
+    static constexpr const FrameTable& kFrame = frame::kDressUp;
     static engine::Scene* createScene();
     static GamePlaySceneDressUp* create();
     // The frame's factories pass a physics world; this level has none.
@@ -95,7 +95,7 @@ private:
     engine::Node* curtainsNode = nullptr;
     engine::Timeline* curtainsTimeline = nullptr;
     engine::Node* charNodes[2] = {};
-    levels::Characters characters;
+    frame::Characters characters;
     engine::Action* charLoopAction = nullptr;  // run by the layer; null once stopped
     std::array<engine::Sprite*, dressup::kCategories> decorLayers{};
     std::array<engine::Sprite*, 4> handItems{};

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/timeline/TouchTargets.h"
+#include "engine/asset/TouchTargets.h"
 #include "game/frame/GameplayFrame.h"
 
 namespace engine {
@@ -44,7 +44,7 @@ class GameplayFrame;
 
 namespace kit {
 
-inline constexpr const char* kPickSound = frames::kSelectionSound;
+inline constexpr const char* kPickSound = frame::kSelectionSound;
 
 // What a touch must land on to take slot i.
 enum class CarryHit : uint8_t {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "engine/action/Action.h"
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "game/base/SceneFileParts.h"
 #include "game/frame/GameplayFrame.h"
 #include "game/frame/LevelServices.h"
@@ -277,8 +277,8 @@ void Decorate::settle() {
     // On the layer, so a pick right after (which stops the copy's actions) keeps the reward.
     level->runAction(engine::Sequence::create(engine::DelayTime::create(_row.rewardWait),
                                               engine::CallFunc::create([level, burst] {
-                                                  levels::reward(*level, burst);
-                                                  levels::cheer(*level);
+                                                  frame::reward(*level, burst);
+                                                  frame::cheer(*level);
                                               })));
 }
 

@@ -15,7 +15,7 @@
 #include <span>
 
 #include "engine/base/Geometry.h"
-#include "engine/timeline/TouchTargets.h"
+#include "engine/asset/TouchTargets.h"
 #include "game/levels/kit/Steps.h"
 
 namespace engine {

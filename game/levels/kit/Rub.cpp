@@ -113,7 +113,7 @@ void Rub::complete(int i) {
     }
     if (dirt.grown) dirt.grown->setOpacity(255);
     if (_particle) _particle->stopSystem();
-    levels::reward(*_level, _burst);
+    frame::reward(*_level, _burst);
     _carry.finish();
 
     engine::Node* tool = _carry.thing(i);

@@ -46,13 +46,13 @@ void StepRunner::doNow(const Step& step, int slot, const Done& done) const {
             _level->stopAllEffect();
             break;
         case StepKind::Reward:
-            levels::reward(*_level, _burst);
+            frame::reward(*_level, _burst);
             break;
         case StepKind::Cheer:
-            levels::cheer(*_level);
+            frame::cheer(*_level);
             break;
         case StepKind::Burst:
-            levels::burst(_burst);
+            frame::burst(_burst);
             break;
         case StepKind::Hand:
             _level->showHandAt(step.point);

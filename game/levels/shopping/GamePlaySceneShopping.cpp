@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/timeline/AssetDeclaration.h"
 #include "game/base/SceneFileParts.h"
 #include "game/frame/LevelServices.h"
 #include "game/levels/kit/LevelEnd.h"
@@ -85,7 +85,7 @@ std::span<const kit::Child<GamePlaySceneShopping>> GamePlaySceneShopping::childr
         kit::child<&L::charNodes>("char", 2),
         kit::child<&L::moneyBoneNode>(kMoneyBone),
         kit::child<&L::popUpNode>("popUp"),
-        kit::declared<L>(frames::kMoreAppsChild),
+        kit::declared<L>(frame::kMoreAppsChild),
         kit::child<&L::shelfItems>("bg/item", kProducts),
         kit::child<&L::carriedItems>("itemT", kProducts),
     };

@@ -34,7 +34,7 @@ class Timeline;
 
 class GamePlaySceneShopping : public GameplayFrame {
 public:
-    static constexpr const FrameTable& kFrame = frames::kShopping;
+    static constexpr const FrameTable& kFrame = frame::kShopping;
     static engine::Scene* createScene();
     static GamePlaySceneShopping* create(engine::PhysicsWorld* world);
 
@@ -83,7 +83,7 @@ private:
 
     // ---- the level's members
     engine::Node* charNodes[2] = {};
-    levels::Characters characters;
+    frame::Characters characters;
     engine::Node* trolleyNode = nullptr;
     engine::Node* scannerNode = nullptr;
     engine::Sprite* scanItemSprite = nullptr;

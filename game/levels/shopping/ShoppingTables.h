@@ -22,7 +22,7 @@ namespace shopping {
 inline constexpr int kProducts = 12;
 
 // ---- files
-inline constexpr const char* kLevelFile = frames::kShopping.sceneFile;
+inline constexpr const char* kLevelFile = frame::kShopping.sceneFile;
 inline constexpr const char* kCarFile = "level1_car.csb";
 inline constexpr const char* kCharFiles[2] = {"level1_char1.csb", "level1_char2.csb"};
 inline constexpr const char* kPopUpFile = "popUp.csb";
