@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Geometry.h"
 #include "engine/asset/TouchTargets.h"
+#include "engine/base/Geometry.h"
 
 namespace engine {
 

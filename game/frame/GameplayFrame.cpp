@@ -184,13 +184,13 @@ std::vector<engine::TouchTarget> frameTouchTargets(const FrameTable& t) {
         if (b.present)
             out.push_back({.name = name, .picture = picture, .at = b.position, .scale = b.scale});
     };
-    button("home", frames::kHomePicture, t.home);
+    button("home", frame::kHomePicture, t.home);
     out.push_back({.name = "sound", .picture = Music::kSoundOnPicture, .at = t.sound});
     const bool nextTested = std::find(t.tests.begin(), t.tests.begin() + t.testCount,
                                       FrameButton::Next) != t.tests.begin() + t.testCount;
-    if (nextTested) button("next", frames::kNextPicture, t.next);
-    button("camera", frames::kCameraPicture, t.camera);
-    engine::TouchTarget moreApps{.name = "more apps", .node = frames::kMoreAppsChild, .scale = 0};
+    if (nextTested) button("next", frame::kNextPicture, t.next);
+    button("camera", frame::kCameraPicture, t.camera);
+    engine::TouchTarget moreApps{.name = "more apps", .node = frame::kMoreAppsChild, .scale = 0};
     if (t.placeMoreApps) moreApps.movedTo = t.moreAppsPosition;
     out.push_back(moreApps);
     return out;

@@ -63,9 +63,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/asset/TouchTargets.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Scene.h"
-#include "engine/asset/TouchTargets.h"
 #include "game/base/ScreenParts.h"
 #include "game/promotion/loadAd.h"
 

@@ -32,8 +32,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/base/Geometry.h"
 #include "engine/asset/TouchTargets.h"
+#include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
 
 namespace engine {

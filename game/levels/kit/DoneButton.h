@@ -14,8 +14,8 @@
 #include <optional>
 #include <span>
 
-#include "engine/base/Geometry.h"
 #include "engine/asset/TouchTargets.h"
+#include "engine/base/Geometry.h"
 #include "game/levels/kit/Steps.h"
 
 namespace engine {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/asset/AssetDeclaration.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Texture.h"
-#include "engine/asset/AssetDeclaration.h"
 #include "engine/timeline/SceneFile.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/PictureFiles.h"
