@@ -22,6 +22,7 @@ constexpr Switch kSwitches[] = {
     {"--fullscreen", &RunnerOptions::fullscreen},
     {"--show-ads", &RunnerOptions::showAds},
     {"--refresh-goldens", &RunnerOptions::refreshGoldens},
+    {"--targets", &RunnerOptions::targets},
 };
 
 struct Valued {
@@ -80,6 +81,10 @@ bool parseCommandLine(int argc, char** argv, RunnerOptions& o, Request& request)
         }
     }
     if (request != Request::Run) return true;
+    if (o.targets && o.checkAssetsDir.empty()) {
+        std::fprintf(stderr, "thisgame: --targets goes with --check-assets DIR\n");
+        return false;
+    }
     if (!o.script.empty() && !o.headless) {
         std::fprintf(stderr, "thisgame: --script plays headless; add --headless\n");
         return false;

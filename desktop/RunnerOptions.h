@@ -11,6 +11,7 @@ struct RunnerOptions {
     std::string dataDir;          // --data-dir DIR (writable directory)
     std::string assetsDir;        // --assets DIR (default: beside the executable)
     std::string checkAssetsDir;   // --check-assets DIR
+    bool targets = false;         // --targets: the asset check lists every touch target too
     bool mute = false;            // --mute
     bool logInput = false;        // --log-input: print every touch and key as it arrives
     bool verbose = false;         // --verbose: the game's debug lines too

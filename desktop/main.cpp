@@ -3,7 +3,7 @@
 //   thisgame [--fullscreen] [--mute] [--show-ads] [--record FILE] ...   a window
 //   thisgame --headless [--script FILE [--report DIR]] [--data-dir DIR] ... headless
 //     (without --data-dir a headless run gets a fresh temporary writable directory)
-//   thisgame --check-assets DIR                                          asset check
+//   thisgame --check-assets DIR [--targets]                              asset check
 //
 // Headless with a script plays it (exit status 0, 1 or 2, see ScriptPlayer); without one the
 // app runs through its first seconds and the runner exits 0. The window exits 2 when there
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     // The game's debug markers only on request; a sink (a test's, the harness's) gets them all.
     engine::setMinimumLogLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
     if (!options.checkAssetsDir.empty()) {
-        int status = checkAssetFolder(options.checkAssetsDir);
+        int status = checkAssetFolder(options.checkAssetsDir, options.targets);
         engine::TextureCache::getInstance().removeAll();
         return status;
     }

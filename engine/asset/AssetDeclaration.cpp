@@ -241,7 +241,31 @@ std::vector<std::string> checkAssets(const std::string& assetDir,
     return problems;
 }
 
-int runAssetCheck(const std::string& dir, std::vector<std::string> problems) {
+namespace {
+
+// The touch targets' listing, its problems added to `problems`; the overlaps it found.
+int reportTouchTargets(const std::string& dir, const std::vector<AssetDeclaration>& declarations,
+                       std::vector<std::string>& problems) {
+    std::vector<TouchScreen> screens;
+    for (const AssetDeclaration& d : declarations)
+        screens.insert(screens.end(), d.touch.begin(), d.touch.end());
+    TouchCheck check;
+    {
+        OnlyFolder only(dir);
+        check = checkTouchTargets(screens);
+    }
+    for (const std::string& line : check.lines) std::printf("%s\n", line.c_str());
+    std::printf(
+        "touch targets: %d screens, %d targets; %d under %.0f mm on the phone or the tablet, %d "
+        "taking no touch, %d overlaps\n",
+        check.screens, check.targets, check.small, kMinTargetMm, check.noArea, check.overlaps);
+    for (std::string& p : check.problems) problems.push_back(std::move(p));
+    return check.overlaps;
+}
+
+}  // namespace
+
+int runAssetCheck(const std::string& dir, std::vector<std::string> problems, bool targets) {
     const auto& declarations = AssetDeclarations::all();
     if (declarations.empty()) {
         std::printf("asset check: no screen has declared its assets; nothing was checked\n");
@@ -251,6 +275,7 @@ int runAssetCheck(const std::string& dir, std::vector<std::string> problems) {
     std::string soundReport;
     for (std::string& p : checkAssets(dir, declarations, &pictures, &soundReport))
         problems.push_back(std::move(p));
+    const int overlaps = targets ? reportTouchTargets(dir, declarations, problems) : 0;
     // The check runs before any frame: free the trees it built now.
     AutoreleasePool::instance().drain();
     for (const std::string& p : problems) std::printf("%s\n", p.c_str());
@@ -271,7 +296,7 @@ int runAssetCheck(const std::string& dir, std::vector<std::string> problems) {
     else
         std::printf("asset check: %zu problems in %s\n", problems.size(), dir.c_str());
     std::fflush(stdout);
-    return problems.empty() ? 0 : 1;
+    return problems.empty() && overlaps == 0 ? 0 : 1;
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/asset/TouchTargets.h"
 #include "engine/base/Geometry.h"
 
 namespace engine {
@@ -35,6 +36,8 @@ struct AssetDeclaration {
     std::vector<std::string> pictures{};
     std::vector<std::string> particles{};
     std::vector<std::string> sounds{};
+    // What the screen hit-tests (its popups each apart), for `--check-assets DIR --targets`.
+    std::vector<TouchScreen> touch{};
 };
 
 // Every declaration registered so far, and the search folders the app adds at launch
@@ -91,7 +94,9 @@ std::vector<std::string> checkAssets(const std::string& assetDir,
 // of them and the largest), the longest sound and a summary line to stdout, and returns 0 when
 // there is no problem, 1 otherwise. Pictures are held to the texture cache's limits (the runner
 // sets those of DIR's deployment file). It drains the autorelease pool afterwards, so call it
-// outside a frame (the runner calls it before any).
-int runAssetCheck(const std::string& dir, std::vector<std::string> problems = {});
+// outside a frame (the runner calls it before any). With `targets` it also lists every screen's
+// touch targets (checkTouchTargets) and returns 1 as well when two of them overlap.
+int runAssetCheck(const std::string& dir, std::vector<std::string> problems = {},
+                  bool targets = false);
 
 }  // namespace engine

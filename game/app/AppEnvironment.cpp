@@ -66,7 +66,7 @@ void applyDeploymentLimits(const Deployment& deployment) {
     engine::setMaxSoundSeconds(deployment.maxSoundSeconds);
 }
 
-int checkAssetFolder(const std::string& dir) {
+int checkAssetFolder(const std::string& dir, bool targets) {
     // The folder's own deployment sets the limits the game would run under; a deployment file
     // that cannot be read is a problem of the folder (a missing one is not: defaults apply).
     std::vector<std::string> problems;
@@ -75,7 +75,7 @@ int checkAssetFolder(const std::string& dir) {
     Deployment deployment = Deployment::fromFile(path, &error);
     if (!error.empty() && error != path + ": not found") problems.push_back(error);
     applyDeploymentLimits(deployment);
-    int status = engine::runAssetCheck(dir, std::move(problems));
+    int status = engine::runAssetCheck(dir, std::move(problems), targets);
     applyDeploymentLimits(Deployment::defaults());
     return status;
 }

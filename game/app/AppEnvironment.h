@@ -24,9 +24,10 @@ bool prepareAppEnvironment(const AppEnvironment& env);
 // Sets the engine's limits from the deployment: transfers, the picture budget, the scene file
 // cap and the longest sound.
 void applyDeploymentLimits(const Deployment& deployment);
-// `--check-assets DIR`: the asset check under DIR's own deployment file, which it checks too.
-// The exit status: 0 when all is well, 1 otherwise.
-int checkAssetFolder(const std::string& dir);
+// `--check-assets DIR`: the asset check under DIR's own deployment file, which it checks too;
+// with `targets` (`--targets`) every screen's touch targets as well. The exit status: 0 when all
+// is well, 1 otherwise (two touch targets of a screen overlapping included).
+int checkAssetFolder(const std::string& dir, bool targets = false);
 // Closes the store and drops the picture and scene-file caches and the search paths, as
 // the end of the process would.
 void closeAppEnvironment();

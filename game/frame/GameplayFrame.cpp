@@ -1,5 +1,7 @@
 #include "game/frame/GameplayFrame.h"
 
+#include <algorithm>
+
 #include "engine/action/Action.h"
 #include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
@@ -174,6 +176,24 @@ void GameplayFrame::placeTouchParticles() {
         if (_particlesHeld) particle->release();
     }
     _particlesHeld = false;
+}
+
+std::vector<engine::TouchTarget> frameTouchTargets(const FrameTable& t) {
+    std::vector<engine::TouchTarget> out;
+    auto button = [&](const char* name, const char* picture, const ButtonPlacement& b) {
+        if (b.present)
+            out.push_back({.name = name, .picture = picture, .at = b.position, .scale = b.scale});
+    };
+    button("home", frame::kHomePicture, t.home);
+    out.push_back({.name = "sound", .picture = Music::kSoundOnPicture, .at = t.sound});
+    const bool nextTested = std::find(t.tests.begin(), t.tests.begin() + t.testCount,
+                                      FrameButton::Next) != t.tests.begin() + t.testCount;
+    if (nextTested) button("next", frame::kNextPicture, t.next);
+    button("camera", frame::kCameraPicture, t.camera);
+    engine::TouchTarget moreApps{.name = "more apps", .node = frame::kMoreAppsChild, .scale = 0};
+    if (t.placeMoreApps) moreApps.movedTo = t.moreAppsPosition;
+    out.push_back(moreApps);
+    return out;
 }
 
 void GameplayFrame::createCommonButtons() {

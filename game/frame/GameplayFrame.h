@@ -63,6 +63,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/asset/TouchTargets.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Scene.h"
 #include "game/base/ScreenParts.h"
@@ -302,6 +303,11 @@ inline constexpr FrameTable kDressUp{
 };
 
 }  // namespace frame
+
+// The frame's buttons as touch targets of a screen on it: home, sound, next and camera where the
+// row puts them (next and the camera at their scale; the selection's next, never tested, is left
+// out) and the more-apps button, which the frame keeps at scale 0.
+std::vector<engine::TouchTarget> frameTouchTargets(const FrameTable& table);
 
 // Builds the target's scene through the scene table; null for None.
 engine::Scene* createTargetScene(SceneTarget target);

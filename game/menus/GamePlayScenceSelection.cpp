@@ -44,12 +44,26 @@ const engine::AssetRegistration kAssets{{
     .pictures = {},
     .particles = {},
     .sounds = {kStart, kSelection},
+    .touch = {GamePlayScenceSelection::touchScreen()},
 }};
 
 }  // namespace
 
 GamePlayScenceSelection::GamePlayScenceSelection() : GameplayFrame(kFrame) {}
 GamePlayScenceSelection::~GamePlayScenceSelection() = default;
+
+engine::TouchScreen GamePlayScenceSelection::touchScreen() {
+    engine::TouchScreen s{.name = kScreen,
+                          .file = kSceneFile,
+                          .rootAt = kRootAt,
+                          .rootAnchor = {0.5f, 0.5f},
+                          .targets = frameTouchTargets(kFrame)};
+    for (int k = 1; k <= kLevelButtons; ++k)
+        s.targets.push_back(
+            {.name = screens::numbered("level ", k),
+             .node = std::string(kButtonsChild) + "/" + screens::numbered(kButtonPrefix, k)});
+    return s;
+}
 
 engine::Scene* GamePlayScenceSelection::createScene() {
     return createFrameScene<GamePlayScenceSelection>();
@@ -71,7 +85,7 @@ bool GamePlayScenceSelection::init(engine::PhysicsWorld* world) {
     // still leads back to the main menu instead of the child facing a screen with no way out.
     selectionRoot =
         screens::loadOrEmpty(kSceneFile, kScreen, "selectionRoot", screens::kDesignSize);
-    selectionRoot->setPosition(480, 320);
+    selectionRoot->setPosition(kRootAt);
     selectionRoot->setAnchorPoint({0.5f, 0.5f});
     addChild(selectionRoot, 0);
 
@@ -79,7 +93,7 @@ bool GamePlayScenceSelection::init(engine::PhysicsWorld* world) {
     sceneTimeline = screens::runTimelinePaused(selectionRoot, kSceneFile);
     screens::play(birdTimeline, "BirdAni", true);
 
-    buttonsNode = screens::childOf(selectionRoot, "btns", kScreen, kSceneFile);
+    buttonsNode = screens::childOf(selectionRoot, kButtonsChild, kScreen, kSceneFile);
     buttonsTimeline = screens::runTimelinePaused(buttonsNode, kButtonsFile);
 
     for (int k = 0; k < 2; ++k)
@@ -87,9 +101,9 @@ bool GamePlayScenceSelection::init(engine::PhysicsWorld* world) {
             screens::childOf(selectionRoot, screens::numbered("char", k + 1), kScreen, kSceneFile);
     characters.setUp(chars[0], chars[1], kCharFiles);
 
-    for (int k = 0; k < 4; ++k)
-        levelButtons[k] =
-            screens::childOf(buttonsNode, screens::numbered("btn", k + 1), kScreen, kButtonsFile);
+    for (int k = 0; k < kLevelButtons; ++k)
+        levelButtons[k] = screens::childOf(buttonsNode, screens::numbered(kButtonPrefix, k + 1),
+                                           kScreen, kButtonsFile);
 
     adoptMoreAppsButton(selectionRoot);
     LoadButton();

@@ -19,10 +19,17 @@ public:
     static constexpr const char* kSceneFile = kFrame.sceneFile;
     static constexpr const char* kButtonsFile = "selectionBtns.csb";
     static constexpr const char* kCharFiles[2] = {"selec_char1.csb", "selec_char2.csb"};
+    static constexpr engine::Vec2 kRootAt{480, 320};  // the file's root, centred there
+    // The level buttons: "btn" + k in the file's child "btns".
+    static constexpr const char* kButtonsChild = "btns";
+    static constexpr const char* kButtonPrefix = "btn";
+    static constexpr int kLevelButtons = 4;
     static constexpr double kButtonsInDelay = 1.0;
     static constexpr double kTouchesFromDelay = 2.5;  // after the buttons came in: 3.5 s in all
 
     static engine::Scene* createScene();
+    // The frame's buttons and the level buttons, for the asset declaration.
+    static engine::TouchScreen touchScreen();
     static GamePlayScenceSelection* create(engine::PhysicsWorld* world);
 
     using GameplayFrame::init;

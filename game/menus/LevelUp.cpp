@@ -21,14 +21,23 @@ constexpr const char* kScreen = "LevelUp";
 const engine::AssetRegistration kAssets{{
     .screen = kScreen,
     .sceneFiles = {{.file = LevelUp::kSceneFile,
-                    .children = {"home", "replay", "next", "popup", "popup/Text", "popup/Text1",
-                                 "heart0", "heart1", "star"},
+                    .children = {LevelUp::kHomeChild, LevelUp::kReplayChild, LevelUp::kNextChild,
+                                 "popup", "popup/Text", "popup/Text1", "heart0", "heart1", "star"},
                     .animations = {"ToyRewardGiven", "TextAni"},
                     .frames = {}}},
     .pictures = {},
     .particles = {},
     .sounds = {LevelUp::kSparklesSound, LevelUp::kCongratulationSound, LevelUp::kSelectionSound,
                LevelUp::kLevelDoneSound},
+    // The buttons once the reward has played and the popup takes touches.
+    .touch = {{.name = kScreen,
+               .file = LevelUp::kSceneFile,
+               .rootAt = LevelUp::kRootAt,
+               .rootAnchor = {0.5f, 0.5f},
+               .targets =
+                   {{.name = "home", .node = LevelUp::kHomeChild, .after = {"ToyRewardGiven"}},
+                    {.name = "replay", .node = LevelUp::kReplayChild, .after = {"ToyRewardGiven"}},
+                    {.name = "next", .node = LevelUp::kNextChild, .after = {"ToyRewardGiven"}}}}},
 }};
 
 }  // namespace
@@ -60,7 +69,7 @@ bool LevelUp::init(engine::Menu* menu, engine::Node* host, int levelNumber) {
         menu->setEnabled(false);
         menu->setVisible(false);
     }
-    popupRoot->setPosition(480, 320);
+    popupRoot->setPosition(LevelUp::kRootAt);
     popupRoot->setAnchorPoint({0.5f, 0.5f});
     popupRoot->setScale(1);
     addChild(popupRoot, kRootZ);
@@ -68,9 +77,9 @@ bool LevelUp::init(engine::Menu* menu, engine::Node* host, int levelNumber) {
 
     popupTimeline = screens::runTimeline(popupRoot, kSceneFile);
 
-    home = screens::childOf(popupRoot, "home", kScreen, kSceneFile);
-    replay = screens::childOf(popupRoot, "replay", kScreen, kSceneFile);
-    next = screens::childOf(popupRoot, "next", kScreen, kSceneFile);
+    home = screens::childOf(popupRoot, kHomeChild, kScreen, kSceneFile);
+    replay = screens::childOf(popupRoot, kReplayChild, kScreen, kSceneFile);
+    next = screens::childOf(popupRoot, kNextChild, kScreen, kSceneFile);
     text = screens::childOf(popupRoot, "popup/Text", kScreen, kSceneFile);
     popup = screens::childOf(popupRoot, "popup", kScreen, kSceneFile);
     heart1 = screens::stoppedParticleOf(popupRoot, "heart0", kScreen, kSceneFile);

@@ -27,12 +27,17 @@ class Touch;
 class LevelUp : public engine::Layer, public Music {
 public:
     static constexpr const char* kSceneFile = "levelUpMenu.csb";
+    // Its buttons in the file.
+    static constexpr const char* kHomeChild = "home";
+    static constexpr const char* kReplayChild = "replay";
+    static constexpr const char* kNextChild = "next";
     static constexpr const char* kSparklesSound = "sounds/when-sparkles-drop.mp3";
     static constexpr const char* kCongratulationSound = "sounds/congratulation.mp3";
     static constexpr const char* kSelectionSound = frame::kSelectionSound;
     // The sound a level plays just before it shows the popup.
     static constexpr const char* kLevelDoneSound = "sounds/star-particles-2.mp3";
     static constexpr int kRootZ = 15;
+    static constexpr engine::Vec2 kRootAt{480, 320};  // the file's root, centred there
     static constexpr float kRootGlobalZ = 10;
     // The reward sequence: hearts, then the star and readiness.
     static constexpr double kFirstHeartDelay = 0.33, kSecondHeartDelay = 0.15, kStarDelay = 1.0;

@@ -51,8 +51,9 @@ const engine::AssetRegistration kAssets{{
     .sceneFiles =
         {
             {.file = MainMenu::kSceneFile,
-             .children = {"playBtn", "playParticle", "moreFun", "privacybtn", "char1", "char2",
-                          "title", "rateusbtn"},
+             .children = {MainMenu::kPlayChild, "playParticle", MainMenu::kMoreFunChild,
+                          MainMenu::kPrivacyChild, "char1", "char2", "title",
+                          MainMenu::kRateUsChild},
              .animations = {"candyAni"},
              .frames = {0}},
             {.file = MainMenu::kPlayFile,
@@ -76,7 +77,7 @@ const engine::AssetRegistration kAssets{{
              .animations = {"ani1", "ani2", "breathing"},
              .frames = {}},
             {.file = MainMenu::kRateUsFile,
-             .children = {"yes", "no"},
+             .children = {MainMenu::kYesChild, MainMenu::kNoChild},
              .animations = {"rateusShow", "rateusout"},
              .frames = {0}},
         },
@@ -85,6 +86,23 @@ const engine::AssetRegistration kAssets{{
     // "bg.mp3" and "welcome.mp3" are reached through the "sounds" asset folder; declared here
     // where the files live, since the checker looks at the folder's root only.
     .sounds = {"sounds/bg.mp3", kWelcome, kSelection},
+    // The menu's buttons as the file shows them once it came on, the sound button the menu
+    // makes; the rate-us popup's once it showed.
+    .touch = {{.name = kScreen,
+               .file = MainMenu::kSceneFile,
+               .targets = {{.name = "play", .node = MainMenu::kPlayChild},
+                           {.name = "more games", .node = MainMenu::kMoreFunChild},
+                           {.name = "privacy page", .node = MainMenu::kPrivacyChild},
+                           {.name = "rate us", .node = MainMenu::kRateUsChild},
+                           {.name = "sound",
+                            .picture = Music::kSoundOnPicture,
+                            .at = MainMenu::kSoundButton}}},
+              {.name = "MainMenu rate-us popup",
+               .file = MainMenu::kRateUsFile,
+               .rootAt = kRateUsPosition,
+               .rootAnchor = {0.5f, 0.5f},
+               .targets = {{.name = "yes", .node = MainMenu::kYesChild, .after = {"rateusShow"}},
+                           {.name = "no", .node = MainMenu::kNoChild, .after = {"rateusShow"}}}}},
 }};
 
 }  // namespace
@@ -141,18 +159,18 @@ bool MainMenu::init() {
     addChild(menuRoot, 0);
     menuTimeline = screens::runTimelinePaused(menuRoot, kSceneFile);
 
-    playButton = screens::childOf(menuRoot, "playBtn", kScreen, kSceneFile);
+    playButton = screens::childOf(menuRoot, kPlayChild, kScreen, kSceneFile);
     playTimeline = screens::runTimelinePaused(playButton, kPlayFile);
     playParticle = screens::stoppedParticleOf(menuRoot, "playParticle", kScreen, kSceneFile);
 
-    moreFunButton = screens::childOf(menuRoot, "moreFun", kScreen, kSceneFile);
+    moreFunButton = screens::childOf(menuRoot, kMoreFunChild, kScreen, kSceneFile);
     moreFunTimeline = screens::runTimelinePaused(moreFunButton, kMoreFunFile);
     if (moreFunButton) {
         moreFunButton->setVisible(false);
         moreFunButton->setScale(0);
     }
 
-    privacyButton = screens::childOf(menuRoot, "privacybtn", kScreen, kSceneFile);
+    privacyButton = screens::childOf(menuRoot, kPrivacyChild, kScreen, kSceneFile);
     if (privacyButton) {
         privacyButton->setScale(0);
         privacyButton->setVisible(false);
@@ -167,15 +185,15 @@ bool MainMenu::init() {
     title = screens::childOf(menuRoot, "title", kScreen, kSceneFile);
     titleTimeline = screens::runTimelinePaused(title, kTitleFile);
 
-    rateUsButton = screens::childOf(menuRoot, "rateusbtn", kScreen, kSceneFile);
+    rateUsButton = screens::childOf(menuRoot, kRateUsChild, kScreen, kSceneFile);
     rateUsPopup = engine::SceneFile::loadNode(kRateUsFile);
     if (rateUsPopup) {
         rateUsPopup->setPosition(kRateUsPosition);
         rateUsPopup->setAnchorPoint({0.5f, 0.5f});
         addChild(rateUsPopup, kRateUsZ);
         rateUsTimeline = screens::runTimelinePaused(rateUsPopup, kRateUsFile);
-        yesButton = screens::childOf(rateUsPopup, "yes", kScreen, kRateUsFile);
-        noButton = screens::childOf(rateUsPopup, "no", kScreen, kRateUsFile);
+        yesButton = screens::childOf(rateUsPopup, kYesChild, kScreen, kRateUsFile);
+        noButton = screens::childOf(rateUsPopup, kNoChild, kScreen, kRateUsFile);
     }
 
     noFlag = false;

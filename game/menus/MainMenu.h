@@ -34,6 +34,13 @@ public:
     // The rate-us link: the deployment's store page base with this app id.
     static constexpr const char* kAppId = "com.tallowby.marbletopdiner";
     static constexpr engine::Vec2 kSoundButton{670, 40};
+    // The buttons in the menu's scene file, and the rate-us popup's.
+    static constexpr const char* kPlayChild = "playBtn";
+    static constexpr const char* kMoreFunChild = "moreFun";
+    static constexpr const char* kPrivacyChild = "privacybtn";
+    static constexpr const char* kRateUsChild = "rateusbtn";
+    static constexpr const char* kYesChild = "yes";
+    static constexpr const char* kNoChild = "no";
 
     static engine::Scene* createScene();
     static MainMenu* create();

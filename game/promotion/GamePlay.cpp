@@ -23,9 +23,23 @@
 namespace {
 
 std::vector<std::string> contractChildren() {
-    std::vector<std::string> names = {"crossbtn", "nextbtn", "backbtn"};
-    for (int k = 0; k < GamePlay::kSlots; ++k) names.push_back(screens::numbered("exitAd_", k));
+    std::vector<std::string> names = {GamePlay::kCrossChild, GamePlay::kNextChild,
+                                      GamePlay::kBackChild};
+    for (int k = 0; k < GamePlay::kSlots; ++k)
+        names.push_back(screens::numbered(GamePlay::kSlotPrefix, k));
     return names;
+}
+
+// Every button and slot, on both screens of the overlay: the file's animations decide which
+// show on which.
+engine::TouchScreen touchScreen() {
+    engine::TouchScreen s{.name = "GamePlay",
+                          .file = GamePlay::kSceneFile,
+                          .rootAt = GamePlay::kRootAt,
+                          .rootAnchor = {0.5f, 0.5f}};
+    for (const std::string& child : contractChildren())
+        s.targets.push_back({.name = child, .node = child, .after = {"showScreen", "nextScreen"}});
+    return s;
 }
 
 const engine::AssetRegistration kAssets{{
@@ -34,6 +48,7 @@ const engine::AssetRegistration kAssets{{
                     .children = contractChildren(),
                     .animations = {"showScreen", "nextScreen", "Empty"},
                     .frames = {0}}},
+    .touch = {touchScreen()},
 }};
 
 // A child of the overlay's root, or null (logged).
@@ -100,7 +115,7 @@ void GamePlay::initGame() {
     promoNode = screens::loadOrEmpty(kSceneFile, "GamePlay", "promoNode", screens::kDesignSize);
     promoNode->setName("promoNode");
     ELOG_DEBUG("3");
-    promoNode->setPosition(480, 320);
+    promoNode->setPosition(kRootAt);
     promoNode->setAnchorPoint({0.5f, 0.5f});
     promoNode->setGlobalZOrder(3);
     addChild(promoNode, 0);
@@ -109,12 +124,12 @@ void GamePlay::initGame() {
     screens::play(promoTimeline, "showScreen", false);
     ELOG_DEBUG("8");
 
-    crossButton = overlayChild(promoNode, "crossbtn");
-    nextButton = overlayChild(promoNode, "nextbtn");
-    backButton = overlayChild(promoNode, "backbtn");
+    crossButton = overlayChild(promoNode, kCrossChild);
+    nextButton = overlayChild(promoNode, kNextChild);
+    backButton = overlayChild(promoNode, kBackChild);
     for (int k = 0; k < kSlots; ++k)
         slotSprites[k] =
-            screens::spriteOf(promoNode, screens::numbered("exitAd_", k), "GamePlay", kSceneFile);
+            screens::spriteOf(promoNode, screens::numbered(kSlotPrefix, k), "GamePlay", kSceneFile);
 
     moreAppsReady = keys::get(keys::downloadmoreapps);
     ELOG_DEBUG("check 99 : %d", moreAppsReady ? 1 : 0);

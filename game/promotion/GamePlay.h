@@ -40,6 +40,12 @@ class Touch;
 class GamePlay : public engine::Layer {
 public:
     static constexpr const char* kSceneFile = "promotion/moreappPromotionland.csb";
+    static constexpr engine::Vec2 kRootAt{480, 320};  // the file's root, centred there
+    // The buttons in the file, and the slots' name ("exitAd_" + k).
+    static constexpr const char* kCrossChild = "crossbtn";
+    static constexpr const char* kNextChild = "nextbtn";
+    static constexpr const char* kBackChild = "backbtn";
+    static constexpr const char* kSlotPrefix = "exitAd_";
     // One slot a promoted app of the more-apps feed.
     static constexpr int kSlots = Promotion::kMoreAppsSlots;
     // Slots from this one on open nothing for an empty link; the ones before hand it over.

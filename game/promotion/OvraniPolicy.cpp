@@ -19,6 +19,11 @@ const engine::AssetRegistration kAssets{{
     .screen = "OvraniPolicy",
     .pictures = {OvraniPolicy::kBackPanelPicture, OvraniPolicy::kWhitePanelPicture,
                  OvraniPolicy::kCrossPicture},
+    .touch = {{.name = "OvraniPolicy",
+               .targets = {{.name = "close",
+                            .picture = OvraniPolicy::kCrossPicture,
+                            .at = OvraniPolicy::kCrossAt,
+                            .scale = OvraniPolicy::kCrossScale}}}},
 }};
 
 engine::Sprite* addPicture(engine::Node* layer, const char* picture, const char* name, float x,
@@ -69,8 +74,8 @@ void OvraniPolicy::showpolicyBg() {
         webView->setScalesPageToFit(true);
         addChild(webView, 0);
     }
-    closeButton = addPicture(this, kCrossPicture, "closeButton", 926.2f, 45.63f, 8);
-    closeButton->setScale(0.72f);
+    closeButton = addPicture(this, kCrossPicture, "closeButton", kCrossAt.x, kCrossAt.y, 8);
+    closeButton->setScale(kCrossScale);
 }
 
 bool OvraniPolicy::onTouchBegan(engine::Touch* touch, engine::Event*) {

@@ -27,6 +27,9 @@ public:
     static constexpr const char* kBackPanelPicture = "privecypolicy/backPenal.png";
     static constexpr const char* kWhitePanelPicture = "privecypolicy/white.png";
     static constexpr const char* kCrossPicture = "privecypolicy/cross.png";
+    // The close cross: where it stands and how large it is drawn.
+    static constexpr engine::Vec2 kCrossAt{926.2f, 45.63f};
+    static constexpr float kCrossScale = 0.72f;
 
     static OvraniPolicy* createOvraniPolicy(engine::Menu* menu, engine::Node* layer);
     static OvraniPolicy* create(engine::Menu* menu, engine::Node* layer);

@@ -18,15 +18,26 @@
 
 namespace {
 
+engine::TouchScreen touchScreen() {
+    engine::TouchScreen s{.name = ParentalGate::kName};
+    for (int i = 0; i < 3; ++i)
+        s.targets.push_back({.name = "answer " + std::to_string(i + 1),
+                             .picture = ParentalGate::kAnswerPicture,
+                             .at = {ParentalGate::kAnswerX[i], ParentalGate::kAnswersY}});
+    s.targets.push_back(
+        {.name = "close", .picture = ParentalGate::kClosePicture, .at = ParentalGate::kCloseAt});
+    return s;
+}
+
 const engine::AssetRegistration kAssets{{
     .screen = ParentalGate::kName,
     .pictures = {ParentalGate::kDimPicture, ParentalGate::kPanelPicture,
                  ParentalGate::kAnswerPicture, ParentalGate::kClosePicture},
+    .touch = {touchScreen()},
 }};
 
 constexpr const char* kDigitsFont = "fonts/DejaVuSans-Bold.ttf";
-constexpr float kQuestionY = 450, kAnswersY = 235;
-constexpr float kAnswerX[3] = {300, 480, 660};
+constexpr float kQuestionY = 450;
 const engine::Color4B kInk{70, 45, 30, 255};
 
 ParentalGate* g_showing = nullptr;
@@ -144,7 +155,7 @@ void ParentalGate::build() {
     _rightButton = getChildByName("rightAnswer");
     _wrongButtons[0] = getChildByName("wrongAnswer1");
     _wrongButtons[1] = getChildByName("wrongAnswer2");
-    _closeButton = addPicture(kClosePicture, "close", 815, 552);
+    _closeButton = addPicture(kClosePicture, "close", kCloseAt.x, kCloseAt.y);
 }
 
 engine::Sprite* ParentalGate::addPicture(const char* picture, const char* name, float x, float y) {

@@ -41,6 +41,10 @@ public:
     static constexpr const char* kPanelPicture = "parentalGate/panel.png";
     static constexpr const char* kAnswerPicture = "parentalGate/answer.png";
     static constexpr const char* kClosePicture = "parentalGate/close.png";
+    // Where the three answers and the close cross stand.
+    static constexpr float kAnswersY = 235;
+    static constexpr float kAnswerX[3] = {300, 480, 660};
+    static constexpr engine::Vec2 kCloseAt{815, 552};
 
     // Puts the gate in front of every link out (engine::Url's gate), or takes it away.
     static void install(bool on);

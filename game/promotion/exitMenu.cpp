@@ -22,12 +22,25 @@ const engine::AssetRegistration kAssets{{
     .sceneFiles =
         {{.file = exitMenu::kBackgroundFile, .children = {}, .animations = {}, .frames = {}},
          {.file = exitMenu::kDialogFile,
-          .children = {"text", "text/yes", "text/no"},
+          .children = {exitMenu::kPanelChild,
+                       std::string(exitMenu::kPanelChild) + "/" + exitMenu::kYesChild,
+                       std::string(exitMenu::kPanelChild) + "/" + exitMenu::kNoChild},
           .animations = {"exitIn", "exitOut"},
           .frames = {0}}},
     .pictures = {},
     .particles = {},
     .sounds = {},
+    // The dialog's buttons once its panel has slid up.
+    .touch = {{.name = "exitMenu",
+               .file = exitMenu::kDialogFile,
+               .rootAt = exitMenu::kRootAt,
+               .rootAnchor = {0.5f, 0.5f},
+               .targets = {{.name = "yes (leave)",
+                            .node = std::string(exitMenu::kPanelChild) + "/" + exitMenu::kYesChild,
+                            .after = {"exitIn"}},
+                           {.name = "no (stay)",
+                            .node = std::string(exitMenu::kPanelChild) + "/" + exitMenu::kNoChild,
+                            .after = {"exitIn"}}}}},
 }};
 
 engine::EventDispatcher* dispatcher() {
@@ -117,7 +130,7 @@ void exitMenu::loadDefault() {
     auto place = [this](const char* file, const char* role) {
         engine::Node* node = screens::loadOrEmpty(file, "exitMenu", role);
         node->setName(role);
-        node->setPosition(480, 320);
+        node->setPosition(kRootAt);
         node->setAnchorPoint({0.5f, 0.5f});
         node->setGlobalZOrder(2);
         addChild(node, 0);
@@ -135,9 +148,9 @@ void exitMenu::loadDefault() {
         ELOG_ERROR("exitMenu: %s has no timeline; the dialog cannot open or close", kDialogFile);
     ELOG_DEBUG("EM 54");
 
-    textNode = childOrEmpty(dialogNode, "text", kDialogFile);
-    yesButton = childOrEmpty(textNode, "yes", kDialogFile);
-    noButton = childOrEmpty(textNode, "no", kDialogFile);
+    textNode = childOrEmpty(dialogNode, kPanelChild, kDialogFile);
+    yesButton = childOrEmpty(textNode, kYesChild, kDialogFile);
+    noButton = childOrEmpty(textNode, kNoChild, kDialogFile);
     ELOG_DEBUG("EM 55");
 }
 

@@ -32,6 +32,11 @@ class exitMenu : public engine::Layer {
 public:
     static constexpr const char* kBackgroundFile = "Armatures/black.csb";
     static constexpr const char* kDialogFile = "exitMenu.csb";
+    // Both files' roots are centred here; the dialog's panel and its buttons in the file.
+    static constexpr engine::Vec2 kRootAt{480, 320};
+    static constexpr const char* kPanelChild = "text";
+    static constexpr const char* kYesChild = "yes";
+    static constexpr const char* kNoChild = "no";
     static constexpr int kKeyPriority = 3;
     static constexpr double kGateBackSeconds = 1.5;
     // A close writes false under "exitVisible" again this long after it.

@@ -103,14 +103,12 @@ TEST(Runner, HelpTellsEveryFlagTheKeysTheDataFolderAndWhereLogsGo) {
     Ended e = runGame({"--help"}, &env, 10s, dir);
     ASSERT_TRUE(e.inTime);
     EXPECT_EQ(e.status, 0);
-    for (const char* text : {"--headless",    "--script",          "--data-dir",
-                             "--assets",      "--check-assets",    "--mute",
-                             "--log-input",   "--verbose",         "--fullscreen",
-                             "--show-ads",    "--record",          "--feed-base",
-                             "--privacy-url", "--store-base",      "--help",
-                             "--report",      "--refresh-goldens", "--version",
-                             "Esc",           "Backspace",         "F11",
-                             "stderr"})
+    for (const char* text : {"--headless",        "--script",     "--data-dir",  "--assets",
+                             "--check-assets",    "--mute",       "--log-input", "--verbose",
+                             "--fullscreen",      "--show-ads",   "--record",    "--feed-base",
+                             "--privacy-url",     "--store-base", "--help",      "--report",
+                             "--refresh-goldens", "--version",    "--targets",   "Esc",
+                             "Backspace",         "F11",          "stderr"})
         EXPECT_NE(e.output.find(text), std::string::npos) << "no " << text << " in:\n" << e.output;
     EXPECT_NE(e.output.find("Data folder: " + data.path() + "/thisgame/"), std::string::npos)
         << e.output;

@@ -183,6 +183,60 @@ TEST_F(AssetgenTest, DrawsEachShapeFilledInsideAndTransparentAround) {
         {"candySwirl", 120, 80, {{57, 40}}, {{0, 0}, {119, 79}, {60, 2}}},
         {"candySprinkles", 120, 80, {{66, 40}}, {{0, 0}, {119, 79}, {60, 2}}},
         {"candyTopping", 120, 80, {{60, 50}}, {{0, 0}, {119, 79}, {60, 2}}},
+        {"leaf", 100, 100, {{47, 60}}, {{5, 5}, {90, 90}}},
+        // Button pictures: the house's wall beside its door (clear) and under its roof, the
+        // speaker's box and cone with the clear above its waves, the muted one's box with its
+        // cross apart, the camera's body and lens with the ring between them, the tick's long
+        // stroke, the cross's middle, the circular arrow's ring round its clear middle, the play
+        // triangle, the padlock's body under its shackle's clear arch, a dot, a coin's face
+        // between its rim and its star, a bank note's face, a tile of four, the game pad, the
+        // trophy's cup, the clock's face between its hands, and a drop.
+        {"house", 100, 100, {{32, 57}, {50, 25}}, {{5, 5}, {95, 95}, {50, 71}}},
+        {"speaker", 100, 100, {{22, 45}, {40, 45}}, {{95, 10}, {5, 5}, {61, 23}}},
+        {"speakerOff", 100, 100, {{23, 45}}, {{95, 10}, {74, 20}}},
+        {"camera", 100, 100, {{19, 65}, {50, 51}}, {{5, 5}, {65, 51}}},
+        {"tick", 100, 100, {{61, 45}}, {{10, 10}, {20, 80}}},
+        {"cross", 100, 100, {{50, 45}}, {{50, 15}, {5, 5}}},
+        {"replay", 100, 100, {{74, 48}}, {{50, 48}, {5, 95}}},
+        {"play", 100, 100, {{50, 45}}, {{90, 10}, {10, 95}}},
+        {"padlock", 100, 100, {{32, 70}}, {{5, 5}, {50, 34}}},
+        {"dots", 100, 100, {{50, 45}}, {{5, 5}, {95, 95}}},
+        {"coin", 100, 100, {{82, 45}}, {{5, 5}, {95, 95}}},
+        {"banknote", 100, 100, {{20, 20}}, {{2, 2}, {97, 97}}},
+        {"apps", 100, 100, {{30, 25}}, {{50, 45}, {2, 2}}},
+        {"gamepad", 100, 100, {{50, 43}}, {{50, 85}, {5, 5}}},
+        {"trophy", 100, 100, {{34, 21}}, {{30, 55}, {5, 95}}},
+        {"clock", 100, 100, {{64, 31}}, {{5, 5}, {95, 95}}},
+        {"drop", 100, 100, {{62, 66}}, {{20, 10}, {95, 95}}},
+        // People: the skin below the smile and beside an eye, the shirt, the arm, the legs' top
+        // with the gap between the legs clear.
+        {"head", 100, 100, {{50, 62}, {32, 41}}, {{5, 95}, {95, 95}}},
+        {"torso", 100, 100, {{71, 65}}, {{1, 1}, {98, 98}}},
+        {"arm", 30, 100, {{15, 60}, {15, 30}}, {{0, 50}, {29, 50}}},
+        {"legs", 100, 100, {{50, 16}}, {{50, 70}, {1, 1}}},
+        // Shopping: each product's body in its own colour, clear around it (between the
+        // banana's horns, below the bag's handles).
+        {"loaf", 100, 100, {{50, 66}}, {{5, 5}, {95, 5}}},
+        {"apple", 100, 100, {{50, 62}}, {{5, 90}, {95, 90}}},
+        {"tomato", 100, 100, {{62, 62}}, {{5, 5}, {95, 95}}},
+        {"cheese", 100, 100, {{20, 76}}, {{90, 10}, {5, 5}}},
+        {"eggs", 100, 100, {{50, 33}}, {{5, 5}, {95, 5}}},
+        {"banana", 100, 100, {{50, 64}}, {{50, 45}, {5, 95}}},
+        {"carrot", 100, 100, {{50, 45}}, {{5, 90}, {95, 90}}},
+        {"cereal", 100, 100, {{22, 78}}, {{3, 45}, {97, 45}}},
+        {"fish", 100, 100, {{42, 55}}, {{50, 15}, {5, 95}}},
+        {"cake", 100, 100, {{50, 74}}, {{5, 5}, {95, 5}}},
+        {"shoppingbag", 100, 100, {{50, 66}}, {{50, 10}, {2, 2}}},
+        {"car", 100, 100, {{20, 66}}, {{5, 5}, {50, 97}}},
+        // Cleaning's things to tidy: the teddy's head beside its eyes, the ball below its band,
+        // the book's cover, the shoe's upper, the cup's and the mug's body, the tin's label.
+        {"teddy", 100, 100, {{38, 23}}, {{5, 95}, {95, 95}}},
+        {"ball", 100, 100, {{62, 70}}, {{5, 5}, {95, 95}}},
+        {"book", 100, 100, {{76, 70}}, {{1, 1}, {99, 99}}},
+        {"shoe", 100, 100, {{24, 37}}, {{93, 10}, {5, 5}}},
+        {"cup", 100, 100, {{38, 29}}, {{5, 95}, {95, 95}}},
+        {"mug", 100, 100, {{30, 25}}, {{97, 95}, {2, 2}}},
+        {"tin", 100, 100, {{24, 62}}, {{3, 45}, {97, 45}}},
     };
     std::string entries;
     for (const auto& c : cases) {
@@ -320,6 +374,55 @@ TEST_F(AssetgenTest, LabelSizesAreIndexedAndAPlateCarriesTheLabel) {
     EXPECT_EQ(plate.at(27, 28).a, 255);  // left of the circle (x 34 to 86), on the plate
 }
 
+// A glyph is painted on the face where "at" says, in its own shape and colour, over the picture
+// that carries it; a canvas holds the drawing unchanged in its middle, clear around it.
+TEST_F(AssetgenTest, GlyphsArePaintedWhereTheySayAndACanvasAddsAClearMargin) {
+    source("s/pictures.manifest.json", R"({"pictures": [
+        {"path": "plain.png", "size": [100, 60], "shape": "roundrect", "fill": "#3a8ee6", "shadow": false},
+        {"path": "marked.png", "size": [100, 60], "shape": "roundrect", "fill": "#3a8ee6", "shadow": false,
+         "glyphs": [{"shape": "circle", "size": [20, 20], "fill": "#e02020", "outline": false, "at": [25, 30]},
+                    {"shape": "roundrect", "size": [16, 16], "outline": false, "at": [75, 30]}]},
+        {"path": "wide.png", "size": [100, 60], "shape": "roundrect", "fill": "#3a8ee6", "shadow": false,
+         "canvas": [140, 100]}]})");
+    const RunResult r = run();
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const Picture plain = loadPicture(output("plain.png"));
+    const Picture marked = loadPicture(output("marked.png"));
+    const Picture wide = loadPicture(output("wide.png"));
+    ASSERT_EQ(marked.w, 100);
+    EXPECT_LE(colourDistance(marked.at(25, 30), {0xe0, 0x20, 0x20, 255}), 40);  // the red disc
+    EXPECT_LE(colourDistance(marked.at(75, 30), {255, 255, 255, 255}), 24);     // white by default
+    EXPECT_LE(colourDistance(marked.at(50, 30), plain.at(50, 30)), 2);          // the face between
+    EXPECT_LE(colourDistance(marked.at(25, 45), plain.at(25, 45)), 2);          // below the disc
+    ASSERT_EQ(wide.w, 140);
+    ASSERT_EQ(wide.h, 100);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const Rgba8 a = wide.at(x + 20, y + 20), b = plain.at(x, y);
+            ASSERT_TRUE(a.a == b.a && (a.a == 0 || colourDistance(a, b) == 0)) << x << "," << y;
+        }
+    for (auto [x, y] : {std::pair{0, 0}, {19, 50}, {120, 50}, {70, 19}, {70, 80}, {139, 99}})
+        EXPECT_EQ(wide.at(x, y).a, 0) << x << "," << y;
+}
+
+// What each label says and who it is for go into the index, for the check that lists the words
+// on screen; a picture without a label has no entry.
+TEST_F(AssetgenTest, LabelsAndWhoTheyAreForAreIndexed) {
+    source("s/pictures.manifest.json", R"({"pictures": [
+        {"path": "question.png", "size": [120, 60], "shape": "roundrect", "label": "Leave?",
+         "textRole": "grown-up"},
+        {"path": "sign.png", "size": [120, 60], "shape": "roundrect", "label": "Shop"},
+        {"path": "icon.png", "size": [60, 60], "shape": "button",
+         "glyphs": [{"shape": "house", "size": [30, 30]}]}]})");
+    ASSERT_EQ(run().status, 0);
+    const auto labels = index().at("labels");
+    EXPECT_EQ(labels.at("question.png").value("text", ""), "Leave?");
+    EXPECT_EQ(labels.at("question.png").value("role", ""), "grown-up");
+    EXPECT_EQ(labels.at("sign.png").value("text", ""), "Shop");
+    EXPECT_FALSE(labels.at("sign.png").contains("role"));
+    EXPECT_FALSE(labels.contains("icon.png"));
+}
+
 TEST_F(AssetgenTest, SeriesAndFramesExpandToNumberedFiles) {
     source("s/pictures.manifest.json", R"({"pictures": [
         {"pattern": "items/item_%d.png", "from": 1, "to": 3, "size": [40, 40], "shape": "circle",
@@ -444,6 +547,31 @@ TEST_F(AssetgenTest, MalformedManifestFailsNamingFileAndEntryAndWritesNothing) {
          "pictures.manifest.json",
          R"({"pictures": [{"icon": "nope.png", "path": "icon_%d.png", "sizes": [16]}]})",
          {"\"icon_%d.png\"", "no picture entry draws \"nope.png\""}},
+        {"unknown variant",
+         "pictures.manifest.json",
+         R"({"pictures": [{"path": "v.png", "size": [4, 4], "shape": "head", "variant": "mohawk"}]})",
+         {"\"v.png\"", "no variant \"mohawk\"", "short,long"}},
+        {"variant of a shape without any",
+         "pictures.manifest.json",
+         R"({"pictures": [{"path": "w.png", "size": [4, 4], "shape": "star", "variant": "big"}]})",
+         {"\"w.png\"", "it has none"}},
+        {"glyph with a picture's key",
+         "pictures.manifest.json",
+         R"({"pictures": [{"path": "g.png", "size": [40, 40], "shape": "button",
+                           "glyphs": [{"shape": "house", "size": [20, 20], "label": "Home"}]}]})",
+         {"\"g.png\"", "glyph", "unknown key \"label\""}},
+        {"glyph without a shape",
+         "pictures.manifest.json",
+         R"({"pictures": [{"path": "h.png", "size": [40, 40], "shape": "button", "glyphs": [{"size": [20, 20]}]}]})",
+         {"\"h.png\"", "missing \"shape\""}},
+        {"canvas smaller than the picture",
+         "pictures.manifest.json",
+         R"({"pictures": [{"path": "c.png", "size": [40, 40], "shape": "star", "canvas": [30, 50]}]})",
+         {"\"c.png\"", "\"canvas\" must be"}},
+        {"unknown text role",
+         "pictures.manifest.json",
+         R"({"pictures": [{"path": "t.png", "size": [40, 40], "shape": "star", "label": "A", "textRole": "baby"}]})",
+         {"\"t.png\"", "\"textRole\" must be"}},
         {"icon path without the size",
          "pictures.manifest.json",
          R"({"pictures": [{"icon": "a.png", "path": "icon.png", "sizes": [16]}]})",

@@ -1,10 +1,12 @@
 // Runs tools/scenes/check_text.py on small built-asset folders: text shown too small is named,
-// text shown large enough (or never shown) passes.
+// text shown large enough (or never shown) passes; with --words every text is listed with who
+// it is for and where it shows, and a word a child would need fails.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
 
@@ -77,6 +79,60 @@ TEST(CheckText, NamesTextShownUnder14PxAndPassesTheRest) {
         } else {
             EXPECT_EQ(WEXITSTATUS(rc), 0) << report;
         }
+    }
+}
+
+TEST(CheckText, ListsEveryWordWithItsReaderAndPlaceAndFailsOnOneAChildWouldNeed) {
+    struct WordsCase {
+        const char* what;
+        const char* labels;    // the index's "labels"
+        const char* children;  // "a.csb"'s root children
+        int status;
+        std::vector<std::string> lines;  // expected in the listing (stdout and stderr)
+    };
+    const WordsCase cases[] = {
+        {"every text has a reader",
+         R"({"ask.png": {"text": "Leave?", "role": "grown-up"},
+             "price/price1.png": {"text": "Pay", "role": "with-picture"},
+             "page.png": {"text": "Policy", "role": "grown-up"}})",
+         R"({"name": "q", "type": "sprite", "picture": "ask.png", "position": [0, 0]},
+            {"name": "screen", "type": "sprite", "picture": "price/price2.png", "position": [0, 0]})",
+         0,
+         {"'Leave?' [grown-up] picture ask.png: a.csb: q",
+          // shown through its numbered sibling, which the game sets on the same node
+          "'Pay' [with-picture] picture price/price1.png: a.csb: screen",
+          "'Policy' [grown-up] picture page.png: set by the game", "3 texts"}},
+        {"a sign for the child",
+         R"({"ask.png": {"text": "Leave?", "role": "grown-up"}, "sign.png": {"text": "Shop"}})",
+         R"({"name": "s", "type": "sprite", "picture": "sign.png", "position": [0, 0]})",
+         1,
+         {"'Shop' [NO ROLE", "picture sign.png: a.csb: s", "1 of 2 texts have no role"}},
+        {"a label node",
+         R"({})",
+         R"({"name": "t", "type": "label", "text": "Next", "fontSize": 30, "position": [0, 0]})",
+         1,
+         {"'Next' [NO ROLE", "label node: a.csb: t"}},
+    };
+    for (const WordsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeFile(dir.file("assets/.manifest-index.json"),
+                  std::string(R"({"files": {"a.csb": "scene"}, "text": {}, "labels": )") +
+                      c.labels + "}");
+        writeFile(dir.file("assets/a.csb"),
+                  std::string(
+                      R"({"format": 1, "root": {"name": "a", "size": [960, 640], "children": [)") +
+                      c.children + "]}}");
+        const std::string cmd = "'" + std::string(PYTHON3_EXE) + "' -B '" +
+                                std::string(TEST_SOURCE_DIR) + "/tools/scenes/check_text.py' '" +
+                                dir.file("assets") + "' --words >'" + dir.file("out.txt") +
+                                "' 2>&1";
+        const int rc = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(rc));
+        const std::string report = readFile(dir.file("out.txt"));
+        EXPECT_EQ(WEXITSTATUS(rc), c.status) << report;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(report.find(line), std::string::npos) << report;
     }
 }
 

@@ -25,6 +25,14 @@ float sdCapsule(V2 p, V2 a, V2 b, float r) {
     return length(pa - ba * h) - r;
 }
 
+float sdArc(V2 p, float r, float hw, float a0, float a1) {
+    float a = std::atan2(p.y, p.x);
+    while (a < a0) a += 2 * kPi;
+    if (a <= a1) return std::fabs(length(p) - r) - hw;
+    const V2 e0{r * std::cos(a0), r * std::sin(a0)}, e1{r * std::cos(a1), r * std::sin(a1)};
+    return std::min(length(p - e0), length(p - e1)) - hw;
+}
+
 float sdPolygon(const std::vector<V2>& v, V2 p) {
     float d = dot(p - v[0], p - v[0]);
     float sign = 1;

@@ -22,6 +22,9 @@ float sdRoundBox(V2 p, V2 half, float r);
 float sdEllipse(V2 p, V2 radii);
 float sdCapsule(V2 p, V2 a, V2 b, float r);
 float sdPolygon(const std::vector<V2>& v, V2 p);
+// A band of half width `hw` along the circle of radius r around the origin, from angle a0 to
+// a1 (radians, measured as atan2(y, x) with y down: clockwise on the picture), with round ends.
+float sdArc(V2 p, float r, float hw, float a0, float a1);
 // Heart with its tip at the origin, lobes up (y up), about 1.21 wide and 1.10 tall.
 float sdHeartUnit(V2 p);
 

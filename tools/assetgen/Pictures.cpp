@@ -10,8 +10,9 @@
 namespace assetgen {
 
 const std::set<std::string> kPictureStyleKeys = {
-    "size",   "shape",  "fill",   "outline",   "outlineWidth", "gradient",   "label", "fontSize",
-    "shadow", "radius", "points", "direction", "textColor",    "labelPlate", "motif", "comment"};
+    "size",    "shape",  "fill",   "outline",   "outlineWidth", "gradient",   "label", "fontSize",
+    "shadow",  "radius", "points", "direction", "textColor",    "labelPlate", "motif", "accent",
+    "variant", "count",  "glyphs", "canvas",    "textRole",     "comment"};
 
 namespace {
 
@@ -30,6 +31,42 @@ const std::set<std::string> kPictureKeys = [] {
     keys.insert({"path", "pattern", "from", "to", "frames", "first", "labels", "motifs"});
     return keys;
 }();
+
+// A glyph is a shape and its style, without what belongs to the whole picture.
+const std::set<std::string> kGlyphKeys = {
+    "size",      "shape", "fill",   "outline", "outlineWidth", "gradient", "radius", "points",
+    "direction", "motif", "accent", "variant", "count",        "at",       "comment"};
+
+const std::set<std::string> kTextRoles = {"grown-up", "title", "with-picture"};
+
+// The shape's looks, comma-separated in its definition; the first is its default.
+std::vector<std::string> variantsOf(const ShapeDef& shape) {
+    std::vector<std::string> out;
+    if (!shape.variants) return out;
+    std::string all = shape.variants;
+    for (size_t start = 0; start <= all.size();) {
+        const size_t end = std::min(all.find(',', start), all.size());
+        out.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+PictureSpec parseStyle(const json& e);
+
+PictureSpec parseGlyph(const json& g) {
+    if (!g.is_object()) fail("\"glyphs\" must hold objects, each with a \"shape\" and a \"size\"");
+    checkKeys(g, kGlyphKeys, "glyph");
+    PictureSpec s = parseStyle(g);
+    s.shadow = false;
+    if (!g.contains("fill")) s.fill = {1, 1, 1, 1};
+    if (auto it = g.find("at"); it != g.end()) {
+        if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+            fail("a glyph's \"at\" must be [x, y], its centre in pixels from the top left");
+        s.glyphAt = V2{(*it)[0].get<float>(), (*it)[1].get<float>()};
+    }
+    return s;
+}
 
 // Reads the style of one (defaults-merged) entry; "path", "fill" and the label are finalised by
 // the caller's expansion.
@@ -65,6 +102,33 @@ PictureSpec parseStyle(const json& e) {
     s.motif = getString(e, "motif", "");
     if (!s.motif.empty() && !isMotif(s.motif))
         fail("unknown motif \"" + s.motif + "\" (" + motifNames() + ")");
+    s.accent = getColour(e, "accent");
+    s.count = getInt(e, "count", 1, 1, 24);
+    s.variant = getString(e, "variant", "");
+    if (!s.variant.empty()) {
+        const std::vector<std::string> looks = variantsOf(*s.shape);
+        if (std::find(looks.begin(), looks.end(), s.variant) == looks.end())
+            fail("shape \"" + shapeName + "\" has no variant \"" + s.variant + "\"" +
+                 (looks.empty() ? std::string(" (it has none)")
+                                : " (" + std::string(s.shape->variants) + ")"));
+    }
+    if (auto it = e.find("glyphs"); it != e.end()) {
+        if (!it->is_array()) fail("\"glyphs\" must be a list of glyphs");
+        for (const json& g : *it) s.glyphs.push_back(parseGlyph(g));
+    }
+    if (auto it = e.find("canvas"); it != e.end()) {
+        if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number_integer() ||
+            !(*it)[1].is_number_integer() || (*it)[0].get<long long>() < s.w ||
+            (*it)[1].get<long long>() < s.h || (*it)[0].get<long long>() > kMaxSide ||
+            (*it)[1].get<long long>() > kMaxSide)
+            fail("\"canvas\" must be [width, height], integers from the picture's size to " +
+                 std::to_string(kMaxSide));
+        s.canvasW = (*it)[0].get<int>();
+        s.canvasH = (*it)[1].get<int>();
+    }
+    s.textRole = getString(e, "textRole", "");
+    if (!s.textRole.empty() && !kTextRoles.count(s.textRole))
+        fail("\"textRole\" must be grown-up, title or with-picture");
     const std::string direction = getString(e, "direction", "");
     if (direction.empty()) {
         s.direction = s.shape->defaultDirection;
@@ -97,6 +161,14 @@ void finalise(PictureSpec& s) {
                 {"direction", static_cast<int>(s.direction)}};
     if (!s.motif.empty()) key["motif"] = s.motif;
     if (s.canvasW) key["canvas"] = {s.canvasW, s.canvasH};
+    if (s.accent) key["accent"] = toHex(*s.accent);
+    if (!s.variant.empty()) key["variant"] = s.variant;
+    if (s.count != 1) key["count"] = s.count;
+    if (s.glyphAt) key["at"] = {s.glyphAt->x, s.glyphAt->y};
+    for (PictureSpec& g : s.glyphs) {
+        finalise(g);
+        key["glyphs"].push_back(g.hash);
+    }
     s.hash = hexHash(key.dump());
 }
 
@@ -134,6 +206,18 @@ void expandIconEntry(const json& e, std::vector<PictureSpec>& out, const std::st
 // A soft pastel chosen from the name, so unstyled entries still differ from each other.
 Rgba pastelFor(const std::string& name) {
     return fromHsl(static_cast<float>(fnv1a(name) % 360), 0.55f, 0.72f, 1);
+}
+
+// Scales what an entry gives in pixels (its glyphs' sizes and places included) by k.
+void scalePixelSizes(PictureSpec& s, float k) {
+    if (s.radius >= 0) s.radius *= k;
+    if (s.outlineWidth >= 0) s.outlineWidth *= k;
+    for (PictureSpec& g : s.glyphs) {
+        g.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(g.w) * k)));
+        g.h = std::max(1, static_cast<int>(std::lround(static_cast<float>(g.h) * k)));
+        if (g.glyphAt) g.glyphAt = *g.glyphAt * k;
+        scalePixelSizes(g, k);
+    }
 }
 
 }  // namespace
@@ -248,8 +332,7 @@ void resolveIcons(std::vector<PictureSpec>& pictures, std::vector<std::string>& 
         s.canvasW = s.canvasH = side;
         // Sizes the entry gave in pixels shrink or grow with the picture; the shape's own
         // defaults already follow its size.
-        if (s.radius >= 0) s.radius *= k;
-        if (s.outlineWidth >= 0) s.outlineWidth *= k;
+        scalePixelSizes(s, k);
         // Words are unreadable at icon sizes, and an icon needs none.
         s.label.clear();
         s.labelPlate.reset();

@@ -35,8 +35,21 @@ struct PictureSpec {
     float outlineWidth = -1;
     int points = 5;
     Direction direction = Direction::Up;
-    std::string motif;  // a pattern over the body (Motifs.h); empty: none
-    // Larger than the picture: it sits centred on a transparent canvas of this size (icons).
+    std::string motif;           // a pattern over the body (Motifs.h); empty: none
+    std::optional<Rgba> accent;  // a second colour some shapes use for a detail (hair, shoes)
+    std::string variant;         // which of its looks a shape draws; empty: its first
+    int count = 1;               // how many of a thing a shape draws (dots, coins)
+    // Small pictures painted on the face, each with its own shape and style: a house on the home
+    // button, a product on a price screen. `glyphAt` is a glyph's centre in the picture that
+    // carries it (pixels from the top left), unset: the face's centre (where a label goes).
+    std::vector<PictureSpec> glyphs;
+    std::optional<V2> glyphAt;
+    // Who the label is for, when a child need not read it: "grown-up", "title" (the game's
+    // name) or "with-picture" (a word a picture beside it also says). Empty: a child must read
+    // it, which the text check reports.
+    std::string textRole;
+    // Larger than the picture: it sits centred on a transparent canvas of this size (icons, and
+    // the "canvas" key: a clear margin that grows a touch target's box while the drawing stays).
     int canvasW = 0, canvasH = 0;
     // An icon entry's picture until resolveIcons() fills the rest in from it.
     std::string iconOf;

@@ -77,7 +77,24 @@ Drawing layout(const PictureSpec& s) {
     d.textRoom = {half.x * 1.64f, half.y * 1.2f};
     shape.layout(frame, d);
     addMotif(s, d);
+    for (const PictureSpec& g : s.glyphs) {
+        const V2 centre = g.glyphAt ? *g.glyphAt : d.textCentre;
+        const V2 corner = centre - V2{g.w / 2.0f, g.h / 2.0f};
+        for (Layer& layer : layout(g).layers) {
+            layer.sdf = [corner, sdf = std::move(layer.sdf)](V2 p) { return sdf(p - corner); };
+            layer.castsShadow = false;
+            d.layers.push_back(std::move(layer));
+        }
+    }
     return d;
+}
+
+std::string variantOf(const PictureSpec& s) {
+    if (!s.variant.empty()) return s.variant;
+    const char* all = s.shape->variants;
+    if (!all) return "";
+    const std::string names = all;
+    return names.substr(0, names.find(','));
 }
 
 }  // namespace assetgen

@@ -78,8 +78,21 @@ struct ShapeFrame {
     Sdf pointing(F f) const {
         return [c = c, dir = dir, f](V2 p) { return f(toLocal(p - c, dir)); };
     }
+    // The same, designed in units of the shorter half side around the box centre (the box is
+    // then -1..1 across its shorter side), scaled back to pixels.
+    template <class F>
+    Sdf unit(F f) const {
+        return [c = c, u = hmin, f](V2 p) { return f((p - c) * (1 / u)) * u; };
+    }
     // The main body layer: the fill's gradient and the entry's outline.
     void body(Drawing& d, Sdf sdf) const { d.add(std::move(sdf), top, bottom, outline, ow); }
+    // A layer in one colour (shaded a little), with the entry's outline.
+    void part(Drawing& d, Sdf sdf, const Rgba& colour, bool outlined = true) const {
+        d.add(std::move(sdf), lighten(colour, 0.1f), darken(colour, 0.06f),
+              outlined ? outline : std::optional<Rgba>{}, outlined ? ow : 0);
+    }
+    // The entry's accent colour, or `fallback`.
+    Rgba accentOr(const Rgba& fallback) const { return spec.accent ? *spec.accent : fallback; }
 };
 
 struct ShapeDef {
@@ -89,6 +102,8 @@ struct ShapeDef {
     // A full-bleed backdrop (rect): no outline, shadow, shading or margin unless asked for.
     bool backdrop = false;
     Direction defaultDirection = Direction::Up;
+    // The looks the "variant" key may name, comma-separated, the default first; null: none.
+    const char* variants = nullptr;
 };
 
 // Registers a shape from a static object in its screen's source; the object keeps the
@@ -104,7 +119,10 @@ const ShapeDef* findShape(const std::string& name);
 // Every shape name, in alphabetical order, for messages.
 std::string shapeNames();
 
-// Lays out the picture's layers, text place and shadow.
+// Lays out the picture's layers, text place and shadow, its glyphs' layers last.
 Drawing layout(const PictureSpec& s);
+
+// The spec's variant, or the shape's default one ("" for shapes without variants).
+std::string variantOf(const PictureSpec& s);
 
 }  // namespace assetgen

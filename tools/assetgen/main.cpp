@@ -297,12 +297,22 @@ int run(const Options& opt) {
     json index = {{"format", 1},
                   {"files", json::object()},
                   {"hashes", json::object()},
-                  {"text", json::object()}};
+                  {"text", json::object()},
+                  {"labels", json::object()}};
     for (const auto& [path, o] : outputs) {
         if (failed.count(path)) continue;
         index["files"][path] = o.kind;
         if (!o.hash.empty()) index["hashes"][path] = o.hash;
         if (o.textSize) index["text"][path] = o.textSize;
+        // What each label says and who it is for, for the check that finds words on screen.
+        if (o.picture >= 0) {
+            const PictureSpec& p = pictures[static_cast<size_t>(o.picture)];
+            if (!p.label.empty()) {
+                json entry = {{"text", p.label}};
+                if (!p.textRole.empty()) entry["role"] = p.textRole;
+                index["labels"][path] = entry;
+            }
+        }
     }
     const std::string indexText = index.dump(1) + "\n";
     if (readAll(opt.out / kIndexName) != indexText) {

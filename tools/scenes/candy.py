@@ -4,8 +4,9 @@ One timeline tells the whole cooking story, step after step; see assets/levels/c
 for the story with its frames. The points below (homes, hint-hand points, the decoration slots)
 are those of the level's tables in game/levels/candy/CandyTables.h.
 """
-from scenekit import (BACK_OUT, SINE_IN, SINE_IN_OUT, SINE_OUT, Figure, anim, every, instance, key, keys,
-                      manifest, node, offset, picture, scene, sprite, timeline, track)
+from scenekit import (BACK_OUT, SINE_IN, SINE_IN_OUT, SINE_OUT, Figure, anim, deeper, every, glyph,
+                      icon_button, instance, key, keys, manifest, node, offset, picture, scene, sprite,
+                      timeline, track)
 
 E = SINE_IN_OUT
 
@@ -68,12 +69,12 @@ OVEN_SIZE = (330, 250)
 DOOR_SIZE = (220, 170)
 DOOR = (OVEN[0] - 133, 245)  # the door's hinge (its anchor is its left edge)
 IN_OVEN = (327, 215)
-PLATE_SIZE = (170, 60)
+PLATE_SIZE, PLATE_BOX = (170, 60), (170, 86)  # the drawing, and its box (9 mm on a phone)
 CANDY_SIZE = (120, 80)
-CANDY_ON_PLATE = (85, 80)  # in the plate's own space
+CANDY_ON_PLATE = (85, 80 + (PLATE_BOX[1] - PLATE_SIZE[1]) / 2)  # in the plate's own space
 ON_SHOW = (535, 97)  # the plate once the candy is baked, shown at ON_SHOW_SCALE
 ON_SHOW_SCALE = 1.6
-assert abs(ON_SHOW[1] + (CANDY_ON_PLATE[1] - PLATE_SIZE[1] / 2) * ON_SHOW_SCALE - SETTLE[1]) < 1
+assert abs(ON_SHOW[1] + (CANDY_ON_PLATE[1] - PLATE_BOX[1] / 2) * ON_SHOW_SCALE - SETTLE[1]) < 1
 GRID = (50, 330)
 GRID_AWAY = (-100, 330)
 BUTTON_GRID = (480, 580)
@@ -371,7 +372,6 @@ def level3():
         sprite("up", "level3/pageUp.png", (37, 428), 4),
         sprite("down", "level3/pageDown.png", (37, 12), 4),
     ]
-    labels = ["Colour", "Swirl", "Sprinkles", "Topping"]
     buttons = [sprite("btn%d" % (i + 1), "level3/btn%d.png" % (i + 1), (-210 + 140 * i, 0), 1)
                for i in range(4)]
 
@@ -446,10 +446,16 @@ def level3():
 # ---------------------------------------------------------------- the characters
 # A girl in an apron and the chef in his hat, behind the counter.
 CHARS = {
-    1: Figure("level3/char1_", legs=(54, 80), body=(72, 92), head=(72, 72), arm=(16, 62)),
-    2: Figure("level3/char2_", legs=(64, 100), body=(90, 124), head=(76, 76), arm=(18, 78)),
+    1: Figure("level3/char1_", legs=(54, 80), body=(72, 92), head=(104, 104), arm=(16, 62)),
+    2: Figure("level3/char2_", legs=(64, 100), body=(90, 124), head=(110, 110), arm=(18, 78)),
 }
-LOOKS = {1: ("#ffd6a5", "#ff8fab", "#6a4c93", "Zoe"), 2: ("#e0ac69", "#ffffff", "#3d405b", "Chef")}
+# Zoe with her hair in a bun, in a pink apron; the chef with a moustache, in his white jacket
+LOOKS = {
+    1: {"skin": "#ffd6a5", "hair": "#d9822b", "style": "bun", "clothes": "apron", "shirt": "#ff8fab",
+        "detail": "#ffffff", "trousers": "#6a4c93", "shoes": "#3d405b"},
+    2: {"skin": "#e0ac69", "hair": "#2b2b2b", "style": "moustache", "clothes": "coat", "shirt": "#ffffff",
+        "detail": "#e63946", "trousers": "#3d405b", "shoes": "#2b2d42"},
+}
 
 
 def character(n):
@@ -458,8 +464,8 @@ def character(n):
     right = f.straight_arm("right", -12, 2)
     tree = f.tree(left, right)
     head_bone = tree[1]["children"][1]
-    hat = "level3/char%d_hat.png" % n
-    head_bone["children"].append(sprite("hat", hat, (0, f.head[1] + (14 if n == 2 else 2)), 1))
+    if n == 2:  # the chef's hat sits on his hair
+        head_bone["children"].append(sprite("hat", "level3/char2_hat.png", (0, f.head_top() + 16), 1))
     tracks = [
         # ani1: waves with both hands, happy; ani2: claps
         track("centreBone/headBone", "rotation",
@@ -477,17 +483,29 @@ def character(n):
 
 # ---------------------------------------------------------------- pictures and sounds
 CATEGORIES = [
-    # the category button's label and colour, the shape of its candies, their colours
-    ("Colour", "#ff8fab", "candy", ["#ff5d8f", "#7bdff2", "#ffd60a", "#b892ff"]),
-    ("Swirl", "#7bdff2", "candySwirl", ["#ff7096", "#52b788", "#ff9f1c", "#4361ee"]),
-    ("Sprinkles", "#ffd60a", "candySprinkles", ["#ffc8dd", "#cdb4db", "#bde0fe", "#fff1e6"]),
-    ("Topping", "#b8f2e6", "candyTopping", ["#ff8fab", "#90e0ef", "#caffbf", "#ffd6a5"]),
+    # the category (its button shows its first candy), the button's colour, the shape of its
+    # candies and their colours
+    ("colour", "#ff8fab", "candy", ["#ff5d8f", "#7bdff2", "#ffd60a", "#b892ff"]),
+    ("swirl", "#7bdff2", "candySwirl", ["#ff7096", "#52b788", "#ff9f1c", "#4361ee"]),
+    ("sprinkles", "#ffd60a", "candySprinkles", ["#ffc8dd", "#cdb4db", "#bde0fe", "#fff1e6"]),
+    ("topping", "#b8f2e6", "candyTopping", ["#ff8fab", "#90e0ef", "#caffbf", "#ffd6a5"]),
 ]
 TOPPING_POINTS = [5, 4, 6, 8]
-JARS = [("Pink", "#ff5d8f"), ("Lemon", "#ffd60a"), ("Mint", "#52d1a8")]
+# the three colours, each jar wearing the fruit or leaf of its flavour
+JARS = [("pink", "#ff5d8f", glyph("strawberry", (34, 34), "#ff3b5c")),
+        ("lemon", "#ffd60a", glyph("citrus", (34, 34), "#ffe14d")),
+        ("mint", "#52d1a8", glyph("leaf", (32, 32), "#2d9c6f"))]
+# Touch targets and the clear boxes that grow them to 92 design units tall where the kitchen
+# leaves room (9 mm on a 6.1-inch phone); see assets/levels/candy/README.md.
+KNIFE_SIZE, KNIFE_BOX = (150, 40), (150, 92)
+SWITCH_BOX = (78, 92)  # narrower than 80: a touch 40 beside a switch stays beside it
+THUMB_SIZE, THUMB_BOX = (60, 42), (74, 90)
+CATEGORY_SIZE, CATEGORY_BOX = (124, 76), (128, 92)
+DONE_SIZE, DONE_BOX = (130, 70), (130, 92)
 
 
 def pictures():
+    candy_ink = "#6d597a"
     pics = [
         picture("level3/wall.png", (60, 35), "rect", "#fff3e2", gradient="#ffe1c4"),
         picture("level3/backsplash.png", (24, 80), "rect", "#d7f0ef", gradient="#bfe3e1"),
@@ -500,10 +518,12 @@ def pictures():
         picture("level3/deco_1.png", (40, 52), "jar", "#ffb3c7"),
         picture("level3/deco_2.png", (40, 60), "jar", "#b5e48c"),
         picture("level3/deco_3.png", (40, 48), "jar", "#ffd166"),
-        picture("level3/clock.png", (86, 86), "circle", "#ffffff", outline="#ff8fab", label="9:00", fontSize=20),
+        picture("level3/clock.png", (86, 86), "clock", "#ffffff", outline="#ff8fab"),
+        # the cooker: two knobs on its front panel
         picture("level3/stove.png", STOVE_SIZE, "stove", "#f1f3f5", gradient="#ced4da", outline="#868e96",
-                label="STOVE", fontSize=22),
-        picture("level3/stoveBtn.png", (46, 46), "button", "#e63946", radius=23),
+                glyphs=[glyph("circle", (30, 30), "#868e96", at=(x, 86), outline="#495057") for x in (120, 180)]),
+        picture("level3/stoveBtn.png", (52, 52), "button", "#e63946", radius=26, canvas=SWITCH_BOX,
+                glyphs=[glyph("flame", (22, 30), "#ffd166", outline="#ff7b00")]),
         picture("level3/flame.png", (28, 40), "flame", "#ff9f1c", gradient="#ff4d00"),
         picture("level3/kettle.png", (200, 120), "pot", "#adb5bd", gradient="#6c757d", outline="#495057"),
         picture("level3/mix_empty.png", (150, 26), "ellipse", "#495057", shadow=False),
@@ -511,10 +531,12 @@ def pictures():
         picture("level3/mix_choco.png", (150, 26), "ellipse", "#c89f7a", outline="#8d6346", shadow=False),
         picture("level3/mix_flour.png", (150, 26), "ellipse", "#f3d9b1", outline="#c9a77c", shadow=False),
         picture("level3/mix_candy.png", (150, 26), "ellipse", "#ff8fab", outline="#d45d7a", shadow=False),
-        picture("level3/milk.png", (80, 110), "carton", "#f1f8ff", outline="#3a7bd5", label="Milk", fontSize=20,
-                labelPlate="#ffffff"),
-        picture("level3/sugar.png", (76, 96), "jar", "#ffffff", outline="#8ecae6", label="Sugar", fontSize=16,
-                labelPlate="#e0f2ff"),
+        picture("level3/milk.png", (80, 110), "carton", "#f4f9ff", outline="#3a7bd5",
+                glyphs=[glyph("drop", (32, 42), "#3a7bd5", at=(40, 78), outline=False)]),
+        # a glass jar of white sugar cubes
+        picture("level3/sugar.png", (76, 96), "jar", "#ffffff", outline="#8ecae6", glyphs=[
+            glyph("roundrect", (18, 18), "#ffffff", at=(x, y), outline="#9fb3c8", radius=3)
+            for x, y in ((28, 70), (48, 70), (38, 52))]),
         picture("level3/stream_milk.png", (14, 64), "roundrect", "#ffffff", outline="#dee2e6", shadow=False),
         picture("level3/stream_sugar.png", (12, 64), "roundrect", "#fdfdfd", outline="#ced4da", shadow=False),
         picture("level3/puff.png", (150, 90), "ellipse", "#ffffff", outline=False, shadow=False),
@@ -523,51 +545,59 @@ def pictures():
                 radius=16),
         picture("level3/chocolate.png", (150, 50), "chocolate", "#7b4a2a", gradient="#5c3317", outline="#3b1f0e"),
         picture("level3/chocBit.png", (22, 20), "roundrect", "#7b4a2a", outline="#3b1f0e", radius=5),
-        picture("level3/knife.png", (150, 40), "knife", "#8b5e34", outline="#5c3d1e"),
-        picture("level3/bowl.png", (130, 96), "bowl", "#a0c4ff", gradient="#7aa6f0", outline="#4a6fb3",
-                label="Flour", fontSize=18),
+        picture("level3/knife.png", KNIFE_SIZE, "knife", "#8b5e34", outline="#5c3d1e", canvas=KNIFE_BOX),
+        # the flour: a blue bowl heaped with white
+        picture("level3/bowl.png", (130, 96), "bowl", "#a0c4ff", gradient="#7aa6f0", outline="#4a6fb3"),
         picture("level3/spoon.png", (50, 170), "spoon", "#deb887", gradient="#c8945e", outline="#8b5e34"),
+        # the candy machine, a candy either side of its switch
         picture("level3/machine.png", MACHINE_SIZE, "machine", "#ffafcc", gradient="#ff8fab", outline="#c9184a",
-                label="CANDY", fontSize=24),
-        picture("level3/machineBtn.png", (44, 44), "button", "#2ec4b6", radius=22),
+                glyphs=[glyph("candy", (52, 34), "#ffffff", at=(x, 208), outline="#c9184a") for x in (48, 172)]),
+        picture("level3/machineBtn.png", (50, 50), "button", "#2ec4b6", radius=25, canvas=SWITCH_BOX,
+                glyphs=[glyph("play", (24, 24), "#ffffff", outline="#1b7a70")]),
         picture("level3/gear.png", (40, 40), "star", "#ffd166", points=8, outline="#c9a227"),
         picture("level3/lamp.png", (22, 22), "circle", "#fff3b0", outline="#ffb703", shadow=False),
         picture("level3/oven.png", OVEN_SIZE, "oven", "#f8f9fa", gradient="#dee2e6", outline="#868e96"),
         picture("level3/ovenDoor.png", DOOR_SIZE, "panel", "#3d2f28", outline="#adb5bd"),
         picture("level3/ovenDoorHot.png", DOOR_SIZE, "panel", "#ff7b00", gradient="#d00000", outline="#adb5bd"),
-        picture("level3/ovenBtn.png", (40, 40), "button", "#ff9f1c", radius=20),
-        picture("level3/plate.png", PLATE_SIZE, "ellipse", "#ffffff", outline="#a5a5a5"),
+        picture("level3/ovenBtn.png", (46, 46), "button", "#ff9f1c", radius=23, canvas=SWITCH_BOX,
+                glyphs=[glyph("flame", (20, 28), "#ffffff", outline="#b35c00")]),
+        picture("level3/plate.png", PLATE_SIZE, "ellipse", "#ffffff", outline="#a5a5a5", canvas=PLATE_BOX),
         picture("level3/candy.png", CANDY_SIZE, "candy", "#ffb3c7", outline="#d45d7a"),
         picture("level3/grid.png", (74, 440), "panel", "#fff8e7", outline="#ff8fab"),
         picture("level3/pageUp.png", (40, 26), "arrow", "#ff8fab", direction="up"),
         picture("level3/pageDown.png", (40, 26), "arrow", "#ff8fab", direction="down"),
         picture("level3/handP.png", (64, 80), "hand", "#ffe0c2", direction="left"),
         picture("level3/handP4.png", (64, 80), "hand", "#ffe0c2", direction="down"),
-        picture("level3/done.png", (130, 64), "button", "#80ed99", label="Done", fontSize=26),
+        icon_button("level3/done.png", DONE_SIZE, "#5cc94a", "tick", glyph_size=0.78, radius=30, canvas=DONE_BOX),
         picture("level3/bar.png", (200, 20), "roundrect", "#ffd6a5"),
-        picture("level3/moreGames.png", (80, 80), "button", "#9b5de5", label="More"),
+        icon_button("level3/moreGames.png", (80, 80), "#9b5de5", "apps"),
     ]
-    for j, (name, colour) in enumerate(JARS):
-        pics.append(picture("level3/jar%d.png" % (j + 1), (70, 92), "jar", colour, label=name, fontSize=16,
-                            labelPlate="#ffffff"))
+    for j, (name, colour, fruit) in enumerate(JARS):
+        pics.append(picture("level3/jar%d.png" % (j + 1), (70, 92), "jar", colour,
+                            glyphs=[dict(fruit, at=[38, 60])]))
         pics.append(picture("level3/stream_%d.png" % (j + 1), (14, 64), "roundrect", colour, shadow=False))
     for k, colours in enumerate([["#495057"], ["#ff5d8f"], ["#ff5d8f", "#ffd60a"], ["#ff5d8f", "#ffd60a", "#52d1a8"]]):
         pics.append(picture("level3/machineWin_%d.png" % k, (90, 90), "circle", colours[-1],
                             outline=colours[0], outlineWidth=4 * len(colours), shadow=False))
     pics.append(picture("level3/machineWin_4.png", (90, 90), "candySwirl", "#ff8fab", outline="#d45d7a",
                         shadow=False))
-    for c, (text, colour, shape, fills) in enumerate(CATEGORIES):
-        pics.append(picture("level3/btn%d.png" % (c + 1), (124, 64), "button", colour, label=text, fontSize=18))
+    for c, (category, colour, shape, fills) in enumerate(CATEGORIES):
+        # the button shows what the category puts on the candy: its first candy
+        sample = glyph(shape, (84, 56), fills[0], outline=candy_ink)
+        if shape == "candyTopping":
+            sample.update(points=TOPPING_POINTS[0], outline="#ffb703")
+        pics.append(picture("level3/btn%d.png" % (c + 1), CATEGORY_SIZE, "button", colour, radius=26,
+                            canvas=CATEGORY_BOX, glyphs=[sample]))
         for n, fill in enumerate(fills, 1):
-            style = {"outline": "#6d597a"}
+            style = {"outline": candy_ink}
             if shape == "candyTopping":
                 style["points"] = TOPPING_POINTS[n - 1]
                 style["outline"] = "#ffb703"
             pics.append(picture("level3/item_%d/%d.png" % (c, n), CANDY_SIZE, shape, fill, **style))
-            pics.append(picture("level3/item_%d/small/%d.png" % (c, n), (60, 42), shape, fill, **style))
+            pics.append(picture("level3/item_%d/small/%d.png" % (c, n), THUMB_SIZE, shape, fill, canvas=THUMB_BOX,
+                                **style))
     for n, f in CHARS.items():
-        pics += f.pictures(*LOOKS[n])
-    pics.append(picture("level3/char1_hat.png", (64, 18), "roundrect", "#ff70a6", radius=8, shadow=False))
+        pics += f.pictures(LOOKS[n])
     pics.append(picture("level3/char2_hat.png", (70, 58), "roundrect", "#ffffff", outline="#ced4da", radius=24,
                         shadow=False))
     return manifest(pictures=pics, defaults={})

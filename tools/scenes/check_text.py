@@ -1,7 +1,16 @@
 #!/usr/bin/env python3
-"""Checks that no text in a built asset folder shows smaller than 14 px on the 960 x 640 screen.
+"""Checks the text in a built asset folder: none shows smaller than 14 px on the 960 x 640
+screen, and (with --words) none is a word a child must read.
 
     python3 tools/scenes/check_text.py ASSET_DIR [--min PX]
+    python3 tools/scenes/check_text.py ASSET_DIR --words
+
+--words lists every text a screen can show, one line each: what it says, who it is for (the
+manifest's "textRole": grown-up, title, with-picture), the picture or label node that shows it
+and the scene files and nodes that show that (or "set by the game" for a picture no scene file
+names). It fails when a text has no role: this game is played without reading, so a label node
+(which cannot carry a role) or a labelled picture without one is a word a child would need.
+Text the game's code draws (the parental gate's sum) is not in the asset folder and not listed.
 
 Labelled pictures: the generator's index (.manifest-index.json) records the font size each
 label was drawn at. Every scene file is walked from the files that no other file instances,
@@ -78,11 +87,16 @@ class Walker:
     def __init__(self, asset_dir, text_sizes, minimum):
         self.dir, self.text, self.minimum = asset_dir, text_sizes, minimum
         self.shown = {}  # picture -> (smallest scale, where)
+        self.places = {}  # picture -> every place that shows it
+        self.label_nodes = []  # (text, where)
         self.problems = []
 
     def see(self, picture, scale, where):
         if picture not in self.shown or scale < self.shown[picture][0]:
             self.shown[picture] = (scale, where)
+        self.places.setdefault(picture, [])
+        if where not in self.places[picture]:
+            self.places[picture].append(where)
 
     def walk_file(self, rel, inherited, scale, where, stack=()):
         """Walks scene file `rel` placed under a node whose scale is `scale`; `inherited` holds
@@ -111,6 +125,7 @@ class Walker:
             for p in [n["picture"]] + pictures.get(path, []):
                 self.see(p, scale, here)
         elif kind == "label":
+            self.label_nodes.append((n.get("text", ""), here))
             size = n["fontSize"] * scale
             if size < self.minimum:
                 self.problems.append("%s: label %r shows at %.1f px" % (here, n.get("text", ""), size))
@@ -123,6 +138,18 @@ class Walker:
     def instance_root_scales(self, rel):
         return scale_tracks(load(self.dir, rel))[0].get("", [])
 
+    def words(self, labels):
+        """(text, role, what shows it, where) for every label and label node; a labelled
+        picture stands where a scene file shows it or one of its numbered siblings."""
+        out = []
+        for picture, entry in sorted(labels.items()):
+            places = [w for p, ws in self.places.items() if p == picture or family(p).match(picture) for w in ws]
+            out.append((entry.get("text", ""), entry.get("role"), "picture " + picture,
+                        sorted(set(places)) or ["set by the game"]))
+        for text, where in self.label_nodes:
+            out.append((text, None, "label node", [where]))
+        return out
+
     def finish(self):
         for picture, size in sorted(self.text.items()):
             matches = [(s, w) for p, (s, w) in self.shown.items() if p == picture or family(p).match(picture)]
@@ -133,14 +160,32 @@ class Walker:
         return self.problems
 
 
+def list_words(walker, labels):
+    rows = walker.words(labels)
+    missing = 0
+    for text, role, what, places in rows:
+        if not role:
+            missing += 1
+        print("%r [%s] %s: %s" % (text, role or "NO ROLE: a word a child would need", what, "; ".join(places)))
+    if missing:
+        print("check_text: %d of %d texts have no role (give the picture a \"textRole\", or say it with a "
+              "picture instead)" % (missing, len(rows)), file=sys.stderr)
+        return 1
+    print("check_text: %d texts, each for a grown-up, the title, or beside a picture that says it too" % len(rows))
+    return 0
+
+
 def main(argv):
     args = argv[1:]
     minimum = 14
+    words = "--words" in args
+    if words:
+        args.remove("--words")
     if len(args) == 3 and args[1] == "--min":
         minimum = float(args[2])
         args = args[:1]
     if len(args) != 1:
-        print("usage: check_text.py ASSET_DIR [--min PX]", file=sys.stderr)
+        print("usage: check_text.py ASSET_DIR [--min PX | --words]", file=sys.stderr)
         return 2
     asset_dir = args[0]
     index = load(asset_dir, ".manifest-index.json")
@@ -157,6 +202,8 @@ def main(argv):
     for rel in scenes:
         if rel not in instanced:
             w.walk_file(rel, {}, 1, "")
+    if words:
+        return list_words(w, index.get("labels", {}))
     problems = w.finish()
     for p in problems:
         print(p, file=sys.stderr)

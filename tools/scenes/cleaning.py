@@ -3,8 +3,8 @@
 The story's frames below are the ones the level's tables pause at and play; see
 assets/levels/cleaning/README.md for the timeline told as a story.
 """
-from scenekit import (BACK_IN, BACK_OUT, SINE_IN, SINE_IN_OUT, SINE_OUT, Figure, anim, instance,
-                      key, keys, manifest, node, particle, picture, scene, sprite, timeline, track)
+from scenekit import (BACK_IN, BACK_OUT, SINE_IN, SINE_IN_OUT, SINE_OUT, Figure, anim, glyph, icon_button,
+                      instance, key, keys, manifest, node, particle, picture, scene, sprite, timeline, track)
 
 E = SINE_IN_OUT
 
@@ -54,18 +54,20 @@ CABINET_SIZE = (300, 235)
 COUNTER = (560, 205)          # the counter under the sink, its top at y 255
 SINK = (490, 236)
 PLATE_IN_SINK = (490, 240)
-IN_SINK = [0.95, 0.5]         # a plate lying in the basin
+IN_SINK = [0.95, 0.8]         # a plate lying in the basin, seen a little from above
 FAUCET = (567, 374)           # the tall tap: base on the worktop, the spout over the sink
-KNOB = (624, 474)
+# The tap's handle sits on top of the tap, just above the hint hand's point (628, 504): the
+# hand points up at it from below and leaves it in sight.
+KNOB = (628, 530)
 STREAM = (511, 326)
 CLEANER = (592, 314)
 CLEANER_SPRAYING = (566, 350)
 MIST = (505, 272)
 WINDOW = (600, 535)
 SPIDER = (458, 490)
-FRIDGE = (785, 280)           # x 690..880, y 110..450
+FRIDGE = (785, 280)           # x 690..880, y 110..450; its open side x 696..830
 FRIDGE_DOOR_OPEN = (676, 280)
-FRIDGE_DOOR_SHUT = (740, 280)
+FRIDGE_DOOR_SHUT = (760, 280)
 DOOR_OPEN = [0.7, 2]          # the door is drawn at half size
 DOOR_SHUT = [2, 2]
 FRIDGE_DIRT = (848, 395)
@@ -77,8 +79,8 @@ BASKET = (797, 215)
 BASKET_AWAY = (1100, 215)
 BASKET2 = (287, 215)
 BASKET2_AWAY = (-170, 215)
-FLOOR_HOMES = [(190, 70), (470, 112), (705, 48), (845, 48)]
-FRIDGE_HOMES = [(720, 246), (765, 246), (720, 344), (765, 344)]
+FLOOR_HOMES = [(190, 70), (470, 112), (705, 48), (836, 48)]
+FRIDGE_HOMES = [(730, 246), (796, 246), (730, 344), (796, 344)]
 CABINET_HOMES = [(455, 72), (710, 84), (470, 120), (740, 128), (445, 70), (715, 86)]
 TOWEL_HOME = (664, 116)
 TOWEL_AWAY = (540, -290)
@@ -93,13 +95,32 @@ BAR = (290, 605)
 BUTTONS = [(60, 530 - 100 * i) for i in range(5)]
 TOOL_BACK = {"brushDust": (59, 383), "wiper": (67, 395), "brushSpider": (109, 123), "shower": (84, 89)}
 
-FLOOR_THINGS = [("Ball", "circle", "#ff595e"), ("Teddy", "roundrect", "#c08552"),
-                ("Book", "rect", "#1982c4"), ("Shoe", "ellipse", "#8ac926")]
-FRIDGE_THINGS = [("Milk", "carton", "#eaf4ff"), ("Cheese", "roundrect", "#ffd93d"),
-                 ("Juice", "carton", "#ff9f1c"), ("Eggs", "ellipse", "#fff1cf")]
-CABINET_THINGS = [("Cup", "roundrect", "#ff8fab"), ("Jar", "roundrect", "#f4a259"),
-                  ("Pot", "ellipse", "#6c757d"), ("Mug", "roundrect", "#4ea8de"),
-                  ("Bowl", "ellipse", "#52b788"), ("Tin", "rect", "#ffca3a")]
+# The things to tidy, each told by its shape and colour: (name, shape, fill, style).
+FLOOR_THINGS = [("ball", "ball", "#ff595e", {"accent": "#ffffff"}), ("teddy", "teddy", "#c08552", {}),
+                ("book", "book", "#1982c4", {"accent": "#ffca3a"}), ("shoe", "shoe", "#8ac926", {})]
+FRIDGE_THINGS = [
+    ("milk", "carton", "#f4f9ff", {"outline": "#3a7bd5", "glyphs": [
+        glyph("drop", (18, 24), "#3a7bd5", at=(23, 46), outline=False)]}),
+    ("cheese", "cheese", "#ffd93d", {}),
+    ("juice", "carton", "#ff9f1c", {"glyphs": [glyph("citrus", (22, 22), "#ffb703", at=(23, 46))]}),
+    ("eggs", "eggs", "#fff8ea", {"outline": "#b58a4a", "outlineWidth": 1.5}),
+]
+CABINET_THINGS = [("cup", "cup", "#ff8fab", {"accent": "#ffffff"}), ("jar", "jar", "#f4a259", {}),
+                  ("pot", "pot", "#6c757d", {}), ("mug", "mug", "#4ea8de", {"accent": "#ffffff"}),
+                  ("bowl", "bowl", "#52b788", {}), ("tin", "tin", "#ffca3a", {"accent": "#ff595e"})]
+
+
+# The things' drawings, and the clear boxes around them that a finger hits (set for 9 mm on a
+# phone where the fridge's shelves and the floor leave room; see assets/levels/cleaning/README.md).
+FLOOR_THING, FLOOR_BOX = (84, 70), (84, 92)
+FRIDGE_THING, FRIDGE_BOX = (46, 66), (64, 92)
+CABINET_THING, CABINET_BOX = (72, 60), (72, 92)
+TOWEL, TOWEL_BOX = (96, 66), (96, 92)
+SPONGE, SPONGE_BOX = (72, 48), (72, 92)
+TASK_BUTTON, TASK_BUTTON_BOX = (88, 88), (88, 92)
+# A plate in the sink is shown at IN_SINK, so its box is tall enough for both places.
+PLATE, PLATE_BOX = (64, 64), (80, 116)
+TAP_BOX = (80, 92)
 
 
 def away(p, dx):
@@ -151,13 +172,15 @@ def level2():
     c.append(sprite("worktop", "level2/worktop.png", (560, 256), -3))
     c.append(sprite("sink", "level2/sink.png", SINK, -4))
     c.append(sprite("faucet", "level2/faucet.png", FAUCET, -1, scale=2))
+    # the handle stands on a short stem at the top of the tap
+    c.append(sprite("knobStem", "level2/knobStem.png", (KNOB[0] - 3, KNOB[1] - 22), -1))
     c.append(sprite("knob", "level2/knob.png", KNOB, 0))
     # the fridge: body, the open left side with its shelves, the door swung open
     c.append(sprite("fridge", "level2/fridge.png", FRIDGE, -4, scale=2, children=[
-        sprite("fridgeInside", "level2/fridgeInside.png", (26, 85), 1),
-        sprite("fridgeShelf1", "level2/fridgeShelf.png", (26, 50), 2),
-        sprite("fridgeShelf2", "level2/fridgeShelf.png", (26, 99), 2),
-        sprite("handle", "level2/handle.png", (55, 120), 2)]))
+        sprite("fridgeInside", "level2/fridgeInside.png", (36.5, 85), 1),
+        sprite("fridgeShelf1", "level2/fridgeShelf.png", (36.5, 50), 2),
+        sprite("fridgeShelf2", "level2/fridgeShelf.png", (36.5, 99), 2),
+        sprite("handle", "level2/handle.png", (82, 120), 2)]))
     c.append(sprite("fridgeDoor", "level2/fridgeDoor.png", FRIDGE_DOOR_OPEN, 4, scale=DOOR_OPEN))
     # the dirt
     c.append(sprite("dust", "level2/dust.png", (797, 92), 1))
@@ -169,12 +192,13 @@ def level2():
     # what the tools rub, and the targets, as invisible boxes
     c.append(node("dummyCabnet", CABINET, 0, size=list(CABINET_SIZE), anchor=[0.5, 0.5]))
     c.append(node("dummySink", SINK, 0, size=[150, 60], anchor=[0.5, 0.5]))
-    c.append(node("dummyTab", KNOB, 0, size=[80, 80], anchor=[0.5, 0.5]))
+    c.append(node("dummyTab", KNOB, 0, size=list(TAP_BOX), anchor=[0.5, 0.5]))
     c.append(node("dummyStand", STAND, 0, size=[130, 100], anchor=[0.5, 0.5]))
     # the girl
     c.append(instance("girl1", "level2_char1.csb", GIRL, 2, scale=GIRL_SCALE))
     # the baskets and things
-    c.append(sprite("basket", "level2/basket.png", BASKET_AWAY, 3))
+    # in front of the open fridge and everything on its shelves
+    c.append(sprite("basket", "level2/basket.png", BASKET_AWAY, 4))
     c.append(sprite("basket_0", "level2/basket2.png", BASKET2_AWAY, 3))
     for k, p in enumerate(FLOOR_HOMES):
         c.append(sprite("item%d" % (k + 1), "level2/floor%d.png" % (k + 1), p, 5))
@@ -185,8 +209,9 @@ def level2():
     c.append(sprite("platesBg", "level2/tray.png", TRAY_AWAY, 3))
     for k in range(3):
         c.append(sprite("plate%d" % (k + 1), "level2/plate.png", away(PLATE_HOMES[k], TRAY_AWAY[0] - TRAY[0]), 5,
-                        children=[sprite("dirt", "level2/plateDirt.png", (32, 32), 1),
-                                  sprite("foam", "level2/foam.png", (32, 32), 2, opacity=0)]))
+                        children=[sprite("dirt", "level2/plateDirt.png", (PLATE_BOX[0] / 2, PLATE_BOX[1] / 2), 1),
+                                  sprite("foam", "level2/foam.png", (PLATE_BOX[0] / 2, PLATE_BOX[1] / 2), 2,
+                                         opacity=0)]))
     c.append(sprite("cleaner", "level2/cleaner.png", CLEANER, 4))
     c.append(sprite("mist", "level2/mist.png", MIST, 6, opacity=0))
     c.append(sprite("stream", "level2/stream.png", STREAM, 1, visible=False))
@@ -280,7 +305,8 @@ def level2():
                                                                             [1, 1]]) +
                        [key(p + 2, [1, 1], SINE_IN), key(p + 24, IN_SINK)] +
                        keys([cp - 39, cp - 30, cp - 21, cp - 12, cp - 3],
-                            [IN_SINK, [1.06, 0.58], IN_SINK, [1.03, 0.54], IN_SINK]) +
+                            [IN_SINK, [IN_SINK[0] * 1.12, IN_SINK[1] * 1.16], IN_SINK,
+                             [IN_SINK[0] * 1.08, IN_SINK[1] * 1.08], IN_SINK]) +
                        [key(cp + 1, IN_SINK, SINE_IN), key(cp + 25, ON_STAND)]))
         # the spray bottle bounces, then flies over the sink and sprays for a while
         ca, cm = p + 33, p + 65
@@ -319,10 +345,12 @@ ICON_SCALE = [0.5, 0.55, 0.5, 0.42, 0.55]
 
 
 def buttons():
-    c = [sprite("panel", "level2/btnPanel.png", (-80, 330), 0, scale=2)]
+    # placed as they rest (frame 0 of the timeline puts them away to the left)
+    c = [sprite("panel", "level2/btnPanel.png", (60, 330), 0, scale=2)]
     for n in range(5):
-        c.append(sprite("btn%d" % (n + 1), "level2/taskButton.png", (-70, BUTTONS[n][1]), 1, children=[
-            sprite("item", BUTTON_ICONS[n], (44, 46), 1, scale=ICON_SCALE[n])]))
+        c.append(sprite("btn%d" % (n + 1), "level2/taskButton.png", BUTTONS[n], 1, children=[
+            sprite("item", BUTTON_ICONS[n], (TASK_BUTTON_BOX[0] / 2, TASK_BUTTON_BOX[1] / 2 + 2), 1,
+                   scale=ICON_SCALE[n])]))
     t = [track("panel", "position", [key(0, [-80, 330], SINE_OUT), key(24, [60, 330])])]
     for n in range(5):
         b = "btn%d" % (n + 1)
@@ -336,7 +364,10 @@ def buttons():
 
 
 # ---------------------------------------------------------------- the girl and the curtains
-GIRL_FIGURE = Figure("level2/girl_", legs=(54, 80), body=(74, 92), head=(72, 72), arm=(16, 62))
+GIRL_FIGURE = Figure("level2/girl_", legs=(54, 80), body=(74, 92), head=(104, 104), arm=(16, 62))
+# Lily: a blonde ponytail, a purple top under a yellow apron
+GIRL_LOOK = {"skin": "#ffd6a5", "hair": "#f4c542", "style": "ponytail", "clothes": "apron", "shirt": "#9b5de5",
+             "detail": "#ffe66d", "trousers": "#f15bb5", "shoes": "#6a4c93"}
 
 
 def girl():
@@ -389,16 +420,17 @@ def pictures():
                 radius=18, shadow=False),
         picture("level2/faucet.png", (95, 145), "faucet", "#ced4da", outline="#6c757d"),
         picture("level2/knob.png", (44, 44), "star", "#e63946", points=4),
+        picture("level2/knobStem.png", (14, 40), "roundrect", "#ced4da", outline="#6c757d", radius=6, shadow=False),
         picture("level2/stream.png", (16, 172), "roundrect", "#90e0ef88", gradient="#48cae4aa", outline=False,
                 shadow=False),
         picture("level2/cleaner.png", (64, 110), "spraybottle", "#48bfe3", outline="#1e6091"),
         picture("level2/mist.png", (70, 50), "foam", "#e0fbfccc", outline="#a9d6e5", shadow=False),
         picture("level2/fridge.png", (95, 170), "roundrect", "#f8f9fa", gradient="#dee2e6", outline="#adb5bd",
                 radius=7),
-        picture("level2/fridgeInside.png", (44, 154), "rect", "#d7f1ff", gradient="#a9def9"),
-        picture("level2/fridgeShelf.png", (44, 3), "rect", "#ffffff"),
+        picture("level2/fridgeInside.png", (67, 154), "rect", "#d7f1ff", gradient="#a9def9"),
+        picture("level2/fridgeShelf.png", (67, 3), "rect", "#ffffff"),
         picture("level2/handle.png", (5, 45), "roundrect", "#adb5bd", outline="#6c757d", shadow=False),
-        picture("level2/fridgeDoor.png", (56, 166), "roundrect", "#f8f9fa", gradient="#e9ecef", outline="#adb5bd",
+        picture("level2/fridgeDoor.png", (77, 166), "roundrect", "#f8f9fa", gradient="#e9ecef", outline="#adb5bd",
                 radius=6),
         picture("level2/dust.png", (130, 64), "blots", "#8d8d8dcc"),
         picture("level2/water.png", (140, 56), "puddle", "#8ecae6", outline="#219ebc"),
@@ -410,32 +442,30 @@ def pictures():
         picture("level2/basket2.png", (150, 112), "basket", "#f4a261", outline="#9c5a2a"),
         picture("level2/basketIcon.png", (120, 90), "basket", "#e9c46a", outline="#8d6e30"),
         picture("level2/tray.png", (200, 22), "roundrect", "#b08968", outline="#7f5539", radius=8),
-        picture("level2/plate.png", (64, 64), "plate", "#ffffff", outline="#b0bec5"),
+        picture("level2/plate.png", PLATE, "plate", "#ffffff", outline="#b0bec5", canvas=PLATE_BOX),
         picture("level2/plateDirt.png", (50, 50), "blots", "#8b5e34d8", shadow=False),
         picture("level2/foam.png", (60, 60), "foam", "#ffffff", outline="#9ad1f5", shadow=False),
-        picture("level2/sponge.png", (72, 48), "sponge", "#ffd166", outline="#b08a2e"),
-        picture("level2/towel.png", (96, 66), "towel", "#4cc9f0", outline="#277da1"),
+        picture("level2/sponge.png", SPONGE, "sponge", "#ffd166", outline="#b08a2e", canvas=SPONGE_BOX),
+        picture("level2/towel.png", TOWEL, "towel", "#4cc9f0", outline="#277da1", canvas=TOWEL_BOX),
         picture("level2/brushDust.png", (130, 70), "handbrush", "#b5651d", outline="#6b3a10"),
         picture("level2/wiper.png", (110, 140), "wiper", "#ff7b00", outline="#7a3b00"),
         picture("level2/brushSpider.png", (70, 180), "duster", "#ffafcc", outline="#c9184a"),
         picture("level2/shower.png", (100, 124), "showerhead", "#e9ecef", outline="#6c757d"),
         picture("level2/btnPanel.png", (52, 250), "panel", "#fff3e0", outline="#f4a261"),
-        picture("level2/taskButton.png", (88, 88), "button", "#90e0ef", radius=24),
+        picture("level2/taskButton.png", TASK_BUTTON, "button", "#90e0ef", radius=24, canvas=TASK_BUTTON_BOX),
         picture("level2/bar.png", (330, 32), "roundrect", "#3d405b", outline="#22223b", radius=14),
         picture("level2/barFill.png", (318, 20), "roundrect", "#80ed99", gradient="#38b000", outline=False,
                 shadow=False, radius=9),
-        picture("level2/moreGames.png", (80, 80), "button", "#9b5de5", label="More"),
+        icon_button("level2/moreGames.png", (80, 80), "#9b5de5", "apps"),
     ]
-    for k, (name, shape, fill) in enumerate(FLOOR_THINGS):
-        pics.append(picture("level2/floor%d.png" % (k + 1), (84, 70), shape, fill, label=name, fontSize=18,
-                            labelPlate="#ffffff"))
-    for k, (name, shape, fill) in enumerate(FRIDGE_THINGS):
-        pics.append(picture("level2/fridge%d.png" % (k + 1), (46, 66), shape, fill, label=name, fontSize=14,
-                            labelPlate="#ffffff"))
-    for k, (name, shape, fill) in enumerate(CABINET_THINGS):
-        pics.append(picture("level2/cabinet%d.png" % (k + 1), (72, 60), shape, fill, label=name, fontSize=18,
-                            labelPlate="#ffffff"))
-    pics += GIRL_FIGURE.pictures("#ffd6a5", "#9b5de5", "#f15bb5", "Lily")
+    for k, (name, shape, fill, style) in enumerate(FLOOR_THINGS):
+        pics.append(picture("level2/floor%d.png" % (k + 1), FLOOR_THING, shape, fill, canvas=FLOOR_BOX, **style))
+    for k, (name, shape, fill, style) in enumerate(FRIDGE_THINGS):
+        pics.append(picture("level2/fridge%d.png" % (k + 1), FRIDGE_THING, shape, fill, canvas=FRIDGE_BOX, **style))
+    for k, (name, shape, fill, style) in enumerate(CABINET_THINGS):
+        pics.append(picture("level2/cabinet%d.png" % (k + 1), CABINET_THING, shape, fill, canvas=CABINET_BOX,
+                            **style))
+    pics += GIRL_FIGURE.pictures(GIRL_LOOK)
     return manifest(pictures=pics, defaults={})
 
 

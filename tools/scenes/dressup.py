@@ -5,8 +5,8 @@ The room is decorated from the toolbar on the left (four room buttons, then four
 and the grid panel beside it; see assets/levels/dressup/README.md for the layout and the
 timeline told as a story.
 """
-from scenekit import (BACK_IN, BACK_OUT, SINE_IN_OUT, Figure, anim, instance, key, keys, manifest,
-                      node, offset, scene, sprite, timeline, track)
+from scenekit import (BACK_IN, BACK_OUT, SINE_IN_OUT, Figure, anim, deeper, glyph, icon_button, instance, key,
+                      keys, manifest, node, offset, picture, scene, sprite, timeline, track)
 
 E = SINE_IN_OUT
 
@@ -38,6 +38,12 @@ CATEGORIES = [
     ("fruit", [("cherries", 1, 4), ("strawberry", 5, 8), ("citrus", 9, 12)], (80, 80), "#e63946"),
 ]
 THUMB = (64, 64)
+# A thumbnail's, a category button's and a done button's clear box around its drawing: 92 design
+# units tall, 9 mm on a 6.1-inch phone (assets/levels/dressup/README.md).
+THUMB_BOX = (92, 92)
+BUTTON, BUTTON_BOX = (84, 84), (92, 92)
+DONE_SIZE, DONE_BOX = (130, 70), (130, 92)
+PAGE_ARROW, PAGE_BOX = (60, 40), (92, 92)
 THUMB_ON_BUTTON = 0.85  # a category button shows its first thumbnail
 PATTERNED = {"rug", "drapes", "lamp", "balloons", "stick", "topping", "circle", "heart", "star"}
 # The frosting and the sprinkles sit inside the candy: drawn on the candy's canvas, smaller.
@@ -75,7 +81,7 @@ CANDY_COPY = {"item1": ((0, 100), 0), "item3": ((0, 205), 1), "extraItem": ((0, 
 COPY_SCALE = 0.42
 # The candy bone in the hand, and where it goes for a bite (the arm turned 12 degrees up): the
 # candy at her cheek, beside the mouth, so her face stays in sight.
-COPY_REST, COPY_AT_MOUTH = (0, -8), (10, -44)
+COPY_REST, COPY_AT_MOUTH = (0, -8), (26, -40)
 
 # Where each category's hand points and its decoration settles, and its drop zone (centre, size).
 HANDS = [(560, 95), (320, 450), (830, 480), (670, 420), (570, 160), (570, 300), (615, 345), (570, 400)]
@@ -115,8 +121,9 @@ def grid():
     w, h = GRID_SIZE
     return node("grid", GRID_AT, STAGE, size=list(GRID_SIZE), visible=False, children=[
         sprite("panel", "level4/grid.png", (w / 2, h / 2), 0, scale=2),
-        sprite("up", "level4/up.png", (50, 440), 4),
-        sprite("down", "level4/down.png", (50, 36), 4),
+        # the page buttons' boxes reach above and below the panel, clear of the thumbnails'
+        sprite("up", "level4/up.png", (50, 457), 4),
+        sprite("down", "level4/down.png", (50, 32), 4),
     ])
 
 
@@ -205,10 +212,16 @@ def curtains():
 
 # ---------------------------------------------------------------- the characters
 CHARS = {
-    1: Figure("level4/char1_", legs=(50, 80), body=(68, 96), head=(72, 72), arm=(16, 64)),
-    2: Figure("level4/char2_", legs=(58, 100), body=(80, 120), head=(76, 76), arm=(18, 78)),
+    1: Figure("level4/char1_", legs=(50, 80), body=(68, 96), head=(104, 104), arm=(16, 64)),
+    2: Figure("level4/char2_", legs=(58, 100), body=(80, 120), head=(110, 110), arm=(18, 78)),
 }
-LOOKS = {1: ("#ffd6a5", "#5ec8f2", "#845ec2", "Leo"), 2: ("#f1c27d", "#ff8fab", "#4d4d6a", "Zoe")}
+# Leo with dark curls in blue overalls; Zoe (who cooked the candy) with her bun, in a party dress
+LOOKS = {
+    1: {"skin": "#c68642", "hair": "#1b1b1b", "style": "curly", "clothes": "overalls", "shirt": "#ffd166",
+        "detail": "#3a86ff", "trousers": "#3a86ff", "shoes": "#e63946"},
+    2: {"skin": "#ffd6a5", "hair": "#d9822b", "style": "bun", "clothes": "dress", "shirt": "#ff8fab",
+        "detail": "#ffffff", "motif": "dots", "trousers": "#ffd6e7", "shoes": "#c9184a"},
+}
 
 
 def candy_copy():
@@ -235,7 +248,7 @@ def character(n):
     else:
         left = f.straight_arm("left", 10, -1)
         # The right hand holds the candy's copy up in front of her, on the candy bone.
-        right = f.bent_arm("right", [f.shoulder_x + 26, 40], [f.shoulder_x + 30, 88], "level4/char2_hand.png",
+        right = f.bent_arm("right", [f.shoulder_x + 30, 40], [f.shoulder_x + 40, 84], "level4/char2_hand.png",
                            [candy_copy()])
         # ani1: lifts the candy to her mouth for three bites; ani2: sways and nods
         bone = "centreBone/rightArmBone/rightArmBone1/rightHandBone/candyBone"
@@ -262,6 +275,8 @@ def catalogue_pictures():
                                     ("small/%d.png", THUMB, {})):
                 entry = {"pattern": folder(c) + path, "from": first, "to": last, "size": list(sz), "shape": shape,
                          "fill": fill}
+                if sz == THUMB:
+                    entry["canvas"] = list(THUMB_BOX)
                 entry.update(extra)
                 if shape in PATTERNED:
                     entry["motifs"] = MOTIFS[(first - 1) % len(MOTIFS):] + MOTIFS[:(first - 1) % len(MOTIFS)]
@@ -283,26 +298,27 @@ def pictures():
         {"path": "level4/none.png", "size": [2, 2], "shape": "rect", "fill": "#00000000"},
         {"path": "level4/stand.png", "size": [90, 50], "shape": "roundrect", "fill": "#8ecae6", "gradient": "#5fa8d3",
          "radius": 14},
-        {"path": "level4/btn.png", "size": [84, 84], "shape": "button", "fill": "#fff3c4", "radius": 42},
+        picture("level4/btn.png", BUTTON, "button", "#fff3c4", radius=42, canvas=BUTTON_BOX),
         {"path": "level4/grid.png", "size": [GRID_SIZE[0] // 2, GRID_SIZE[1] // 2], "shape": "panel", "fill": "#fffaf0",
          "outline": "#ff8fab", "outlineWidth": 2},
-        {"path": "level4/up.png", "size": [60, 40], "shape": "arrow", "fill": "#ff8fab", "direction": "up"},
-        {"path": "level4/down.png", "size": [60, 40], "shape": "arrow", "fill": "#ff8fab", "direction": "down"},
-        {"path": "level4/done.png", "size": [130, 66], "shape": "button", "fill": "#80ed99", "label": "Done!",
-         "fontSize": 24},
-        {"path": "level4/done2.png", "size": [130, 66], "shape": "button", "fill": "#ffd166", "label": "Yummy!",
-         "fontSize": 22},
-        {"path": "level4/handP.png", "size": [50, 62], "shape": "hand", "fill": "#ffe0c2", "outline": "#8a5a3c"},
-        {"path": "level4/moreGames.png", "size": [80, 80], "shape": "button", "fill": "#9b5de5", "label": "More"},
-        {"path": "level4/char2_hand.png", "size": [24, 24], "shape": "circle", "fill": LOOKS[2][0],
-         "outline": "#c99a5b", "outlineWidth": 1.5, "shadow": False},
+        picture("level4/up.png", PAGE_ARROW, "arrow", "#ff8fab", direction="up", canvas=PAGE_BOX),
+        picture("level4/down.png", PAGE_ARROW, "arrow", "#ff8fab", direction="down", canvas=PAGE_BOX),
+        # the room is done: a tick; the candy is done: a tick beside a candy on its stick
+        icon_button("level4/done.png", DONE_SIZE, "#5cc94a", "tick", glyph_size=0.78, radius=30, canvas=DONE_BOX),
+        picture("level4/done2.png", DONE_SIZE, "button", "#ffb703", radius=30, canvas=DONE_BOX, glyphs=[
+            glyph("tick", (50, 50), "#ffffff", at=(44, 32), outline=deeper("#ffb703", 0.45)),
+            glyph("heart", (44, 40), "#ff5d8f", at=(94, 32), outline="#c9184a")]),
+        picture("level4/handP.png", (50, 62), "hand", "#ffe0c2", outline="#8a5a3c"),
+        icon_button("level4/moreGames.png", (80, 80), "#9b5de5", "apps"),
+        picture("level4/char2_hand.png", (24, 24), "circle", LOOKS[2]["skin"], outline="#c99a5b", outlineWidth=1.5,
+                shadow=False),
     ]
     for name, (path, size, shape, extra) in PLAIN.items():
         p = {"path": path, "size": list(size), "shape": shape}
         p.update(extra)
         pics.append(p)
     for n, f in CHARS.items():
-        pics += f.pictures(*LOOKS[n])
+        pics += f.pictures(LOOKS[n])
     return manifest(pictures=pics + catalogue_pictures(), defaults={},
                     comment="written by tools/scenes/dressup.py")
 

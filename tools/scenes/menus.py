@@ -1,8 +1,14 @@
 """The menus: the main menu and its parts, the rate-us popup, the level selection and the
-level-complete popup. Their pictures are in assets/menus/pictures.manifest.json.
+level-complete popup, with their pictures (assets/menus/pictures.manifest.json).
+
+Nothing a child needs is a word: the buttons wear pictures (a play triangle, a house, a circular
+arrow, an arrow on, a tick and a cross), the level buttons a picture of their level and as many
+dots as its number. The game's name on the title and "Well done!" beside its stars are the only
+words.
 """
-from scenekit import (BACK_OUT, SINE_IN, SINE_IN_OUT, anim, every, instance, key, keys, label, node,
-                      particle, pop_in, pop_out, scene, shade, sprite, timeline, track)
+from scenekit import (BACK_OUT, SINE_IN, SINE_IN_OUT, anim, deeper, every, glyph, icon_button,
+                      instance, key, keys, manifest, node, paler, particle, picture, pop_in, pop_out,
+                      scene, shade, sprite, timeline, track)
 
 E = SINE_IN_OUT
 
@@ -21,7 +27,7 @@ def main_menu():
         instance("playBtn", "MainplayBtn.csb", (480, 250), anchor=[0.5, 0.5]),
         particle("playParticle", "particles/tinyExp.plist", (480, 250)),
         instance("moreFun", "MainmoreFun.csb", (90, 560), anchor=[0.5, 0.5]),
-        sprite("privacybtn", "menus/main/privacy.png", (870, 40)),
+        sprite("privacybtn", "menus/main/privacy.png", (870, 48)),
         sprite("rateusbtn", "menus/main/rateus.png", (885, 565)),
     ]
     tracks = [
@@ -78,10 +84,11 @@ def menu_character(n, waving):
     other = "armR" if waving == "armL" else "armL"
     rest = {waving: REST * out, other: -REST * out}
     children = [sprite(a, arm, SHOULDERS[a], anchor=ARM_ANCHOR, rotation=rest[a]) for a in ("armL", "armR")]
+    head_children = [sprite("bow", "menus/char/bow.png", (150, 160))] if n == 1 else []
     children += [
-        sprite("body", "menus/char/body%d.png" % n, (100, 100)),
-        sprite("head", "menus/char/head%d.png" % n, (100, 250), children=[
-            sprite("hair", "menus/char/hair%d.png" % n, (65, 118))]),
+        sprite("legs", "menus/char/legs%d.png" % n, (100, 22)),
+        sprite("body", "menus/char/body%d.png" % n, (100, 120)),
+        sprite("head", "menus/char/head%d.png" % n, (100, 250), children=head_children),
     ]
     w, o = rest[waving], rest[other]
     tracks = [
@@ -162,28 +169,31 @@ def selection_buttons():
 
 
 # ---------------------------------------------------------------- level-complete popup
-# The panel is centred at POPUP; its buttons (110 across) sit inside its lower part, which also
-# keeps them clear of whatever the level shows under the popup (the shopping level's cash
-# machine stands at the bottom right).
+# The panel is centred at POPUP. Home and replay stand side by side in its lower part, centred
+# (which also keeps them clear of whatever the level shows under the popup: the shopping
+# level's cash machine stands at the bottom right); next is a big arrow on the panel's right
+# edge, so when the last level hides it the row stays whole and centred.
 POPUP = (480, 360)
 PANEL = (560, 340)
-BUTTONS_Y = POPUP[1] - PANEL[1] / 2 + 85
+BUTTONS_Y = POPUP[1] - PANEL[1] / 2 + 75
+ROW = 90  # home and replay, this far either side of the middle
+NEXT = (POPUP[0] + PANEL[0] / 2 + 10, POPUP[1])
+LEVEL_UP_BUTTON, NEXT_BUTTON = (120, 120), (132, 132)
 
 
 def level_up():
-    pink = [217, 79, 122]
     children = [
         shade(),
         node("popup", POPUP, None, size=list(PANEL), anchor=[0.5, 0.5], children=[
             sprite("board", "menus/levelup/board.png", (PANEL[0] / 2, PANEL[1] / 2)),
             sprite("toy", "menus/levelup/toy.png", (PANEL[0] / 2, 300)),
-            label("Text", "Well done!", (PANEL[0] / 2, 195), 64, pink),
-            label("Text1", "You finished every level!", (PANEL[0] / 2, 195), 36, pink, visible=False),
+            sprite("Text", "menus/levelup/welldone.png", (PANEL[0] / 2, 195)),
+            sprite("Text1", "menus/levelup/trophy.png", (PANEL[0] / 2, 190), visible=False),
         ]),
     ]
-    # the buttons stand in a row along the panel's lower part
     children += [sprite(name, "menus/levelup/%s.png" % name, (480 + dx, BUTTONS_Y))
-                 for name, dx in (("home", -150), ("replay", 0), ("next", 150))]
+                 for name, dx in (("home", -ROW), ("replay", ROW))]
+    children.append(sprite("next", "menus/levelup/next.png", NEXT))
     children += [
         particle("heart0", "particles/levelUpHeart.plist", (300, 430)),
         particle("heart1", "particles/levelUpHeart.plist", (660, 430)),
@@ -197,13 +207,103 @@ def level_up():
         track("replay", "scale", [key(0, 0)] + pop_in(50, 70)),
         track("next", "scale", [key(0, 0)] + pop_in(60, 80)),
         track("popup/Text", "scale", keys([90, 120, 150], [1, 1.1, 1])),
+        track("popup/Text1", "scale", keys([90, 120, 150], [1, 1.1, 1])),
     ]
     return scene("levelUpRoot", (960, 640), children,
                  timeline(150, [anim("ToyRewardGiven", 0, 88), anim("TextAni", 90, 150)], tracks))
 
 
+# ---------------------------------------------------------------- pictures
+LEVEL_GLYPHS = [
+    # what each level button shows: its level's picture, and the button's colour
+    (glyph("trolley", (104, 70), "#f1f3f5", at=(85, 66), outline="#495057"), "#ff8fc8"),
+    (glyph("sponge", (92, 62), "#ffd166", at=(85, 68), outline="#b08a2e"), "#8fd3f4"),
+    (glyph("candySwirl", (110, 72), "#ff5d8f", at=(85, 66), outline="#6d597a"), "#c3a6ff"),
+    (glyph("balloons", (70, 84), "#ff5e6c", at=(85, 62)), "#ffd166"),
+]
+CHARS = [
+    # skin, hair, hair style, clothes, shirt, detail, trousers, shoes
+    ("#ffd6a5", "#8a4b2a", "long", "dress", "#ff8fc8", "#ffffff", "#ff8fc8", "#e05780"),
+    ("#e0ac69", "#3b2a20", "curly", "overalls", "#ffd166", "#4a7fd0", "#4a7fd0", "#3d405b"),
+]
+
+
+def menu_pictures():
+    star = "#ffd84d"
+    stars = [glyph("star", (46, 46), star, at=(52 + 84 * i, 45), outline="#c9a227") for i in range(5)]
+    pics = [
+        picture("menus/shade.png", (4, 4), "rect", "#00000073"),
+        # never shown: the frame keeps every scene's more-apps button at scale 0
+        icon_button("menus/moreGames.png", (90, 90), "#ffcc4d", "apps"),
+
+        picture("menus/main/bg.png", (8, 160), "rect", "#ffd6e7", gradient="#fff4d6"),
+        picture("menus/main/counter.png", (8, 75), "rect", "#d99a6c", gradient="#a8683d"),
+        {"pattern": "menus/main/candy%d.png", "from": 1, "to": 3, "size": [80, 80], "shape": "star", "points": 8},
+        picture("menus/main/title.png", (600, 150), "panel", "#fff0f5", outline="#d94f7a", label="Marble Top Diner",
+                textColor="#d94f7a", textRole="title",
+                glyphs=[glyph("candySwirl", (84, 56), "#ff8fab", at=(78, 75), outline="#d94f7a"),
+                        glyph("candySwirl", (84, 56), "#7bdff2", at=(522, 75), outline="#3a78b0")]),
+        picture("menus/main/play.png", (200, 200), "circle", "#5cc94a",
+                glyphs=[glyph("play", (104, 104), at=(106, 93), outline=deeper("#5cc94a", 0.45))]),
+        picture("menus/main/moreFun.png", (140, 140), "circle", "#ffcc4d",
+                glyphs=[glyph("apps", (72, 72), "#ff5d8f", accent="#4ea8de", at=(70, 66), outline="#ffffff",
+                              outlineWidth=2.5)]),
+        # for the grown-ups: the privacy page
+        icon_button("menus/main/privacy.png", (96, 80), "#c9c9f0", "padlock", glyph_size=0.7, radius=26,
+                    canvas=(96, 92)),
+        picture("menus/main/rateus.png", (120, 120), "star", star,
+                glyphs=[glyph("heart", (38, 34), "#ff5d8f", at=(60, 66), outline="#c9184a")]),
+        picture("menus/char/bow.png", (48, 30), "heart", "#ff5d8f", direction="right", shadow=False),
+
+        picture("menus/rateus/board.png", (520, 320), "panel", "#fff8e7", outline="#e58a3a"),
+        # a row of stars and a heart: "do you like it?"
+        picture("menus/rateus/question.png", (440, 90), "roundrect", "#ffe9c7", shadow=False, glyphs=stars),
+        icon_button("menus/rateus/yes.png", (150, 90), "#5cc94a", "tick", glyph_size=0.7, radius=30),
+        icon_button("menus/rateus/no.png", (150, 90), "#ff6b6b", "cross", glyph_size=0.62, radius=30),
+
+        picture("menus/selection/bg.png", (8, 160), "rect", "#bfe8ff", gradient="#eafff0"),
+        picture("menus/selection/ground.png", (8, 75), "rect", "#8fd694", gradient="#5cae63"),
+        picture("menus/selection/cloud.png", (180, 80), "ellipse", "#ffffff", shadow=False),
+        picture("menus/selection/bird.png", (64, 52), "heart", "#ff9f43"),
+        picture("menus/selection/banner.png", (520, 90), "panel", "#fff8e7", outline="#5aa0d8", glyphs=[
+            glyph(("star", "heart", "star", "heart", "star")[i], (48, 44), ("#ffd84d", "#ff8fab")[i % 2],
+                  at=(100 + 80 * i, 45), outline=("#c9a227", "#c9184a")[i % 2]) for i in range(5)]),
+
+        picture("menus/levelup/board.png", (560, 340), "panel", "#fff8e7", outline="#f0a830"),
+        picture("menus/levelup/toy.png", (120, 120), "star", star),
+        # the one word a child may see, with the stars that say it too
+        picture("menus/levelup/welldone.png", (420, 96), "roundrect", "#ff8fb1", outline="#d94f7a", radius=40,
+                label="Well done!", fontSize=40, textColor="#ffffff", textRole="with-picture",
+                glyphs=[glyph("star", (52, 52), star, at=(40, 46), outline="#c9a227"),
+                        glyph("star", (52, 52), star, at=(380, 46), outline="#c9a227")]),
+        # every level done: a cup between two stars
+        picture("menus/levelup/trophy.png", (300, 100), "rect", "#00000000", glyphs=[
+            glyph("star", (56, 56), star, at=(60, 56), outline="#c9a227"),
+            glyph("trophy", (92, 92), "#ffd166", at=(150, 50), outline="#b07a00", accent="#fff3b0"),
+            glyph("star", (56, 56), star, at=(240, 56), outline="#c9a227")]),
+        icon_button("menus/levelup/home.png", LEVEL_UP_BUTTON, "#ff8fb1", "house"),
+        icon_button("menus/levelup/replay.png", LEVEL_UP_BUTTON, "#5aa9e6", "replay", glyph_size=0.62),
+        icon_button("menus/levelup/next.png", NEXT_BUTTON, "#5cc94a", "arrow", glyph_size=0.6, direction="right"),
+    ]
+    for k, (g, fill) in enumerate(LEVEL_GLYPHS):
+        dots = glyph("dots", (26 * (k + 1), 26), "#ffffff", at=(85, 128), count=k + 1, outline=deeper(fill, 0.4))
+        pics.append(picture("menus/selection/level%d.png" % (k + 1), (170, 170), "button", fill, glyphs=[g, dots]))
+    for n, (skin, hair, style, clothes, shirt, detail, trousers, shoes) in enumerate(CHARS, 1):
+        pics += [
+            picture("menus/char/head%d.png" % n, (200, 200), "head", skin, accent=hair, variant=style),
+            picture("menus/char/body%d.png" % n, (140, 150), "torso", shirt, accent=detail, variant=clothes,
+                    shadow=False),
+            picture("menus/char/arm%d.png" % n, (36, 110), "arm", skin, accent=shirt, shadow=False),
+            picture("menus/char/legs%d.png" % n, (100, 56), "legs", trousers, accent=shoes, shadow=False),
+        ]
+    return manifest(comment="Written by tools/scenes/menus.py. Full-screen backgrounds are plain vertical "
+                            "gradients, drawn as narrow strips that the scene files stretch: a screen then "
+                            "decodes a few kilobytes instead of megabytes when it is built.", pictures=pics)
+
+
 def files():
     return {
+        "assets/menus/pictures.manifest.json": menu_pictures(),
         "assets/mainMenu.csb": main_menu(),
         "assets/Maintitle.csb": title(),
         "assets/MainplayBtn.csb": play_button(),

@@ -3,8 +3,8 @@ and the more-apps overlay. The first three take their pictures from
 assets/promotion/pictures.manifest.json; the overlay's pictures share its numbers and are
 written here.
 """
-from scenekit import (BACK_OUT, SINE_IN, SINE_IN_OUT, SINE_OUT, anim, key, manifest, picture,
-                      scene, sprite, timeline, track)
+from scenekit import (BACK_OUT, SINE_IN, SINE_IN_OUT, SINE_OUT, anim, deeper, glyph, key, manifest,
+                      picture, scene, sprite, timeline, track)
 
 
 def loading_screen():
@@ -27,12 +27,14 @@ def loading_screen():
 
 
 def exit_dialog():
-    # the panel waits below the screen and slides up to its centre
+    # The panel waits below the screen and slides up to its centre. Its tick and cross stand
+    # far apart, towards its ends: clear of the level-complete popup's home and replay (x 390
+    # and 570), which a dialog opened over the popup would otherwise cover.
     below, centre = [480, 1100], [480, 320]
     children = [sprite("text", "exitMenu/panel.png", below, children=[
         sprite("question", "exitMenu/question.png", (300, 250)),
-        sprite("yes", "exitMenu/yes.png", (170, 90)),
-        sprite("no", "exitMenu/no.png", (430, 90)),
+        sprite("yes", "exitMenu/yes.png", (110, 90)),
+        sprite("no", "exitMenu/no.png", (490, 90)),
     ])]
     tracks = [track("text", "position", [key(0, below, BACK_OUT), key(20, centre), key(21, centre, SINE_IN),
                                          key(41, below)])]
@@ -86,15 +88,27 @@ def more_apps_overlay():
                                       anim("Empty", EMPTY, EMPTY + 2)], tracks))
 
 
+SLOT_COLOURS = ["#8fb8ff", "#ff9aa2", "#8fe3a8", "#c3a6ff", "#ffd27a", "#7fd8d8", "#ffb3de", "#b5e48c",
+                "#ffc09f", "#a0c4ff", "#f7a8ff"]
+
+
 def more_apps_pictures():
-    labels = ["App %d" % (k + 1) for k in range(len(FIRST_SCREEN) + len(SECOND_SCREEN))]
+    # Until the promoted apps' pictures are in, each slot shows a game pad on its own colour.
+    slots = [picture(OVERLAY + "slot_%d.png" % k, (SLOT, SLOT), "roundrect", fill, radius=28,
+                     glyphs=[glyph("gamepad", (112, 112), "#ffffff", outline=deeper(fill, 0.4))])
+             for k, fill in enumerate(SLOT_COLOURS)]
+    assert len(slots) == len(FIRST_SCREEN) + len(SECOND_SCREEN)
     return manifest(comment="The more-apps overlay; written by tools/scenes/promotion.py.", pictures=[
         picture(OVERLAY + "dim.png", (16, 16), "rect", "#00000099", gradient="#00000099", shadow=False),
         picture(OVERLAY + "panel.png", (860, 560), "panel", "#e9f6ff", gradient="#cfe8ff", outline="#4f8fd0"),
-        picture(OVERLAY + "title.png", (440, 76), "roundrect", "#ffcf4d", label="More Fun Games"),
-        {"pattern": OVERLAY + "slot_%d.png", "from": 0, "to": len(labels) - 1, "size": [SLOT, SLOT],
-         "shape": "roundrect", "radius": 28, "labels": labels},
-        picture(OVERLAY + "cross.png", (84, 84), "circle", "#ff7a7a", label="X", textColor="#ffffff"),
+        # more games: a game pad between two stars
+        picture(OVERLAY + "title.png", (440, 76), "roundrect", "#ffcf4d", glyphs=[
+            glyph("star", (48, 48), "#ffffff", at=(150, 38), outline="#c9a227"),
+            glyph("gamepad", (80, 64), "#9b5de5", at=(220, 38), outline="#5a2d91"),
+            glyph("star", (48, 48), "#ffffff", at=(290, 38), outline="#c9a227")]),
+    ] + slots + [
+        picture(OVERLAY + "cross.png", (92, 92), "circle", "#ff7a7a",
+                glyphs=[glyph("cross", (46, 46), "#ffffff", outline="#a83a3a")]),
         picture(OVERLAY + "next.png", (96, 96), "arrow", "#7fd36b", direction="right"),
         picture(OVERLAY + "back.png", (96, 96), "arrow", "#7fd36b", direction="left"),
     ])

@@ -131,12 +131,60 @@ def limb_rotation(dx, dy):
 
 
 # ---------------------------------------------------------------- pictures
+def _listed(v):
+    return list(v) if isinstance(v, tuple) else v
+
+
 def picture(path, size, shape, fill=None, **style):
     p = {"path": path, "size": list(size), "shape": shape}
     if fill:
         p["fill"] = fill
-    p.update(style)
+    p.update({k: _listed(v) for k, v in style.items()})
     return p
+
+
+def _hex(rgb):
+    return "#%02x%02x%02x" % tuple(max(0, min(255, round(c))) for c in rgb)
+
+
+def _rgb(colour):
+    return [int(colour[i:i + 2], 16) for i in (1, 3, 5)]
+
+
+def deeper(colour, k=0.4):
+    """The colour k of the way to black: an outline or ink that goes with it."""
+    return _hex([c * (1 - k) for c in _rgb(colour)])
+
+
+def paler(colour, k=0.4):
+    """The colour k of the way to white."""
+    return _hex([c + (255 - c) * k for c in _rgb(colour)])
+
+
+def glyph(shape, size, fill="#ffffff", at=None, **style):
+    """A small picture painted on another's face (assets/README.md, "glyphs"); `at` is its
+    centre in the carrying picture's pixels (default: the face's centre)."""
+    g = {"shape": shape, "size": [round(v) for v in size], "fill": fill}
+    if at is not None:
+        g["at"] = [round(v, 1) for v in at]
+    g.update({k: _listed(v) for k, v in style.items()})
+    return g
+
+
+def icon_button(path, size, fill, shape, glyph_size=0.58, canvas=None, glyphs=(), **style):
+    """A raised round button wearing a white picture of what it does (a house, an arrow...),
+    outlined in a deeper shade of the button; `glyph_size` is the glyph's side as a part of the
+    button's, `canvas` a clear margin around it that grows its touch box."""
+    side = min(size) * glyph_size
+    extra = {"radius": min(size) / 2}
+    extra.update(style)
+    direction = extra.pop("direction", None)
+    g = glyph(shape, (side, side), "#ffffff", outline=deeper(fill, 0.45))
+    if direction:
+        g["direction"] = direction
+    if canvas:
+        extra["canvas"] = list(canvas)
+    return picture(path, size, "button", fill, glyphs=[g] + list(glyphs), **extra)
 
 
 def manifest(pictures=None, sounds=None, comment=None, defaults=None):
@@ -169,6 +217,10 @@ class Figure:
     """
 
     OVERLAP = 12  # how far the head and the legs reach under the body
+    # A head picture's face is round, 0.6 of its half side; its chin lies 0.54 below the
+    # picture's centre, the top of the hair 0.78 above it (assetgen's "head" shape), which leaves
+    # room for long hair on the shoulders.
+    CHIN, HAIR_TOP = 0.54, 0.78
 
     def __init__(self, prefix, legs, body, head, arm):
         self.prefix = prefix  # picture path prefix, e.g. "level1/char1_"
@@ -213,22 +265,37 @@ class Figure:
         return node(side + "ArmBone", shoulder, z, [
             self._limb(side + "Arm", math.hypot(*upper), limb_rotation(*upper)), elbow_bone])
 
+    def head_centre(self):
+        """The head picture's centre above the head bone: the chin a little above the neck."""
+        return round(self.head[1] / 2 * self.CHIN + 4, 1)
+
+    def head_top(self):
+        """The top of the hair above the head bone."""
+        return round(self.head_centre() + self.head[1] / 2 * self.HAIR_TOP, 1)
+
     def tree(self, left_arm, right_arm):
         centre = node("centreBone", (0, self.hip), 1, [
             sprite("body", self.picture("body"), (0, self.body[1] / 2), 0),
-            node("headBone", (0, self.neck), 1, [sprite("head", self.picture("head"), (0, self.head[1] / 2), 0)]),
+            node("headBone", (0, self.neck), 1, [sprite("head", self.picture("head"), (0, self.head_centre()), 0)]),
             left_arm,
             right_arm,
         ])
         return [sprite("legs", self.picture("legs"), (0, self.legs[1] / 2), 0), centre]
 
-    def pictures(self, skin, shirt, trousers, name):
-        """The parts' pictures, without shadows (they would show between the parts)."""
+    def pictures(self, look):
+        """The parts' pictures, without shadows (they would show between the parts). `look`
+        tells the person apart: "skin", "hair" (colour) and "style" (the head's hair style),
+        "clothes" (the torso's variant), "shirt" (its colour), "detail" (collar, apron, bib,
+        buttons), optionally "motif", "trousers" and "shoes"."""
+        body = {"accent": look["detail"], "variant": look["clothes"], "shadow": False}
+        if look.get("motif"):
+            body["motif"] = look["motif"]
         return [
-            picture(self.picture("legs"), self.legs, "roundrect", trousers, shadow=False),
-            picture(self.picture("body"), self.body, "roundrect", shirt, shadow=False),
-            picture(self.picture("head"), self.head, "circle", skin, label=name, shadow=False),
-            picture(self.picture("arm"), self.arm, "roundrect", skin, shadow=False, radius=self.arm[0] / 2),
+            picture(self.picture("legs"), self.legs, "legs", look["trousers"], accent=look["shoes"], shadow=False),
+            picture(self.picture("body"), self.body, "torso", look["shirt"], **body),
+            picture(self.picture("head"), self.head, "head", look["skin"], accent=look["hair"], variant=look["style"],
+                    shadow=False),
+            picture(self.picture("arm"), self.arm, "arm", look["skin"], accent=look["shirt"], shadow=False),
         ]
 
 

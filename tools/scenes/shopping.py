@@ -3,8 +3,8 @@
 The story's frames below are the ones the level's tables pause at and play; see
 assets/levels/shopping/README.md for the timeline told as a story.
 """
-from scenekit import (BACK_OUT, SINE_IN, SINE_IN_OUT, SINE_OUT, Figure, anim, instance, key, keys,
-                      manifest, node, offset, scene, sprite, timeline, track)
+from scenekit import (BACK_OUT, SINE_IN, SINE_IN_OUT, SINE_OUT, Figure, anim, glyph, icon_button, instance,
+                      key, keys, manifest, node, offset, picture, scene, sprite, timeline, track)
 
 # ---------------------------------------------------------------- the story's frames (60 fps)
 BLOCK = [100, 200, 300, 400, 500, 800, 900, 1000, 1100, 1400, 1500, 1600]
@@ -29,19 +29,20 @@ DURATION = 2480
 
 # ---------------------------------------------------------------- products
 PRODUCTS = [
-    # name, shape, fill, extra, price
-    ("Milk", "carton", "#eaf4ff", {"outline": "#3a7bd5"}, 2),
-    ("Bread", "ellipse", "#e3a857", {}, 3),
-    ("Apple", "circle", "#ff4b4b", {}, 1),
-    ("Cheese", "roundrect", "#ffd93d", {}, 4),
-    ("Eggs", "roundrect", "#fff1cf", {"outline": "#c79a4a"}, 3),
-    ("Juice", "carton", "#ff9f1c", {}, 2),
-    ("Banana", "ellipse", "#ffe74c", {}, 1),
-    ("Carrot", "arrow", "#ff7b00", {"direction": "down"}, 1),
-    ("Cereal", "rect", "#7bc950", {"outline": "#3d7a22", "shadow": True}, 4),
-    ("Tomato", "ellipse", "#e5383b", {}, 2),
-    ("Fish", "ellipse", "#5fa8d3", {}, 5),
-    ("Cake", "button", "#ff8fab", {}, 6),
+    # name, shape, fill, extra, price; each told by its shape and colour, no word on it
+    ("Milk", "carton", "#f4f9ff", {"outline": "#3a7bd5", "glyphs": [
+        glyph("drop", (34, 44), "#3a7bd5", at=(55, 70), outline=False)]}, 2),
+    ("Bread", "loaf", "#e3a857", {}, 3),
+    ("Apple", "apple", "#ff4b4b", {}, 1),
+    ("Cheese", "cheese", "#ffd93d", {}, 4),
+    ("Eggs", "eggs", "#fff8ea", {"outline": "#b58a4a", "outlineWidth": 2}, 3),
+    ("Juice", "carton", "#ff9f1c", {"glyphs": [glyph("citrus", (40, 40), "#ffb703", at=(55, 70))]}, 2),
+    ("Banana", "banana", "#ffe74c", {"outline": "#b59b00"}, 1),
+    ("Carrot", "carrot", "#ff7b00", {}, 1),
+    ("Cereal", "cereal", "#7bc950", {"outline": "#3d7a22"}, 4),
+    ("Tomato", "tomato", "#e5383b", {}, 2),
+    ("Fish", "fish", "#5fa8d3", {}, 5),
+    ("Cake", "cake", "#ff8fab", {"accent": "#fff5f8"}, 6),
 ]
 TOTAL = sum(p[4] for p in PRODUCTS)
 
@@ -56,11 +57,14 @@ HOME = [
 ]
 SECTION = [0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2]
 
-# Products are drawn at 110 x 100 with their name on a white sticker at 20 px; in the trolley
-# they are shown at IN_TROLLEY, which keeps the names at 14 px or more.
+# Products are drawn at 110 x 100; in the trolley they are shown at IN_TROLLEY.
 PRODUCT_SIZE = (110, 100)
-PRODUCT_FONT = 20
 IN_TROLLEY = 0.72
+# Touch targets grown by a clear margin to 92 design units tall (9 mm on a 6.1-inch phone),
+# their drawing as before.
+SCANNER_SIZE, SCANNER_CANVAS = (130, 80), (130, 92)
+TAG_SIZE, TAG_CANVAS = (160, 88), (160, 92)
+MONEY_SIZE, MONEY_CANVAS = (100, 56), (110, 92)
 
 # The trolley is drawn at 260 x 150 and shown at 390 x 225: its basket (on screen from y 170 to
 # 285, about 290 wide) holds the products in three rows of four, the first row at the back
@@ -122,7 +126,8 @@ def level1():
     for k in range(12):
         children.append(sprite("itemT%d" % (k + 1), "level1/item%d.png" % (k + 1), HOME[k], 4, visible=False))
     children.append(sprite("scanner", "level1/scanner.png", off(SCANNER), 2, children=[
-        sprite("beam", "level1/scanBeam.png", (65, 74), 1, opacity=0)]))
+        sprite("beam", "level1/scanBeam.png", (65, 74 + (SCANNER_CANVAS[1] - SCANNER_SIZE[1]) / 2), 1,
+               opacity=0)]))
     children.append(sprite("price", "level1/priceScreen.png", off(PRICE), 2))
     children.append(sprite("bag", "level1/bag.png", BAG_AWAY, 3, children=[
         sprite("itemScan", "itemScan/item0.png", (75, 150), 1, scale=0.8)]))
@@ -130,7 +135,7 @@ def level1():
         sprite("drawer", "level1/drawer.png", (75, 14), -1)]))
     # the tag carries the price picture at 0.75, big enough for its text
     children.append(sprite("tag", "level1/tag.png", SCANNER, 6, scale=0, children=[
-        sprite("price_0", "price/price1.png", (80, 44), 1, scale=0.75)]))
+        sprite("price_0", "price/price1.png", (80, TAG_CANVAS[1] / 2), 1, scale=0.75)]))
     children.append(sprite("money", "level1/money.png", MONEY_HOME, 12, visible=False))
     children.append(instance("popUp", "popUp.csb", (480, 350), 15))
     children.append(sprite("moreGames", "level1/moreGames.png", (80, 40), 5))
@@ -222,10 +227,16 @@ def level1():
 # The child and her mother. The mother's right arm is bent so that her hand, with the money
 # bone on it, is at MONEY_HOME on the screen: the hidden money node lies over it.
 CHARS = {
-    1: Figure("level1/char1_", legs=(54, 80), body=(72, 90), head=(70, 70), arm=(16, 62)),
-    2: Figure("level1/char2_", legs=(64, 110), body=(84, 130), head=(72, 72), arm=(18, 80)),
+    1: Figure("level1/char1_", legs=(54, 80), body=(72, 90), head=(102, 102), arm=(16, 62)),
+    2: Figure("level1/char2_", legs=(64, 110), body=(84, 130), head=(108, 108), arm=(18, 80)),
 }
-LOOKS = {1: ("#ffd6a5", "#ff70a6", "#70d6ff", "Mia"), 2: ("#f1c27d", "#3a86ff", "#495057", "Mom")}
+# Mia in a pink dress with pigtails; her mother with long dark hair in a blue top
+LOOKS = {
+    1: {"skin": "#ffd6a5", "hair": "#8a4b2a", "style": "pigtails", "clothes": "dress", "shirt": "#ff70a6",
+        "detail": "#ffffff", "trousers": "#ffb3d1", "shoes": "#e63946"},
+    2: {"skin": "#f1c27d", "hair": "#3b2a20", "style": "long", "clothes": "tshirt", "shirt": "#3a86ff",
+        "detail": "#ffffff", "trousers": "#495057", "shoes": "#2b2d42"},
+}
 
 
 def character(n):
@@ -282,61 +293,84 @@ def popup():
 
 
 # ---------------------------------------------------------------- pictures and sounds
+def product_glyph(k, size, at):
+    """Product k drawn small on another picture (a price screen, a sign)."""
+    name, shape, fill, extra, price = PRODUCTS[k]
+    style = {key: v for key, v in extra.items() if key not in ("shadow",)}
+    inner = style.pop("glyphs", None)
+    g = glyph(shape, size, fill, at=at, **style)
+    return g, inner
+
+
+def sign(path, fill, things):
+    """A section's sign: its products in a row on a coloured board."""
+    glyphs = []
+    for i, k in enumerate(things):
+        g, _ = product_glyph(k, (48, 44), (160 + (i - (len(things) - 1) / 2) * 64, 26))
+        glyphs.append(g)
+    return picture(path, (320, 52), "roundrect", fill, glyphs=glyphs)
+
+
 def pictures():
+    coin = "#ffd60a"
     pics = [
-        {"path": "level1/wall.png", "size": [240, 160], "shape": "rect", "fill": "#fff6e0", "gradient": "#ffe3b3"},
-        {"path": "level1/floor.png", "size": [240, 33], "shape": "rect", "fill": "#d9c2a3", "gradient": "#b89a76"},
-        {"path": "level1/sign1.png", "size": [320, 52], "shape": "roundrect", "fill": "#4ea8de",
-         "label": "Dairy & Bakery"},
-        {"path": "level1/sign2.png", "size": [320, 52], "shape": "roundrect", "fill": "#52b788",
-         "label": "Fruit & Breakfast"},
-        {"path": "level1/sign3.png", "size": [320, 52], "shape": "roundrect", "fill": "#f28482",
-         "label": "Fish & Treats"},
-        {"path": "level1/sign4.png", "size": [320, 52], "shape": "roundrect", "fill": "#ffb703",
-         "label": "CHECKOUT"},
-        {"path": "level1/shelf.png", "size": [225, 22], "shape": "rect", "fill": "#a0522d", "gradient": "#7a3e1f",
-         "outline": "#5c2e14", "outlineWidth": 2},
-        {"path": "level1/window.png", "size": [200, 100], "shape": "panel", "fill": "#bde0fe",
-         "outline": "#ffffff", "outlineWidth": 3, "comment": "the street outside, where the car waits"},
-        {"path": "level1/carBody.png", "size": [170, 64], "shape": "roundrect", "fill": "#e63946", "label": "CAR"},
-        {"path": "level1/carWheel.png", "size": [40, 40], "shape": "circle", "fill": "#333333", "outline": "#9aa0a6"},
-        {"path": "level1/counter.png", "size": [240, 58], "shape": "rect", "fill": "#8ecae6", "gradient": "#219ebc",
-         "outline": "#126782", "outlineWidth": 1},
-        {"path": "level1/pole.png", "size": [14, 230], "shape": "rect", "fill": "#6c757d"},
-        {"path": "level1/trolley.png", "size": [260, 150], "shape": "trolley", "fill": "#e9ecef", "gradient": "#ced4da",
-         "outline": "#495057"},
-        {"path": "level1/scanner.png", "size": [130, 80], "shape": "button", "fill": "#343a40", "label": "SCAN",
-         "textColor": "#ff4d4d"},
-        {"path": "level1/scanBeam.png", "size": [110, 10], "shape": "rect", "fill": "#ff1e1e"},
-        {"path": "level1/priceScreen.png", "size": [180, 80], "shape": "roundrect", "fill": "#1b3a2b",
-         "outline": "#0b1a12", "label": "- - -", "textColor": "#9cff57"},
-        {"path": "level1/bag.png", "size": [150, 140], "shape": "roundrect", "fill": "#d4a373", "label": "BAG"},
-        {"path": "level1/tag.png", "size": [160, 88], "shape": "roundrect", "fill": "#fff3b0", "outline": "#c9a227"},
-        {"path": "level1/cashMachine.png", "size": [150, 120], "shape": "button", "fill": "#6a4c93",
-         "label": "CASH", "textColor": "#ffffff"},
-        {"path": "level1/drawer.png", "size": [130, 36], "shape": "roundrect", "fill": "#b8a1d9", "label": "$ $ $",
-         "fontSize": 18},
-        {"path": "level1/money.png", "size": [90, 50], "shape": "rect", "fill": "#74c69d", "outline": "#1b4332",
-         "outlineWidth": 3, "shadow": True, "label": "%d $" % TOTAL, "fontSize": 22},
-        {"path": "level1/pricePopUp.png", "size": [220, 125], "shape": "panel", "fill": "#fffaf0",
-         "outline": "#ff8fab", "label": "Total: %d $" % TOTAL},
-        {"path": "level1/coins.png", "size": [35, 35], "shape": "circle", "fill": "#ffd60a", "label": "$"},
-        {"path": "level1/moreGames.png", "size": [80, 80], "shape": "button", "fill": "#9b5de5", "label": "More"},
+        picture("level1/wall.png", (240, 160), "rect", "#fff6e0", gradient="#ffe3b3"),
+        picture("level1/floor.png", (240, 33), "rect", "#d9c2a3", gradient="#b89a76"),
+        sign("level1/sign1.png", "#4ea8de", [0, 1, 3, 4]),
+        sign("level1/sign2.png", "#52b788", [2, 6, 7, 8]),
+        sign("level1/sign3.png", "#f28482", [9, 10, 11]),
+        picture("level1/sign4.png", (320, 52), "roundrect", "#ffb703", glyphs=[
+            glyph("trolley", (60, 40), "#ffffff", at=(120, 26), outline="#495057"),
+            glyph("coin", (40, 40), coin, at=(200, 26), outline="#b08a00")]),
+        picture("level1/shelf.png", (225, 22), "rect", "#a0522d", gradient="#7a3e1f", outline="#5c2e14",
+                outlineWidth=2),
+        picture("level1/window.png", (200, 100), "panel", "#bde0fe", outline="#ffffff", outlineWidth=3,
+                comment="the street outside, where the car waits"),
+        picture("level1/carBody.png", (170, 64), "car", "#e63946"),
+        picture("level1/carWheel.png", (40, 40), "circle", "#333333", outline="#9aa0a6"),
+        picture("level1/counter.png", (240, 58), "rect", "#8ecae6", gradient="#219ebc", outline="#126782",
+                outlineWidth=1),
+        picture("level1/pole.png", (14, 230), "rect", "#6c757d"),
+        picture("level1/trolley.png", (260, 150), "trolley", "#e9ecef", gradient="#ced4da", outline="#495057"),
+        # the scanner: a dark box with its red window, its box grown by a clear margin
+        picture("level1/scanner.png", SCANNER_SIZE, "button", "#343a40", canvas=SCANNER_CANVAS, glyphs=[
+            glyph("roundrect", (84, 26), "#ff4d4d", outline="#8b0000", radius=10)]),
+        picture("level1/scanBeam.png", (110, 10), "rect", "#ff1e1e"),
+        picture("level1/priceScreen.png", (180, 80), "roundrect", "#1b3a2b", outline="#0b1a12",
+                glyphs=[glyph("dots", (60, 16), "#2f6b4a", count=3, outline=False)]),
+        picture("level1/bag.png", (150, 140), "shoppingbag", "#d4a373"),
+        picture("level1/tag.png", TAG_SIZE, "roundrect", "#fff3b0", outline="#c9a227", canvas=TAG_CANVAS),
+        # the till: a little green display above a coin
+        picture("level1/cashMachine.png", (150, 120), "button", "#6a4c93", glyphs=[
+            glyph("roundrect", (84, 30), "#9cff57", at=(75, 34), outline="#1b3a2b", radius=6),
+            glyph("coin", (42, 42), coin, at=(75, 76), outline="#b08a00")]),
+        picture("level1/drawer.png", (130, 36), "roundrect", "#b8a1d9", glyphs=[
+            glyph("coin", (84, 28), coin, count=3, outline="#b08a00")]),
+        # the note the mother pays with: the same on the price pop-up
+        picture("level1/money.png", MONEY_SIZE, "banknote", "#74c69d", outline="#1b4332", outlineWidth=3,
+                canvas=MONEY_CANVAS),
+        picture("level1/pricePopUp.png", (220, 125), "panel", "#fffaf0", outline="#ff8fab", glyphs=[
+            glyph("banknote", (96, 54), "#74c69d", at=(110, 48), outline="#1b4332")]),
+        picture("level1/coins.png", (35, 35), "coin", coin, outline="#b08a00"),
+        icon_button("level1/moreGames.png", (80, 80), "#9b5de5", "apps"),
     ]
     for n, f in CHARS.items():
-        pics += f.pictures(*LOOKS[n])
-    pics.append({"path": "level1/char2_hand.png", "size": [24, 24], "shape": "circle", "fill": LOOKS[2][0],
-                 "outline": "#c99a5b", "outlineWidth": 1.5, "shadow": False})
+        pics += f.pictures(LOOKS[n])
+    pics.append(picture("level1/char2_hand.png", (24, 24), "circle", LOOKS[2]["skin"], outline="#c99a5b",
+                        outlineWidth=1.5, shadow=False))
     for k, (name, shape, fill, extra, price) in enumerate(PRODUCTS):
-        base = {"size": list(PRODUCT_SIZE), "shape": shape, "fill": fill, "label": name, "fontSize": PRODUCT_FONT,
-                "labelPlate": "#ffffff"}
-        base.update(extra)
+        base = dict({"size": list(PRODUCT_SIZE), "shape": shape, "fill": fill}, **extra)
         pics.append(dict({"path": "level1/item%d.png" % (k + 1)}, **base))
         # the product waiting at the scanner; item0 is the first, itemN the one after N scans
         pics.append(dict({"path": "itemScan/item%d.png" % k}, **base))
-        pics.append({"path": "price/price%d.png" % (k + 1), "size": [180, 80], "shape": "roundrect",
-                     "fill": "#1b3a2b", "outline": "#0b1a12", "label": "%s %d $" % (name, price),
-                     "textColor": "#9cff57"})
+        # the price: the product, and as many coins as it costs
+        g, inner = product_glyph(k, (64, 58), (46, 40))
+        glyphs = [g] + [dict(i, at=[46 - 32 + i["at"][0] * 64 / PRODUCT_SIZE[0],
+                                    40 - 29 + i["at"][1] * 58 / PRODUCT_SIZE[1]],
+                             size=[round(v * 0.58) for v in i["size"]]) for i in (inner or [])]
+        glyphs.append(glyph("coin", (96, 60), coin, at=(128, 40), count=price, outline="#b08a00"))
+        pics.append(picture("price/price%d.png" % (k + 1), (180, 80), "roundrect", "#1b3a2b", outline="#0b1a12",
+                            glyphs=glyphs))
     return manifest(pictures=pics, defaults={})
 
 

@@ -33,6 +33,7 @@ engine::AssetDeclaration declaration() {
     d.sounds = {kSelectionSound,    kPouringMilkSound, kSugarPouringSound, kKnifeSound,
                 kFlourPouringSound, kFireSound,        kMixSound,          kMachineSound,
                 kOvenSound,         kPlateSound,       kPlateSpeech,       kLevelDoneSound};
+    d.touch = {GamePlaySceneCandyMaking::touchScreen()};
     return d;
 }
 
@@ -41,6 +42,42 @@ const engine::AssetRegistration kAssets{declaration()};
 }  // namespace
 
 GamePlaySceneCandyMaking::GamePlaySceneCandyMaking() : GameplayFrame(kFrame) {}
+
+engine::TouchScreen GamePlaySceneCandyMaking::touchScreen() {
+    using L = GamePlaySceneCandyMaking;
+    engine::TouchScreen s{
+        .name = kScreen, .file = kLevelFile, .targets = frameTouchTargets(kFrame)};
+    // A switch is due once the animation before it has played: the stove after the flour's
+    // pour, the spoon once it came, the machine after the third jar and after its first run,
+    // the oven once the plate went in.
+    auto control = [&s](const kit::PressRow& row, std::string path,
+                        std::vector<std::string> after) {
+        s.targets.push_back({.name = row.name, .node = std::move(path), .after = std::move(after)});
+    };
+    s.add(kit::touchTargets(kMilkRow, kit::pathsOf<&L::milkNode>(children())));
+    s.add(kit::touchTargets(kSugarRow, kit::pathsOf<&L::sugarNode>(children())));
+    s.add(kit::touchTargets(kKnifeRow, kit::pathsOf<&L::knifeNode>(children())));
+    s.add(kit::touchTargets(kBowlRow, kit::pathsOf<&L::bowlNode>(children())));
+    control(kStoveRow, kit::pathOf<&L::stoveButton>(children()), {"bowlMove"});
+    control(kSpoonRow, kit::pathOf<&L::spoonNode>(children()), {"spoonCome"});
+    s.add(kit::touchTargets(kJarsRow, kit::pathsOf<&L::jarNodes>(children())));
+    control(kMachineRun1Row, kit::pathOf<&L::machineButton>(children()), {"jarMove3"});
+    control(kMachineRun2Row, kit::pathOf<&L::machineButton>(children()), {"btnOn1"});
+    s.add(kit::touchTargets(kPlateRow, kit::pathsOf<&L::plateNode>(children())));
+    control(kOvenRow, kit::pathOf<&L::ovenButton>(children()), {"plateMove"});
+    // The decoration: the category buttons and the grid come with "btnsCome".
+    const std::vector<std::string> come = {"btnsCome"};
+    const std::vector<std::string> buttons = kit::pathsOf<&L::categoryButtons>(children());
+    for (size_t c = 0; c < buttons.size(); ++c)
+        s.targets.push_back(
+            {.name = "category " + std::to_string(c + 1), .node = buttons[c], .after = come});
+    s.add(kit::touchTargets(kDecorateRow, kit::pathOf<&L::gridNode>(children()),
+                            kit::pathOf<&L::pageUp>(children()),
+                            kit::pathOf<&L::pageDown>(children()), come));
+    s.targets.push_back(kit::touchTarget(kDoneRow, kit::pathOf<&L::doneButton>(children()), come));
+    return s;
+}
+
 GamePlaySceneCandyMaking::~GamePlaySceneCandyMaking() = default;
 
 engine::Scene* GamePlaySceneCandyMaking::createScene() {

@@ -51,6 +51,7 @@ engine::AssetDeclaration declaration() {
     d.sounds = {kStartSpeech, kDustBinSpeech, kSelectionSound,     kPressSound,  kBasketSound,
                 kPiecesSound, kSinkSound,     kDustSound,          kShowerSound, kRubbingSound,
                 kSpraySound,  kTapSound,      kit::kLevelDoneSound};
+    d.touch = {GamePlaySceneCleaning::touchScreen()};
     return d;
 }
 
@@ -112,6 +113,37 @@ std::span<const kit::Child<GamePlaySceneCleaning>> GamePlaySceneCleaning::childr
         kit::child<&L::plateDirt>("plate", kPlates, "/dirt"),
     };
     return kChildren;
+}
+
+engine::TouchScreen GamePlaySceneCleaning::touchScreen() {
+    using L = GamePlaySceneCleaning;
+    engine::TouchScreen s{
+        .name = kScreen, .file = kLevelFile, .targets = frameTouchTargets(kFrame)};
+    // The task buttons stay in the bar on the left all the level long: task button 1 brings
+    // the basket, buttons 2 to 5 give their tools.
+    const std::vector<std::string> buttons = kit::pathsOf<&L::taskButtons>(children());
+    s.targets.push_back({.name = kBasketTaskRow.name, .node = buttons.at(0)});
+    for (int t = 0; t < 4; ++t)
+        s.targets.push_back({.name = std::string(kToolRows[t].carry.name) + " (task button " +
+                                     std::to_string(t + 2) + ")",
+                             .node = buttons.at(static_cast<size_t>(t) + 1)});
+    s.add(kit::touchTargets(kFloorRow, kit::pathsOf<&L::floorItems>(children())));
+    s.add(kit::touchTargets(kFridgeRow, kit::pathsOf<&L::fridgeItems>(children())));
+    s.add(kit::touchTargets(kToolRows[4].carry, kit::pathsOf<&L::towel>(children())));
+    s.add(kit::touchTargets(kCabinetRow, kit::pathsOf<&L::cabinetItems>(children())));
+    s.add(kit::touchTargets(kPlatesRow, kit::pathsOf<&L::plates>(children())));
+    // Each plate's washing: the spray once the plate lies in the sink, the sponge, the tap
+    // once the sponge is back (the timeline still shows the sponge's frame), the clean plate.
+    engine::TouchTarget spray{.name = kSprayRow.name,
+                              .node = kit::pathOf<&L::cleanerNode>(children())};
+    for (int k = 1; k <= kPlates; ++k) spray.after.push_back(numbered("cleanerAni", k));
+    s.targets.push_back(spray);
+    s.add(kit::touchTargets(kToolRows[5].carry, kit::pathsOf<&L::sponge>(children())));
+    s.targets.push_back({.name = kRinseRow.name,
+                         .node = kit::pathOf<&L::tapNode>(children()),
+                         .frames = {spongePauseFrames.begin(), spongePauseFrames.end()}});
+    s.add(kit::touchTargets(kCleanPlatesRow, kit::pathsOf<&L::plates>(children())));
+    return s;
 }
 
 bool GamePlaySceneCleaning::init(engine::PhysicsWorld* world) {

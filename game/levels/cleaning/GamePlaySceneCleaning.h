@@ -97,6 +97,9 @@ public:
 
     // The level's nodes in its scene file, for its asset declaration and its look-ups.
     static std::span<const kit::Child<GamePlaySceneCleaning>> children();
+    // What the level hit-tests, from the rows its kit mechanisms serve and those nodes: the
+    // touch targets of its asset declaration (the frame's buttons too).
+    static engine::TouchScreen touchScreen();
 
     GamePlaySceneCleaning();
 

@@ -36,6 +36,7 @@ engine::AssetDeclaration declaration() {
     for (int n = 1; n <= kItemsPerCategory; ++n)
         d.pictures.push_back(numbered(kSprinklesFolder, n, ".png"));
     d.sounds = {kStartSound, kDecoSound, kEatSound, kFinalisedSound};
+    d.touch = {GamePlaySceneDressUp::touchScreen()};
     return d;
 }
 
@@ -44,6 +45,29 @@ const engine::AssetRegistration kAssets{declaration()};
 }  // namespace
 
 GamePlaySceneDressUp::GamePlaySceneDressUp() : GameplayFrame(kFrame) {}
+
+engine::TouchScreen GamePlaySceneDressUp::touchScreen() {
+    using L = GamePlaySceneDressUp;
+    engine::TouchScreen s{
+        .name = kScreen, .file = kLevelFile, .targets = frameTouchTargets(kFrame)};
+    // The room's buttons come with "btnsCome1", the candy's with "candyCome", into the same
+    // places; the grid opens beside them at either time.
+    const std::vector<std::string> room = {"btnsCome1"}, candy = {"candyCome"};
+    const std::vector<std::string> buttons = kit::pathsOf<&L::categoryButtons>(children());
+    for (size_t c = 0; c < buttons.size(); ++c)
+        s.targets.push_back({.name = "category " + std::to_string(c + 1),
+                             .node = buttons[c],
+                             .after = static_cast<int>(c) < kRoomGroup.end ? room : candy});
+    s.add(kit::touchTargets(kDecorateRow, kit::pathOf<&L::gridNode>(children()),
+                            kit::pathOf<&L::pageUp>(children()),
+                            kit::pathOf<&L::pageDown>(children()), {"btnsCome1", "candyCome"}));
+    s.targets.push_back(
+        kit::touchTarget(kRoomDoneRow, kit::pathOf<&L::roomDoneButton>(children()), room));
+    s.targets.push_back(
+        kit::touchTarget(kCandyDoneRow, kit::pathOf<&L::candyDoneButton>(children()), candy));
+    return s;
+}
+
 GamePlaySceneDressUp::~GamePlaySceneDressUp() = default;
 
 engine::Scene* GamePlaySceneDressUp::createScene() {

@@ -19,6 +19,26 @@ std::string animationOf(const char* name, bool numbered, int i) {
 
 }  // namespace
 
+std::vector<engine::TouchTarget> touchTargets(const CarryRow& row,
+                                              const std::vector<std::string>& paths) {
+    std::vector<engine::TouchTarget> out;
+    if (paths.empty()) return out;
+    for (int i = 0; i < row.slots; ++i) {
+        engine::TouchTarget t{.node = paths[std::min<size_t>(i, paths.size() - 1)],
+                              .shownByCode = row.show == CarryShow::WhileCarried};
+        if (!row.pauseFrames.empty())
+            t.frames = {row.pauseFrames[std::min<size_t>(i, row.pauseFrames.size() - 1)]};
+        const bool same = std::any_of(out.begin(), out.end(), [&](const engine::TouchTarget& o) {
+            return o.node == t.node && o.frames == t.frames;
+        });
+        if (same) continue;
+        t.name = std::string(row.name) + " " + std::to_string(i + 1);
+        out.push_back(std::move(t));
+    }
+    if (out.size() == 1) out[0].name = row.name;
+    return out;
+}
+
 Carry::Carry(const CarryRow& row) : _row(row), _slots(row.slots > 0 ? row.slots : 0) {}
 
 void Carry::attach(GameplayFrame* level, engine::Timeline* timeline, Dropped onDropped) {

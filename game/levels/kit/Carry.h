@@ -32,6 +32,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/asset/TouchTargets.h"
 #include "engine/base/Geometry.h"
 #include "game/frame/GameplayFrame.h"
 
@@ -100,6 +101,12 @@ struct CarryRow {
     bool returnNumbered = false;
     bool returnLooped = false;
 };
+
+// The row's things as the touch targets a level declares: slot i is hit at `paths[i]` (one
+// path: every slot's) and due at the frame its pause frame shows; slots alike (one node at one
+// frame) are one target. A thing shown only while carried is hidden in the file until then.
+std::vector<engine::TouchTarget> touchTargets(const CarryRow& row,
+                                              const std::vector<std::string>& paths);
 
 class Carry {
 public:

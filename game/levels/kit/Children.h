@@ -138,6 +138,24 @@ void declare(std::span<const Child<Level>> rows, std::vector<std::string>& child
         for (int i = 0; i < row.size(); ++i) children.push_back(row.path(i));
 }
 
+// The paths of the table's row that fills `Member`, in its order (empty when no row does): what
+// the level hands its kit rows, named once, for the touch targets it declares.
+template <auto Member>
+std::vector<std::string> pathsOf(std::span<const Child<children_detail::LevelOf<Member>>> rows) {
+    std::vector<std::string> paths;
+    for (const auto& row : rows)
+        if (row.keep == &children_detail::keep<Member>)
+            for (int i = 0; i < row.size(); ++i) paths.push_back(row.path(i));
+    return paths;
+}
+
+// The path of the table's one-node row that fills `Member` ("" when no row does).
+template <auto Member>
+std::string pathOf(std::span<const Child<children_detail::LevelOf<Member>>> rows) {
+    const std::vector<std::string> paths = pathsOf<Member>(rows);
+    return paths.empty() ? std::string() : paths.front();
+}
+
 // Fills the table's members from the nodes below `root` (the level's scene file).
 template <class Level>
 void lookUp(Level& level, engine::Node* root, std::span<const Child<Level>> rows) {

@@ -101,6 +101,25 @@ std::string Decorate::decorationOf(const DecorateRow& row, int c, int item) {
     return std::string(row.folder) + std::to_string(c) + "/" + std::to_string(item + 1) + ".png";
 }
 
+std::vector<engine::TouchTarget> touchTargets(const DecorateRow& row, const std::string& gridPath,
+                                              const std::string& upPath,
+                                              const std::string& downPath,
+                                              const std::vector<std::string>& after) {
+    std::vector<engine::TouchTarget> out;
+    for (size_t k = 0; k < row.slots.size(); ++k)
+        out.push_back({.name = "thumbnail " + std::to_string(k + 1),
+                       .node = gridPath,
+                       .picture = Decorate::thumbnailOf(row, 0, static_cast<int>(k)),
+                       .at = row.slots[k],
+                       .after = after,
+                       .shownByCode = true});
+    const float pageScale = row.pageButtonsShown ? -1 : 0;
+    for (const auto& [name, path] : {std::pair{"page up", upPath}, {"page down", downPath}})
+        out.push_back(
+            {.name = name, .node = path, .scale = pageScale, .after = after, .shownByCode = true});
+    return out;
+}
+
 void Decorate::addPictures(const DecorateRow& row, std::vector<std::string>& pictures) {
     for (int c = 0; c < row.categories; ++c)
         for (int item = 0; item < row.perCategory(); ++item) {

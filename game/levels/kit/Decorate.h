@@ -74,6 +74,15 @@ struct DecorateRow {
     constexpr int perCategory() const { return pages * static_cast<int>(slots.size()); }
 };
 
+// The catalogue's thumbnails (one page: every category's stand at the same places) and page
+// buttons as touch targets, in the grid at `gridPath`, due at the end of each animation of
+// `after`; the grid is hidden in the file until a category button shows it. The category
+// buttons are the level's to declare (they come on screen at different moments).
+std::vector<engine::TouchTarget> touchTargets(const DecorateRow& row, const std::string& gridPath,
+                                              const std::string& upPath,
+                                              const std::string& downPath,
+                                              const std::vector<std::string>& after);
+
 class Decorate {
 public:
     // Category c reached its zone (during the move; its pending flag is already cleared).

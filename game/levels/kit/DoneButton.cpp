@@ -7,6 +7,20 @@
 
 namespace kit {
 
+engine::TouchTarget touchTarget(const DoneButtonRow& row, const std::string& path,
+                                std::vector<std::string> after) {
+    return {.name = row.name,
+            .node = path,
+            .scale = row.offeredScale.value_or(-1),
+            .movedTo = row.offeredAt,
+            .after = std::move(after),
+            .shownByCode = true};
+}
+
+}  // namespace kit
+
+namespace kit {
+
 void DoneButton::attach(const StepRunner& steps, Decorate& catalogue) {
     _steps = &steps;
     _catalogue = &catalogue;

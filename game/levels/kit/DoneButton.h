@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 
+#include "engine/asset/TouchTargets.h"
 #include "engine/base/Geometry.h"
 #include "game/levels/kit/Steps.h"
 
@@ -44,6 +45,11 @@ struct DoneButtonRow {
     bool endsLevel = false;  // the catalogue closes for good: nothing of it takes a touch again
     std::span<const Step> steps = {};  // run on the level
 };
+
+// The button as a touch target when it is offered (at the row's scale and place), at `path`,
+// due at the end of each animation of `after`.
+engine::TouchTarget touchTarget(const DoneButtonRow& row, const std::string& path,
+                                std::vector<std::string> after);
 
 class DoneButton {
 public:

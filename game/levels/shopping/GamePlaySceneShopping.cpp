@@ -49,6 +49,7 @@ engine::AssetDeclaration declaration() {
         d.pictures.push_back(numbered(kScanItemPrefix, n, kPictureSuffix));
     d.sounds = {kStartSpeech,      kShopSpeech,    kCashSpeech, kSelectionSound, kBasketSound,
                 kPressButtonSound, kScanningSound, kCardSound,  kPopUpComeSound, kPriceSpeech};
+    d.touch = {GamePlaySceneShopping::touchScreen()};
     return d;
 }
 
@@ -89,6 +90,20 @@ std::span<const kit::Child<GamePlaySceneShopping>> GamePlaySceneShopping::childr
         kit::child<&L::carriedItems>("itemT", kProducts),
     };
     return kChildren;
+}
+
+engine::TouchScreen GamePlaySceneShopping::touchScreen() {
+    using L = GamePlaySceneShopping;
+    engine::TouchScreen s{
+        .name = kFrame.layerName, .file = kLevelFile, .targets = frameTouchTargets(kFrame)};
+    // Products are hit on their shelf stand-ins; the scanner is due once the bag has come.
+    s.add(kit::touchTargets(kShelvesRow, kit::pathsOf<&L::shelfItems>(children())));
+    s.targets.push_back({.name = kScannerRow.name,
+                         .node = kit::pathOf<&L::scannerNode>(children()),
+                         .after = {"bagCome"}});
+    s.add(kit::touchTargets(kCheckoutRow, kit::pathsOf<&L::tagNode>(children())));
+    s.add(kit::touchTargets(kPaymentRow, kit::pathsOf<&L::moneyNode>(children())));
+    return s;
 }
 
 bool GamePlaySceneShopping::init(engine::PhysicsWorld* world) {

@@ -34,4 +34,22 @@ TEST(Assets, CheckerRunOnAFolderMissingTheFilesNamesThem) {
         EXPECT_NE(out.find(name), std::string::npos) << name << "\n" << out;
 }
 
+// The runner's touch-target check over the built folder: every screen's targets listed, none of
+// them overlapping another that takes touches at the same moment.
+TEST(Assets, NoTwoTouchTargetsOfAScreenOverlap) {
+    auto [status, out] = testing_support::runCommand(
+        std::string(THISGAME_EXE) + " --check-assets '" TEST_ASSET_DIR "' --targets 2>&1");
+    EXPECT_EQ(status, 0) << out;
+    for (const char* screen :
+         {"MainMenu (mainMenu.csb)", "GamePlayScenceSelection (Selection.csb)",
+          "GamePlaySceneShopping (level1.csb)", "GamePlaySceneCleaning (level2.csb)",
+          "GamePlaySceneCandyMaking (level3.csb)", "GamePlaySceneDressUp (level4.csb)",
+          "LevelUp (levelUpMenu.csb)", "exitMenu (exitMenu.csb)", "ParentalGate"})
+        EXPECT_NE(out.find(std::string("touch targets of ") + screen), std::string::npos)
+            << screen << "\n"
+            << out;
+    EXPECT_EQ(out.find("OVERLAP"), std::string::npos) << out;
+    EXPECT_NE(out.find(", 0 overlaps"), std::string::npos) << out;
+}
+
 }  // namespace

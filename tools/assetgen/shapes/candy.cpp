@@ -1,5 +1,6 @@
 // Shapes of the candy-making level: the kitchen's tools (pot, stove, knife, chocolate bar,
-// bowl, spoon, jar, candy machine, oven, flame) and the wrapped candy with its decorations.
+// bowl, spoon, jar, candy machine, oven, flame), a mint leaf for the green colour's jar, and the
+// wrapped candy with its decorations.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -270,7 +271,21 @@ void layoutCandy(const ShapeFrame& f, Drawing& d, CandyStyle style) {
     d.textRoom = {body.x * 1.4f, body.y * 0.6f};
 }
 
+void layoutLeaf(const ShapeFrame& f, Drawing& d) {
+    // A leaf pointing up and to the right, with its middle vein.
+    f.body(d, f.unit([](V2 p) {
+        const V2 q{(p.x + p.y) * 0.7071f, (p.y - p.x) * 0.7071f};
+        return std::max(length(q - V2{0.55f, 0}) - 0.95f, length(q + V2{0.55f, 0}) - 0.95f);
+    }));
+    const Rgba vein = lighten(f.spec.fill, 0.4f);
+    d.add(f.unit([](V2 p) {
+        return sdCapsule(p, {-0.55f, 0.55f}, {0.5f, -0.5f}, 0.05f);
+    }),
+          vein, vein, std::nullopt, 0, false);
+}
+
 const ShapeRegistration kShapes[] = {
+    ShapeRegistration{{.name = "leaf", .version = "1", .layout = layoutLeaf}},
     ShapeRegistration{{.name = "pot", .version = "1", .layout = layoutPot}},
     ShapeRegistration{{.name = "stove", .version = "1", .layout = layoutStove}},
     ShapeRegistration{{.name = "knife", .version = "1", .layout = layoutKnife}},

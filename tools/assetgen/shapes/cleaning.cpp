@@ -1,12 +1,15 @@
 // Shapes of the cleaning level: the kitchen's fittings (tap, dish rack, tiles, curtain, basket),
 // its tools (hand brush, wiper, duster, shower head, spray bottle, sponge, towel), the dirt
-// (blots, puddle, spider and its web) and the dishes (plate, foam).
+// (blots, puddle, spider and its web), the dishes (plate, foam), and the things the child
+// tidies away: a teddy bear, a ball, a book, a shoe, a cup, a mug and a tin.
 //
 // Coordinates are centred on the shape box with y down; sizes are fractions of its half
 // extents, so every picture keeps its look at the size its manifest gives it.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "tools/assetgen/Shapes.h"
 
@@ -421,6 +424,160 @@ void layoutFoam(const ShapeFrame& f, Drawing& d) {
     }
 }
 
+// ---- things to tidy away ----------------------------------------------------------------------
+
+float circle(V2 p, V2 c, float r) { return length(p - c) - r; }
+float box(V2 p, V2 c, V2 half, float r) { return sdRoundBox(p - c, half, r); }
+
+void shaded(const ShapeFrame& f, Drawing& d, Sdf sdf, const Rgba& c, bool outlined = true) {
+    d.add(std::move(sdf), lighten(c, 0.12f), darken(c, 0.08f),
+          outlined ? f.outline : std::optional<Rgba>{}, outlined ? f.ow : 0);
+}
+
+void layoutTeddy(const ShapeFrame& f, Drawing& d) {
+    // A sitting teddy bear: ears, head, body, paws, a paler muzzle and tummy, a face.
+    const Rgba fur = f.spec.fill, pale = lighten(fur, 0.45f), ink{0.2f, 0.13f, 0.1f, 1};
+    shaded(f, d, f.unit([](V2 p) {
+        return std::min({circle(p, {-0.42f, -0.78f}, 0.18f), circle(p, {0.42f, -0.78f}, 0.18f),
+                         sdEllipse(p - V2{0, 0.45f}, {0.56f, 0.5f}),
+                         circle(p, {-0.55f, 0.82f}, 0.2f), circle(p, {0.55f, 0.82f}, 0.2f),
+                         circle(p, {-0.62f, 0.3f}, 0.17f), circle(p, {0.62f, 0.3f}, 0.17f)});
+    }),
+           fur);
+    shaded(f, d, f.unit([](V2 p) { return sdEllipse(p - V2{0, -0.42f}, {0.5f, 0.44f}); }), fur);
+    d.add(f.unit([](V2 p) {
+        return std::min({sdEllipse(p - V2{0, -0.26f}, {0.22f, 0.16f}),
+                         sdEllipse(p - V2{0, 0.5f}, {0.3f, 0.3f}),
+                         circle(p, {-0.42f, -0.78f}, 0.08f), circle(p, {0.42f, -0.78f}, 0.08f)});
+    }),
+          pale, pale, std::nullopt, 0, false);
+    d.add(f.unit([](V2 p) {
+        return std::min({circle(p, {-0.2f, -0.5f}, 0.06f), circle(p, {0.2f, -0.5f}, 0.06f),
+                         sdEllipse(p - V2{0, -0.3f}, {0.08f, 0.055f}),
+                         sdArc(p - V2{0, -0.3f}, 0.1f, 0.025f, 0.6f, 2.5f)});
+    }),
+          ink, ink, std::nullopt, 0, false);
+}
+
+void layoutBall(const ShapeFrame& f, Drawing& d) {
+    // A ball with a band round its middle (accent) and a shine.
+    f.body(d, f.unit([](V2 p) { return length(p) - 0.95f; }));
+    const Rgba band = f.accentOr(Rgba{1, 1, 1, 1});
+    d.add(f.unit([](V2 p) {
+        return std::max(length(p) - 0.9f, std::fabs(p.y + 0.25f * p.x * p.x - 0.1f) - 0.2f);
+    }),
+          band, band, std::nullopt, 0, false);
+    d.add(f.unit([](V2 p) {
+        return sdEllipse(p - V2{-0.4f, -0.45f}, {0.16f, 0.1f});
+    }),
+          withAlpha({1, 1, 1, 1}, 0.7f), withAlpha({1, 1, 1, 1}, 0.6f), std::nullopt, 0, false);
+}
+
+void layoutBook(const ShapeFrame& f, Drawing& d) {
+    // A closed book: pages showing at the edge, the cover (fill) with its spine and a picture
+    // block (accent) on the front.
+    const V2 h = f.half;
+    auto in = [c = f.c, h](auto fn) {
+        return [c, h, fn](V2 p) {
+            return fn(V2{(p.x - c.x) / h.x, (p.y - c.y) / h.y}) * std::min(h.x, h.y);
+        };
+    };
+    shaded(f, d, in([](V2 q) {
+               return box(q, {0.06f, 0.06f}, {0.9f, 0.9f}, 0.08f);
+           }),
+           Rgba{1, 0.98f, 0.92f, 1});
+    f.body(d, in([](V2 q) { return box(q, {-0.04f, -0.04f}, {0.9f, 0.9f}, 0.1f); }));
+    const Rgba spine = darken(f.spec.fill, 0.25f), art = f.accentOr(lighten(f.spec.fill, 0.5f));
+    d.add(in([](V2 q) {
+              return box(q, {-0.82f, -0.04f}, {0.1f, 0.9f}, 0.06f);
+          }),
+          spine, spine, std::nullopt, 0, false);
+    d.add(in([](V2 q) {
+              std::vector<V2> star;
+              for (int i = 0; i < 10; ++i) {
+                  const float a = kPi * static_cast<float>(i) / 5.0f;
+                  const float k = i % 2 ? 0.2f : 0.45f;
+                  star.push_back({0.08f + k * std::sin(a), -0.1f - k * std::cos(a)});
+              }
+              return sdPolygon(star, q);
+          }),
+          art, art, std::nullopt, 0, false);
+}
+
+void layoutShoe(const ShapeFrame& f, Drawing& d) {
+    // A trainer from the side, toe to the right: a white sole, the upper, a toe cap, laces.
+    const Rgba sole{0.98f, 0.98f, 0.98f, 1}, lace = f.accentOr(Rgba{1, 1, 1, 1});
+    f.body(d, f.unit([](V2 p) {
+        return std::min(box(p, {-0.35f, -0.05f}, {0.5f, 0.5f}, 0.3f),
+                        sdEllipse(p - V2{0.3f, 0.2f}, {0.65f, 0.32f}));
+    }));
+    shaded(f, d, f.unit([](V2 p) { return box(p, {0.05f, 0.55f}, {0.95f, 0.14f}, 0.12f); }), sole);
+    d.add(f.unit([](V2 p) {
+        return std::min({sdCapsule(p, {-0.2f, -0.25f}, {0.1f, -0.05f}, 0.05f),
+                         sdCapsule(p, {-0.05f, -0.35f}, {0.25f, -0.12f}, 0.05f),
+                         sdCapsule(p, {0.12f, -0.1f}, {0.38f, 0.05f}, 0.05f)});
+    }),
+          lace, lace, std::nullopt, 0, false);
+}
+
+// A cup or mug body: a tapered (cup) or straight (mug) beaker with a ring handle on the right.
+void beaker(const ShapeFrame& f, Drawing& d, bool mug) {
+    const Rgba decor = f.accentOr(lighten(f.spec.fill, 0.5f));
+    shaded(f, d, f.unit([mug](V2 p) {
+        return mug ? std::fabs(circle(p, {0.58f, 0.0f}, 0.3f)) - 0.1f
+                   : std::fabs(circle(p, {0.62f, -0.1f}, 0.24f)) - 0.09f;
+    }),
+           darken(f.spec.fill, 0.1f));
+    f.body(d, f.unit([mug](V2 p) {
+        if (mug) return box(p, {-0.12f, 0.05f}, {0.62f, 0.82f}, 0.16f);
+        const std::vector<V2> v = {
+            {-0.8f, -0.62f}, {0.62f, -0.62f}, {0.42f, 0.52f}, {-0.6f, 0.52f}};
+        return sdPolygon(v, p) - 0.08f;
+    }));
+    if (mug) {
+        d.add(f.unit([](V2 p) {
+            return sdHeartUnit({(p.x + 0.12f) / 0.45f, 0.55f - (p.y - 0.22f) / 0.45f}) * 0.45f;
+        }),
+              decor, decor, std::nullopt, 0, false);
+    } else {
+        shaded(f, d, f.unit([](V2 p) {
+            return sdEllipse(p - V2{-0.08f, 0.7f}, {0.92f, 0.16f});
+        }),
+               decor);
+        d.add(f.unit([](V2 p) {
+            const std::vector<V2> v = {
+                {-0.8f, -0.62f}, {0.62f, -0.62f}, {0.42f, 0.52f}, {-0.6f, 0.52f}};
+            return std::max(sdPolygon(v, p) - 0.02f, std::fabs(p.y + 0.15f) - 0.07f);
+        }),
+              withAlpha(decor, 0.9f), withAlpha(decor, 0.9f), std::nullopt, 0, false);
+    }
+}
+
+void layoutCup(const ShapeFrame& f, Drawing& d) { beaker(f, d, false); }
+void layoutMug(const ShapeFrame& f, Drawing& d) { beaker(f, d, true); }
+
+void layoutTin(const ShapeFrame& f, Drawing& d) {
+    // A tin can: metal rims top and bottom, a label band (fill) with a picture circle (accent).
+    const V2 h = f.half;
+    const Rgba metal = fromHsl(210, 0.1f, 0.78f, 1), art = f.accentOr(Rgba{1, 1, 1, 1});
+    auto in = [c = f.c, h](auto fn) {
+        return [c, h, fn](V2 p) {
+            return fn(V2{(p.x - c.x) / h.x, (p.y - c.y) / h.y}) * std::min(h.x, h.y);
+        };
+    };
+    shaded(f, d, in([](V2 q) {
+               return std::min({box(q, {0, 0}, {0.82f, 0.88f}, 0.08f),
+                                sdEllipse(q - V2{0, -0.86f}, {0.82f, 0.12f}),
+                                sdEllipse(q - V2{0, 0.86f}, {0.82f, 0.12f})});
+           }),
+           metal);
+    f.body(d, in([](V2 q) { return box(q, {0, 0}, {0.82f, 0.6f}, 0.02f); }));
+    d.add(in([](V2 q) {
+              return sdEllipse(q, {0.34f, 0.3f});
+          }),
+          art, art, f.outline, f.ow * 0.6f, false);
+}
+
 const ShapeRegistration kShapes[] = {
     ShapeRegistration{{.name = "faucet", .version = "1", .layout = layoutFaucet}},
     ShapeRegistration{{.name = "rack", .version = "1", .layout = layoutRack}},
@@ -440,6 +597,13 @@ const ShapeRegistration kShapes[] = {
     ShapeRegistration{{.name = "web", .version = "1", .layout = layoutWeb}},
     ShapeRegistration{{.name = "plate", .version = "1", .layout = layoutPlate}},
     ShapeRegistration{{.name = "foam", .version = "1", .layout = layoutFoam}},
+    ShapeRegistration{{.name = "teddy", .version = "1", .layout = layoutTeddy}},
+    ShapeRegistration{{.name = "ball", .version = "1", .layout = layoutBall}},
+    ShapeRegistration{{.name = "book", .version = "1", .layout = layoutBook}},
+    ShapeRegistration{{.name = "shoe", .version = "1", .layout = layoutShoe}},
+    ShapeRegistration{{.name = "cup", .version = "1", .layout = layoutCup}},
+    ShapeRegistration{{.name = "mug", .version = "1", .layout = layoutMug}},
+    ShapeRegistration{{.name = "tin", .version = "1", .layout = layoutTin}},
 };
 
 }  // namespace
