@@ -17,6 +17,20 @@
 #include "game/base/StoredKeys.h"
 #include "game/headless/Harness.h"
 
+// What a child goes for in every level besides the level's own things: the frame's buttons and
+// those of the more-apps overlay and the exit dialog.
+inline const std::vector<std::string> kFrameTargets = {
+    "sound", "camera", "moreGames", "crossbtn", "nextbtn", "backbtn", "exitAd_3"};
+// A level's own targets, then the frame's.
+inline std::vector<std::string> withFrameTargets(std::vector<std::string> targets) {
+    targets.insert(targets.end(), kFrameTargets.begin(), kFrameTargets.end());
+    return targets;
+}
+// What takes a child out of a level: home, next, replay, the exit dialog's yes, and the
+// selection's level buttons and the main menu's play (the way back in to another level).
+inline const std::set<std::string> kWaysOut = {"home", "next", "replay", "yes",    "btn1",
+                                               "btn2", "btn3", "btn4",   "playBtn"};
+
 class Child {
 public:
     using Vec2 = engine::Vec2;

@@ -21,43 +21,34 @@ using cleaning_test::CleaningPlayer;
 using cleaning_test::Tool;
 using engine::Vec2;
 
-const std::vector<std::string> kTargets = {"playBtn",
-                                           "yes",
-                                           "no",
-                                           "btn1",
-                                           "btn2",
-                                           "btn3",
-                                           "btn4",
-                                           "btn5",
-                                           "next",
-                                           "level2/item1",
-                                           "level2/item3",
-                                           "level2/basket",
-                                           "level2/dust",
-                                           "level2/water",
-                                           "level2/spider",
-                                           "level2/dummyCabnet",
-                                           "level2/frifgeItem2",
-                                           "level2/basket_0",
-                                           "level2/towel",
-                                           "level2/dirtFridge",
-                                           "level2/cItem1",
-                                           "level2/plate1",
-                                           "level2/dummySink",
-                                           "level2/cleaner",
-                                           "level2/sponge",
-                                           "level2/dummyTab",
-                                           "level2/dummyStand",
-                                           "replay",
-                                           "sound",
-                                           "camera",
-                                           "moreGames",
-                                           "crossbtn",
-                                           "nextbtn",
-                                           "backbtn",
-                                           "exitAd_3"};
-const std::set<std::string> kLeaves = {"home", "next", "replay", "yes",    "btn1",
-                                       "btn2", "btn3", "btn4",   "playBtn"};
+const std::vector<std::string> kTargets = withFrameTargets({"playBtn",
+                                                            "yes",
+                                                            "no",
+                                                            "btn1",
+                                                            "btn2",
+                                                            "btn3",
+                                                            "btn4",
+                                                            "btn5",
+                                                            "next",
+                                                            "level2/item1",
+                                                            "level2/item3",
+                                                            "level2/basket",
+                                                            "level2/dust",
+                                                            "level2/water",
+                                                            "level2/spider",
+                                                            "level2/dummyCabnet",
+                                                            "level2/frifgeItem2",
+                                                            "level2/basket_0",
+                                                            "level2/towel",
+                                                            "level2/dirtFridge",
+                                                            "level2/cItem1",
+                                                            "level2/plate1",
+                                                            "level2/dummySink",
+                                                            "level2/cleaner",
+                                                            "level2/sponge",
+                                                            "level2/dummyTab",
+                                                            "level2/dummyStand",
+                                                            "replay"});
 
 class CleaningChild : public Child {
 public:
@@ -70,7 +61,7 @@ public:
 
     // Staying in the level keeps clear of the column of frame buttons on the right.
     Vec2 somewhere() override {
-        return targetOrAnywhere(kTargets, kLeaves, stay, {-40, -40, stay ? 900.f : 1040.f, 720});
+        return targetOrAnywhere(kTargets, kWaysOut, stay, {-40, -40, stay ? 900.f : 1040.f, 720});
     }
 
     engine::Node* secondFingerTarget() override { return stay ? nullptr : h.find("home"); }

@@ -17,36 +17,27 @@ namespace {
 using engine::Vec2;
 
 // Named places a child would aim at; a missing one falls back to a random point.
-const std::vector<std::string> kTargets = {"playBtn",
-                                           "rateusbtn",
-                                           "yes",
-                                           "no",
-                                           "title",
-                                           "btn1",
-                                           "btn2",
-                                           "btn3",
-                                           "btn4",
-                                           "next",
-                                           "level1/bg/item1",
-                                           "level1/bg/item2",
-                                           "level1/bg/item6",
-                                           "level1/bg/item12",
-                                           "trali",
-                                           "scanner",
-                                           "tag",
-                                           "bag",
-                                           "money",
-                                           "dummyMachine",
-                                           "replay",
-                                           "sound",
-                                           "camera",
-                                           "moreGames",
-                                           "crossbtn",
-                                           "nextbtn",
-                                           "backbtn",
-                                           "exitAd_3"};
-const std::set<std::string> kLeaves = {"home", "next", "replay", "yes",    "btn1",
-                                       "btn2", "btn3", "btn4",   "playBtn"};
+const std::vector<std::string> kTargets = withFrameTargets({"playBtn",
+                                                            "rateusbtn",
+                                                            "yes",
+                                                            "no",
+                                                            "title",
+                                                            "btn1",
+                                                            "btn2",
+                                                            "btn3",
+                                                            "btn4",
+                                                            "next",
+                                                            "level1/bg/item1",
+                                                            "level1/bg/item2",
+                                                            "level1/bg/item6",
+                                                            "level1/bg/item12",
+                                                            "trali",
+                                                            "scanner",
+                                                            "tag",
+                                                            "bag",
+                                                            "money",
+                                                            "dummyMachine",
+                                                            "replay"});
 
 class ShoppingChild : public Child {
 public:
@@ -56,7 +47,7 @@ public:
     // Staying in the level keeps clear of the row of frame buttons along the bottom.
     Vec2 somewhere() override {
         const float bottom = stay ? 90 : -40;
-        return targetOrAnywhere(kTargets, kLeaves, stay, {-40, bottom, 1040, 680 - bottom});
+        return targetOrAnywhere(kTargets, kWaysOut, stay, {-40, bottom, 1040, 680 - bottom});
     }
 
     engine::Node* secondFingerTarget() override { return stay ? nullptr : h.find("home"); }
