@@ -133,6 +133,8 @@ struct Page {
     bool running = false;  // the game is live on the page
     bool background = false;
     bool ended = false;  // the exit dialog's "yes": the goodbye shows
+    // The page was opened with ?hold: no frame runs by the clock, only thisgame.frames(n).
+    bool held = false;
     std::deque<Input> inputs;
     bool mouseDown = false;
     std::map<SDL_FingerID, int> fingers;
@@ -312,11 +314,33 @@ void handle(const SDL_Event& e) {
     }
 }
 
+// Runs `frames` frames, each after the next input waiting; only the last is drawn.
+void runFrames(int frames) {
+    Director* director = Director::getInstance();
+    for (int i = 0; i < frames && !g_page.ended; ++i) {
+        if (!g_page.inputs.empty()) {
+            deliver(g_page.inputs.front());
+            g_page.inputs.pop_front();
+        }
+        director->setRenderer(i == frames - 1 ? g_page.renderer.get() : nullptr);
+        double started = emscripten_get_now();
+        director->tick();
+        double ms = emscripten_get_now() - started;
+        if (g_page.firstFrameAt < 0)
+            g_page.firstFrameAt = EM_ASM_DOUBLE({ return performance.now(); });
+        ++g_page.framesRun;
+        g_page.frameMsTotal += ms;
+        g_page.frameMsMax = std::max(g_page.frameMsMax, ms);
+    }
+    director->setRenderer(g_page.renderer.get());
+}
+
 void stepFrames() {
     Director* director = Director::getInstance();
     double now = emscripten_get_now() / 1000;
     double elapsed = now - g_page.lastTime;
     g_page.lastTime = now;
+    if (g_page.held) return;
     if (!director->isAnimating() || g_page.background) {
         g_page.accumulator = 0;
         while (!g_page.inputs.empty()) {
@@ -331,23 +355,14 @@ void stepFrames() {
     if (frames <= 0) return;
     frames = std::min(frames, kMaxCatchUpFrames);
     g_page.accumulator = std::fmod(g_page.accumulator, interval);
-    for (int i = 0; i < frames && !g_page.ended; ++i) {
-        if (!g_page.inputs.empty()) {
-            deliver(g_page.inputs.front());
-            g_page.inputs.pop_front();
-        }
-        // Only the last frame of a catch-up is drawn.
-        director->setRenderer(i == frames - 1 ? g_page.renderer.get() : nullptr);
-        double started = emscripten_get_now();
-        director->tick();
-        double ms = emscripten_get_now() - started;
-        if (g_page.firstFrameAt < 0)
-            g_page.firstFrameAt = EM_ASM_DOUBLE({ return performance.now(); });
-        ++g_page.framesRun;
-        g_page.frameMsTotal += ms;
-        g_page.frameMsMax = std::max(g_page.frameMsMax, ms);
+    runFrames(frames);
+}
+
+void endIfAsked() {
+    if (g_page.ended) {
+        stopGame();
+        EM_ASM({ Module.thisgamePage.goodbye(); });
     }
-    director->setRenderer(g_page.renderer.get());
 }
 
 void frame() {
@@ -356,10 +371,7 @@ void frame() {
         if (g_page.running) handle(e);
     if (!g_page.running) return;
     stepFrames();
-    if (g_page.ended) {
-        stopGame();
-        EM_ASM({ Module.thisgamePage.goodbye(); });
-    }
+    endIfAsked();
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
@@ -430,6 +442,45 @@ EMSCRIPTEN_KEEPALIVE const char* thisgame_run_script(const char* text, const cha
     return answer.c_str();
 }
 
+// On a page opened with ?hold: runs n frames now, the input waiting included (the tests'
+// way to a screen at a known moment).
+EMSCRIPTEN_KEEPALIVE void thisgame_frames(int n) {
+    if (!web::g_page.running) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) web::handle(e);
+    web::runFrames(n);
+    web::endIfAsked();
+}
+
+// Where the node the script path names is on the canvas, in its pixels from the top left:
+// {"x": X, "y": Y}, or {"error": why} when no node matches. Tests click there.
+EMSCRIPTEN_KEEPALIVE const char* thisgame_point_of(const char* path) {
+    static std::string answer;
+    Harness::FindResult found = Harness::findInRunningScene(path);
+    if (!found.node) {
+        answer = "{\"error\":" + web::jsonString(found.error) + "}";
+        return answer.c_str();
+    }
+    engine::Vec2 p = Harness::pointOf(found.node);
+    char text[96];
+    std::snprintf(text, sizeof text, "{\"x\":%.1f,\"y\":%.1f}", p.x,
+                  AppDelegate::kDesignResolution.height - p.y);
+    answer = text;
+    return answer.c_str();
+}
+
+// The settings store's values as text, {"key": "value", ...}.
+EMSCRIPTEN_KEEPALIVE const char* thisgame_settings() {
+    static std::string answer;
+    answer = "{";
+    for (const auto& item : engine::SettingsStore::getInstance().snapshot()) {
+        if (answer.size() > 1) answer += ',';
+        answer += web::jsonString(item.key) + ":" + web::jsonString(item.value);
+    }
+    answer += "}";
+    return answer.c_str();
+}
+
 // {"screen": top screen, "frames", "frameMsMean", "frameMsMax", "firstFrameMs"}.
 EMSCRIPTEN_KEEPALIVE const char* thisgame_stats() {
     static std::string answer;
@@ -457,13 +508,16 @@ int main() {
     g_page.window = SDL_CreateWindow(AppDelegate::kViewTitle, SDL_WINDOWPOS_UNDEFINED,
                                      SDL_WINDOWPOS_UNDEFINED, static_cast<int>(design.width),
                                      static_cast<int>(design.height), SDL_WINDOW_SHOWN);
-    // The software renderer draws what the headless runs draw, pixel for pixel.
+    // The software renderer, sampling smoothly, draws what the headless runs draw (their
+    // screenshots and goldens), pixel for pixel.
     if (g_page.window) g_page.sdl = SDL_CreateRenderer(g_page.window, -1, SDL_RENDERER_SOFTWARE);
     if (!g_page.sdl) {
         ELOG_ERROR("web: cannot draw on the canvas: %s", SDL_GetError());
         return 1;
     }
-    g_page.renderer = std::make_unique<engine::Renderer>(g_page.sdl, true);
+    g_page.renderer =
+        std::make_unique<engine::Renderer>(g_page.sdl, true, engine::Renderer::Sampling::Smooth);
+    g_page.held = EM_ASM_INT({ return new URLSearchParams(location.search).has('hold'); }) != 0;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, web::onVisibility);
     web::startGame();
     emscripten_set_main_loop(web::frame, 0, 0);
