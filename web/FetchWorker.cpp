@@ -14,7 +14,6 @@
 #include <emscripten/fetch.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -78,15 +77,6 @@ Failure commitFile(const Job& job, const char* data, std::size_t size, std::stri
 }
 
 }  // namespace
-
-bool isPartialDownloadName(const std::string& name) {
-    const std::size_t suffix = std::strlen(kPartialSuffix);
-    if (name.size() <= suffix + 6) return false;
-    const std::size_t at = name.size() - 6 - suffix;
-    if (name.compare(at, suffix, kPartialSuffix) != 0) return false;
-    return std::all_of(name.end() - 6, name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
-}
 
 // The worker's state; the browser's call-backs, which are free functions, reach it through
 // g_state.

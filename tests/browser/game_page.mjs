@@ -5,6 +5,8 @@
 //  - the page reaches the main menu, and its canvas at the tour's moment (frame 216 of a page
 //    opened with ?hold, which runs frames only when asked) looks like the tour's golden within
 //    the golden tolerance (~8 a channel, at most 0.1 % of the pixels);
+//  - the privacy page shows in an iframe over the canvas and goes when closed (nothing is let
+//    out of loopback: its address is refused);
 //  - a click on the canvas at the play button reaches the level selection;
 //  - on a page running by the clock, the sound switched off stays off after a reload;
 //  - the demo tour played through thisgame.runScript exits 0. Its goldens are the desktop's:
@@ -13,13 +15,11 @@
 //    and the tour is held to at most kBrowserMaxPercent instead.
 // Prints the load and frame times as "measured: ..." lines.
 import { spawn } from 'node:child_process';
-import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
+import { launchChromium } from './chromium.mjs';
 
 const [toolsDir, chromiumPath, repoDir, webDir] = process.argv.slice(2);
-const require = createRequire(path.join(toolsDir, 'package.json'));
-const { chromium } = require('playwright-core');
 
 const kTourFrames = 216;  // the tour's 02-main-menu: 1 + 2.6 + 0.6 + 3 s at 30 frames a second
 const kBrowserMaxPercent = 3;
@@ -117,18 +117,14 @@ async function playTour(page) {
   }
 }
 
-const asRoot = process.getuid?.() === 0;
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  headless: true,
-  chromiumSandbox: !asRoot,
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
-});
+const browser = await launchChromium(toolsDir, chromiumPath, ['--autoplay-policy=no-user-gesture-required']);
 const { server, url } = await serve();
 const errors = [];
 try {
   const context = await browser.newContext({ viewport: { width: 960, height: 640 } });
+  // Nothing leaves loopback (the privacy page's address is somewhere else).
+  const outside = [];
+  await context.route(u => !u.href.startsWith(url), r => { outside.push(r.request().url()); r.abort(); });
   {
     const started = Date.now();
     const page = await open(context, url + '?hold', errors);
@@ -139,6 +135,27 @@ try {
     const d = await differing(page, shot, fs.readFileSync(path.join(goldenDir, '02-main-menu.png')));
     check('the canvas looks like the main menu\'s golden', d.percent <= 0.1,
           d.size || `${d.percent.toFixed(3)} % of the pixels beyond ~8`);
+    // The privacy page: an iframe over the game at the web view's place, gone once closed.
+    const privacyUrl = JSON.parse(fs.readFileSync(path.join(repoDir, 'assets/deployment.json'))).privacyUrl;
+    const button = await page.evaluate(() => thisgame.pointOf('privacybtn'));
+    await page.mouse.click(button.x, button.y);
+    await page.evaluate(() => thisgame.frames(18));
+    const frame = await page.evaluate(() => {
+      const f = document.querySelector('#stage iframe');
+      if (!f) return null;
+      const r = f.getBoundingClientRect(), c = document.getElementById('canvas').getBoundingClientRect();
+      return { src: f.src, shown: f.style.display !== 'none' && r.width > 0 && r.height > 0,
+               inside: r.left >= c.left && r.top >= c.top && r.right <= c.right && r.bottom <= c.bottom };
+    });
+    check('the privacy page shows in a frame over the game', frame && frame.src === privacyUrl &&
+          frame.shown && frame.inside, JSON.stringify(frame));
+    const close = await page.evaluate(() => thisgame.pointOf('OvraniPolicy/closeButton'));
+    await page.mouse.click(close.x, close.y);
+    await page.evaluate(() => thisgame.frames(62));
+    check('closing it takes the frame away', await page.evaluate(() => {
+      const f = document.querySelector('#stage iframe');
+      return !f || f.style.display === 'none';
+    }));
     const play = await page.evaluate(() => thisgame.pointOf('MainMenu/root/playBtn'));
     await page.mouse.click(play.x, play.y);
     check('a click on the play button reaches the level selection',

@@ -17,16 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Chromium as a setting names it ($CHROMIUM), else as the PATH finds it; "" when neither does.
-std::string chromiumPath() {
-    const char* set = std::getenv("CHROMIUM");
-    if (set && *set) return set;
-    std::string found =
-        testing_support::runCommand("command -v chromium || command -v chromium-browser").output;
-    while (!found.empty() && found.back() == '\n') found.pop_back();
-    return found;
-}
-
 std::string webDir() {
     const char* set = std::getenv("WEB_OUT_DIR");
     return set && *set ? std::string(set) : std::string(TEST_SOURCE_DIR) + "/out/web";
@@ -34,7 +24,7 @@ std::string webDir() {
 
 TEST(WebPage, InChromiumTheGamePlaysKeepsItsSettingsAndRunsTheTour) {
     const std::string tools = TEST_BROWSER_TOOLS_DIR;
-    const std::string chromium = chromiumPath();
+    const std::string chromium = testing_support::chromiumPath();
     const std::string web = webDir();
     if (!testing_support::onPath("node") || chromium.empty() ||
         !fs::exists(tools + "/node_modules/playwright-core/package.json"))
