@@ -8,6 +8,7 @@
 //  - the privacy page shows in an iframe over the canvas and goes when closed (nothing is let
 //    out of loopback: its address is refused);
 //  - a click on the canvas at the play button reaches the level selection;
+//  - Escape opens the exit dialog, and its "yes" leaves the goodbye screen;
 //  - on a page running by the clock, the sound switched off stays off after a reload;
 //  - the demo tour played through thisgame.runScript exits 0. Its goldens are the desktop's:
 //    where the browser's pictures differ (the particles draw from the C library's rand(), whose
@@ -137,9 +138,15 @@ try {
           d.size || `${d.percent.toFixed(3)} % of the pixels beyond ~8`);
     // The privacy page: an iframe over the game at the web view's place, gone once closed.
     const privacyUrl = JSON.parse(fs.readFileSync(path.join(repoDir, 'assets/deployment.json'))).privacyUrl;
-    const button = await page.evaluate(() => thisgame.pointOf('privacybtn'));
-    await page.mouse.click(button.x, button.y);
-    await page.evaluate(() => thisgame.frames(18));
+    // As the tour: the privacy button answers once the more-apps overlay has been and gone.
+    const tap = async (nodePath, frames) => {
+      const at = await page.evaluate(p => thisgame.pointOf(p), nodePath);
+      await page.mouse.click(at.x, at.y);
+      await page.evaluate(n => thisgame.frames(n), frames);
+    };
+    await tap('moreFun', 18);
+    await tap('crossbtn', 62);
+    await tap('privacybtn', 18);
     const frame = await page.evaluate(() => {
       const f = document.querySelector('#stage iframe');
       if (!f) return null;
@@ -149,9 +156,7 @@ try {
     });
     check('the privacy page shows in a frame over the game', frame && frame.src === privacyUrl &&
           frame.shown && frame.inside, JSON.stringify(frame));
-    const close = await page.evaluate(() => thisgame.pointOf('OvraniPolicy/closeButton'));
-    await page.mouse.click(close.x, close.y);
-    await page.evaluate(() => thisgame.frames(62));
+    await tap('OvraniPolicy/closeButton', 62);
     check('closing it takes the frame away', await page.evaluate(() => {
       const f = document.querySelector('#stage iframe');
       return !f || f.style.display === 'none';
@@ -161,6 +166,25 @@ try {
     check('a click on the play button reaches the level selection',
           await framesUntil(page, 'GamePlayScenceSelection', 120), await screen(page));
     console.log(`measured: the page loaded (wasm compiled, assets unpacked) in ${loadMs} ms`);
+    await page.close();
+  }
+  {
+    // Escape is the back key; the exit dialog's "yes" leaves the goodbye screen, not a dead page.
+    const page = await open(context, url + '?hold', errors);
+    await page.evaluate(n => thisgame.frames(n), kTourFrames);
+    await page.keyboard.press('Escape');
+    await page.evaluate(() => thisgame.frames(21));
+    const exitVisible = await page.evaluate(() => thisgame.settings().exitVisible);
+    const yes = await page.evaluate(() => thisgame.pointOf('exitMenu/dialogNode/text/yes'));
+    await page.mouse.click(yes.x, yes.y);
+    await page.evaluate(() => thisgame.frames(5));
+    const shown = await page.evaluate(() => ({
+      goodbye: getComputedStyle(document.getElementById('goodbye')).display !== 'none',
+      canvas: getComputedStyle(document.getElementById('canvas')).display !== 'none',
+      screen: thisgame.stats().screen }));
+    check('Escape opens the exit dialog and its "yes" shows the goodbye screen',
+          exitVisible === 'true' && shown.goodbye && !shown.canvas && shown.screen === '',
+          `exitVisible ${exitVisible}, ${JSON.stringify(shown)}`);
     await page.close();
   }
   {

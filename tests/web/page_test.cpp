@@ -42,7 +42,10 @@ TEST(WebPage, InChromiumTheGamePlaysKeepsItsSettingsAndRunsTheTour) {
     EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
     for (const char* check :
          {"ok: the page reaches the main menu", "ok: the canvas looks like the main menu's golden",
+          "ok: the privacy page shows in a frame over the game",
+          "ok: closing it takes the frame away",
           "ok: a click on the play button reaches the level selection",
+          "ok: Escape opens the exit dialog and its \"yes\" shows the goodbye screen",
           "ok: sound switched off stays off after a reload",
           "ok: the demo tour through runScript exits 0"})
         EXPECT_NE(output.find(check), std::string::npos) << "no \"" << check << "\" in\n" << output;
