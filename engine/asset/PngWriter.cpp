@@ -153,12 +153,22 @@ PngWriter::~PngWriter() {
 
 void PngWriter::write(SDL_Surface* surface, std::string fullPath, Written written,
                       Release release) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser build without threads cannot start the writer's thread: it writes here.
+    bool ok = writeSurfacePng(surface, fullPath);
+    if (release)
+        release(surface);
+    else
+        SDL_FreeSurface(surface);
+    if (written) written(ok);
+#else
     {
         std::lock_guard lock(_mutex);
         _jobs.push_back({surface, std::move(fullPath), std::move(written), std::move(release)});
         if (!_thread.joinable()) _thread = std::thread([this] { run(); });
     }
     _wake.notify_one();
+#endif
 }
 
 void PngWriter::waitIdle() {

@@ -9,7 +9,8 @@
 // (filters cost more time than they save bytes on these pictures).
 //
 // PngWriter writes on a thread of its own, in the order the pictures were handed over, so the
-// frame loop never waits for an encoder.
+// frame loop never waits for an encoder. A build without threads (the browser's) writes in the
+// call instead.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>

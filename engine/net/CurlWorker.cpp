@@ -138,16 +138,6 @@ Failure commitFile(Transfer& t, std::string& error) {
 
 }  // namespace
 
-bool isPartialDownloadName(const std::string& name) {
-    const std::size_t suffix = std::strlen(kPartialSuffix);
-    if (name.size() <= suffix + 6) return false;
-    const std::size_t at = name.size() - 6 - suffix;
-    if (name.compare(at, suffix, kPartialSuffix) != 0) return false;
-    // mkstemp's six characters are letters and digits.
-    return std::all_of(name.end() - 6, name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
-}
-
 struct CurlWorker::State {
     std::mutex mutex;
     std::vector<Job> inbox;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 #include "engine/loop/Director.h"
@@ -33,6 +35,17 @@ std::mutex g_limitsMutex;
 Limits g_limits;
 
 }  // namespace
+
+// Here rather than beside the worker: the browser build has a worker of its own.
+bool isPartialDownloadName(const std::string& name) {
+    const std::size_t suffix = std::strlen(kPartialSuffix);
+    if (name.size() <= suffix + 6) return false;
+    const std::size_t at = name.size() - 6 - suffix;
+    if (name.compare(at, suffix, kPartialSuffix) != 0) return false;
+    // mkstemp's six characters are letters and digits.
+    return std::all_of(name.end() - 6, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
 
 void setLimits(const Limits& in) {
     Limits l = in;

@@ -655,6 +655,7 @@ bool SettingsStore::writeRow(const std::string& key, const Value* value) {
         ELOG_INFO("SettingsStore: key '%s' reached %s after an earlier failure", key.c_str(),
                   _path.c_str());
     writePending();
+    noteWritten();
     return true;
 }
 
@@ -663,15 +664,18 @@ bool SettingsStore::writePending() {
     if (!_db || _unsaved.empty() || _writingPending) return _unsaved.empty();
     _writingPending = true;
     std::vector<std::string> keys(_unsaved.begin(), _unsaved.end());
+    bool landed = false;
     for (const std::string& key : keys) {
         std::string why;
         // Still failing (the disk still full): the rest would fail too; next time.
         if (!putRow(key, find(key), why)) break;
         _unsaved.erase(key);
+        landed = true;
         ELOG_INFO("SettingsStore: key '%s' reached %s after an earlier failure", key.c_str(),
                   _path.c_str());
     }
     _writingPending = false;
+    if (landed) noteWritten();
     return _unsaved.empty();
 }
 
@@ -726,8 +730,10 @@ void SettingsStore::beginBatch() {
 void SettingsStore::endBatch() {
     if (_batchDepth == 0 || --_batchDepth > 0 || !_inTransaction) return;
     _inTransaction = false;
-    if (!_batchFailed && sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+    if (!_batchFailed && sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        noteWritten();
         return;
+    }
     ELOG_ERROR(
         "SettingsStore: cannot commit a batch of sets to %s: %s; the values are kept in "
         "memory",

@@ -46,6 +46,7 @@
 // Main thread only. getInstance() is the game's store; tests make their own objects.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -123,6 +124,11 @@ public:
     // Every key, sorted, with its type and value as text.
     std::vector<Item> snapshot() const;
 
+    // Called each time changes reach the file: a set or an erase outside a batch, a batch's
+    // commit (once for all its sets), earlier failed writes that land at last. The browser
+    // build copies its file system into the browser's storage then. Null: nothing is called.
+    void setOnWritten(std::function<void()> onWritten) { _onWritten = std::move(onWritten); }
+
 private:
     struct Value {
         Type type = Type::Integer;
@@ -134,6 +140,10 @@ private:
     bool set(std::string_view key, Value value);
     const Value* find(std::string_view key) const;
     void noteMemoryOnly(const std::string& key) const;
+    // Changes reached the file (inside a batch they reach it at its commit).
+    void noteWritten() {
+        if (_onWritten && !_inTransaction) _onWritten();
+    }
 
     using Rows = std::map<std::string, Value, std::less<>>;
     // Why a file could not be had. Only NotSettings moves it aside.
@@ -197,6 +207,7 @@ private:
     int _batchDepth = 0;
     bool _inTransaction = false;  // a batch's transaction is open
     bool _batchFailed = false;    // a write inside it failed
+    std::function<void()> _onWritten;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/scene/Node.h"
 #include "game/headless/ScriptRows.h"
@@ -23,8 +24,33 @@ bool parseNumber(const std::string& s, double& out) {
     const char* first = s.data() + (s.starts_with('+') ? 1 : 0);
     const char* last = s.data() + s.size();
     if (first == last || *first == '+' || (first != s.data() && *first == '-')) return false;
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::from_chars(first, last, out, std::chars_format::general);
     return ec == std::errc() && end == last && std::isfinite(out);
+#else
+    // A library without floating-point from_chars (the browser build's): the same grammar,
+    // checked here (digits, an optional fraction, an optional exponent), then strtod.
+    const char* p = first + (*first == '-' ? 1 : 0);
+    auto digits = [&p, last] {
+        const char* start = p;
+        while (p != last && *p >= '0' && *p <= '9') ++p;
+        return p - start;
+    };
+    long whole = digits(), fraction = 0;
+    if (p != last && *p == '.') {
+        ++p;
+        fraction = digits();
+    }
+    if (whole + fraction == 0) return false;
+    if (p != last && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p != last && (*p == '+' || *p == '-')) ++p;
+        if (digits() == 0) return false;
+    }
+    if (p != last) return false;
+    out = std::strtod(std::string(first, last).c_str(), nullptr);
+    return std::isfinite(out);
+#endif
 }
 
 bool parseInt(const std::string& s, int& out) {

@@ -8,13 +8,11 @@
 // lines that fails near its end: every line is on the page, the page opens short (the passing
 // sections closed), and the failing line is in view after following the link. Neither page
 // asks for anything but its own files. Prints one line a check; exits 1 at the first failure.
-import { createRequire } from 'node:module';
+import { launchChromium } from './chromium.mjs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 const [toolsDir, chromiumPath, failedDir, longDir] = process.argv.slice(2);
-const require = createRequire(path.join(toolsDir, 'package.json'));
-const { chromium } = require('playwright-core');
 
 function check(what, ok, detail = '') {
   console.log(`${ok ? 'ok' : 'FAILED'}: ${what}${detail ? ' (' + detail + ')' : ''}`);
@@ -48,15 +46,7 @@ async function inView(page, selector) {
   });
 }
 
-// Chromium will not start as root with its sandbox on; any other user keeps the sandbox.
-const asRoot = process.getuid?.() === 0;
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  headless: true,
-  chromiumSandbox: !asRoot,
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync'],
-});
+const browser = await launchChromium(toolsDir, chromiumPath);
 try {
   const started = Date.now();
   {

@@ -81,6 +81,14 @@ CommandResult runCommand(const std::string& command) {
     return r;
 }
 
+std::string chromiumPath() {
+    const char* set = std::getenv("CHROMIUM");
+    if (set && *set) return set;
+    std::string found = runCommand("command -v chromium || command -v chromium-browser").output;
+    while (!found.empty() && found.back() == '\n') found.pop_back();
+    return found;
+}
+
 bool waitFor(const std::function<bool()>& ready, std::chrono::milliseconds timeout) {
     auto until = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < until) {

@@ -26,6 +26,9 @@ struct CommandResult {
     std::string output;
 };
 CommandResult runCommand(const std::string& command);
+// Chromium as a setting names it ($CHROMIUM), else as the PATH finds it; "" when neither does
+// (the browser tests skip then).
+std::string chromiumPath();
 
 // Polls every 50 ms until `ready` holds or the time is up; the last look decides.
 bool waitFor(const std::function<bool()>& ready, std::chrono::milliseconds timeout);

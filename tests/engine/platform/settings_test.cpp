@@ -475,6 +475,41 @@ TEST_F(SettingsTest, ABatchsSetsReachTheFileTogetherWhenItEnds) {
     EXPECT_EQ(reread.getIntegerForKey("later"), 3);
 }
 
+TEST_F(SettingsTest, TheWriteObserverHearsOfEachChangeThatReachedTheFile) {
+    SettingsStore store;
+    std::vector<int> rowsSeen;  // what another reader finds in the file at each call
+    store.setOnWritten([&] { rowsSeen.push_back(rowsInFile(dbPath())); });
+    store.setIntegerForKey("memory", 1);
+    EXPECT_TRUE(rowsSeen.empty()) << "a value kept in memory reached no file";
+    ASSERT_TRUE(store.open(dir.path()));
+    rowsSeen.clear();  // whatever open() wrote of the memory's values
+
+    store.setIntegerForKey("a", 1);
+    store.setIntegerForKey("a", 1);  // unchanged: nothing written
+    store.eraseKey("memory");
+    {
+        SettingsStore::Batch batch(store);
+        for (int i = 0; i < 3; ++i) store.setIntegerForKey("b" + std::to_string(i), i);
+        EXPECT_EQ(rowsSeen.size(), 2u) << "told inside a batch, before its commit";
+    }
+    EXPECT_EQ(rowsSeen, (std::vector<int>{2, 1, 4}));
+
+    // A write that failed is told when it lands with a later one.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LevelLog log;
+        EXPECT_FALSE(store.setIntegerForKey("held", 1));
+    }
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(rowsSeen.size(), 3u);
+    EXPECT_TRUE(store.writePending());
+    ASSERT_EQ(rowsSeen.size(), 4u);
+    EXPECT_EQ(rowsSeen.back(), 5);
+}
+
 TEST_F(SettingsTest, OrphanJournalIsNotAppliedToANewFile) {
     // A WAL from another database, left without its main file.
     {

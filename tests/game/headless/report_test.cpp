@@ -102,19 +102,9 @@ std::string longRecording(int lines) {
     return text + "expect scene Nowhere\nframes 1\n";
 }
 
-// Chromium as a setting names it ($CHROMIUM), else as the PATH finds it; "" when neither does.
-std::string chromiumPath() {
-    const char* set = std::getenv("CHROMIUM");
-    if (set && *set) return set;
-    std::string found =
-        testing_support::runCommand("command -v chromium || command -v chromium-browser").output;
-    while (!found.empty() && found.back() == '\n') found.pop_back();
-    return found;
-}
-
 TEST(ReportPage, InChromiumTheFailureIsMarkedAndEveryPictureDecodes) {
     const std::string tools = TEST_BROWSER_TOOLS_DIR;
-    const std::string chromium = chromiumPath();
+    const std::string chromium = testing_support::chromiumPath();
     if (!testing_support::onPath("node") || chromium.empty() ||
         !fs::exists(tools + "/node_modules/playwright-core/package.json"))
         GTEST_SKIP() << "needs node, chromium and playwright-core in " << tools
