@@ -18,6 +18,7 @@
 #include "desktop/SessionRecorder.h"
 #include "desktop/WindowRunner.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/loop/Director.h"
 #include "engine/net/Net.h"
 #include "engine/platform/Application.h"
@@ -86,7 +87,7 @@ int runWindow(const desktop::RunnerOptions& o) {
         prepareAppEnvironment(env);
         ELOG_INFO("data folder: %s", engine::FileUtils::getInstance().getWritablePath().c_str());
         if (rec) rec->begin(engine::SettingsStore::getInstance().snapshot(), kWindowSeed);
-        std::srand(kWindowSeed);
+        engine::seedRandom(kWindowSeed);
         engine::SdlMixerAudio::Options audioOptions;
         audioOptions.mute = mute;
         engine::AudioEngine::setBackend(std::make_unique<engine::SdlMixerAudio>(

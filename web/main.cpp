@@ -36,6 +36,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/event/Event.h"
 #include "engine/loop/Director.h"
 #include "engine/net/Net.h"
@@ -238,7 +239,7 @@ void startGame() {
     engine::Capture::set(std::make_unique<DownloadingCapture>());
     engine::ProcessExit::setHandler(showGoodbye);
     if (env.deployment.hasFeed()) engine::net::useRealNetwork();
-    std::srand(1);
+    engine::seedRandom(1);
 
     director->setFrameSize(AppDelegate::kDesignResolution.width,
                            AppDelegate::kDesignResolution.height);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Texture.h"
 
@@ -20,7 +21,8 @@ namespace {
 constexpr const char* kStepKey = "__particles";
 
 float randomMinus1To1() {
-    return static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) * 2.0f - 1.0f;
+    return static_cast<float>(engine::random()) / static_cast<float>(engine::kRandomMax) * 2.0f -
+           1.0f;
 }
 
 std::string num(double v) {

@@ -4,6 +4,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/asset/AssetDeclaration.h"
+#include "engine/base/Random.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/base/Music.h"
 #include "game/base/SceneFileParts.h"
@@ -46,7 +47,8 @@ void reward(Music& services, engine::ParticleSystem* particle) {
 }
 
 void cheer(Music& services) {
-    services.playEffect(screens::numbered(kCheerPrefix, std::rand() % kCheerCount, ".mp3").c_str());
+    services.playEffect(
+        screens::numbered(kCheerPrefix, engine::randomBelow(kCheerCount), ".mp3").c_str());
 }
 
 engine::Action* runCharacterDuet(engine::Node* host, engine::Timeline* first,

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/event/Event.h"
 #include "engine/loop/Director.h"
 #include "engine/net/Downloader.h"
@@ -173,7 +174,7 @@ void Harness::presetString(const std::string& key, const std::string& value) {
 
 void Harness::setSeed(unsigned seed) {
     _options.seed = seed;
-    if (_launched) std::srand(seed);
+    if (_launched) engine::seedRandom(seed);
 }
 
 void Harness::installServices() {
@@ -254,7 +255,7 @@ void Harness::boot() {
             }
         }
     }
-    std::srand(_options.seed);
+    engine::seedRandom(_options.seed);
 
     // As the phone: the start-up hook, then the engine asks for the context attributes and
     // reports that launching has finished.

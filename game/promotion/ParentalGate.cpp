@@ -7,6 +7,7 @@
 
 #include "engine/asset/AssetDeclaration.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/base/Text.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
@@ -47,7 +48,7 @@ engine::EventDispatcher* dispatcher() {
 }
 
 // A number from 1 to 9.
-int digit() { return std::rand() % 9 + 1; }
+int digit() { return engine::randomBelow(9) + 1; }
 
 engine::Label* digits(const std::string& text, float size) {
     engine::Label* label = engine::Label::create(text, kDigitsFont, size);
@@ -132,7 +133,7 @@ void ParentalGate::build() {
     int wrong[2];
     for (int i = 0; i < 2; ++i) {
         do {
-            wrong[i] = _right + (std::rand() % 2 ? 1 : -1) * (std::rand() % 4 + 1);
+            wrong[i] = _right + (engine::randomBelow(2) ? 1 : -1) * (engine::randomBelow(4) + 1);
         } while (wrong[i] < 2 || wrong[i] > 18 || (i == 1 && wrong[1] == wrong[0]));
     }
     engine::Sprite* dim = addPicture(kDimPicture, "dim", 480, 320);
@@ -147,8 +148,8 @@ void ParentalGate::build() {
     addChild(question, 2);
     // The right answer's place is the first random pick; the wrong ones take the others.
     int places[3] = {0, 1, 2};
-    std::swap(places[0], places[std::rand() % 3]);
-    if (std::rand() % 2) std::swap(places[1], places[2]);
+    std::swap(places[0], places[engine::randomBelow(3)]);
+    if (engine::randomBelow(2)) std::swap(places[1], places[2]);
     addAnswer("rightAnswer", _right, kAnswerX[places[0]]);
     addAnswer("wrongAnswer1", wrong[0], kAnswerX[places[1]]);
     addAnswer("wrongAnswer2", wrong[1], kAnswerX[places[2]]);

@@ -10,10 +10,9 @@
 //  - a click on the canvas at the play button reaches the level selection;
 //  - Escape opens the exit dialog, and its "yes" leaves the goodbye screen;
 //  - on a page running by the clock, the sound switched off stays off after a reload;
-//  - the demo tour played through thisgame.runScript exits 0. Its goldens are the desktop's:
-//    where the browser's pictures differ (the particles draw from the C library's rand(), whose
-//    sequence differs between glibc and emscripten's libc) each such difference is printed,
-//    and the tour is held to at most kBrowserMaxPercent instead.
+//  - the demo tour played through thisgame.runScript exits 0, every golden of the desktop's
+//    holding as strictly as in a headless run (the engine's own random sequence makes the
+//    particles the same on both).
 // Prints the load and frame times as "measured: ..." lines.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -23,7 +22,6 @@ import { launchChromium } from './chromium.mjs';
 const [toolsDir, chromiumPath, repoDir, webDir] = process.argv.slice(2);
 
 const kTourFrames = 216;  // the tour's 02-main-menu: 1 + 2.6 + 0.6 + 3 s at 30 frames a second
-const kBrowserMaxPercent = 3;
 const goldenDir = path.join(repoDir, 'tests/goldens/tour');
 
 function check(what, ok, detail = '') {
@@ -91,8 +89,8 @@ function differing(page, actual, golden) {
   }, [actual.toString('base64'), golden.toString('base64')]);
 }
 
-// The tour, its goldens written into the page's file system where its `expect looks` lines
-// find them; lines whose golden differs get `max P%` appended, one run at a time.
+// The tour, played as it stands, its goldens written into the page's file system where its
+// `expect looks` lines find them.
 async function playTour(page) {
   const goldens = {};
   for (const f of fs.readdirSync(goldenDir)) goldens[f] = fs.readFileSync(path.join(goldenDir, f)).toString('base64');
@@ -101,21 +99,10 @@ async function playTour(page) {
     for (const [f, b] of Object.entries(goldens))
       FS.writeFile('/repo/tests/goldens/tour/' + f, Uint8Array.from(atob(b), c => c.charCodeAt(0)));
   }, goldens);
-  const lines = fs.readFileSync(path.join(repoDir, 'scripts/demo/tour.script'), 'utf8').split('\n');
-  const differ = [];
-  for (;;) {
-    const started = Date.now();
-    const r = await page.evaluate(t => thisgame.runScript(t, '/repo/scripts/demo/tour.script'), lines.join('\n'));
-    const ms = Date.now() - started;
-    const last = r.messages[r.messages.length - 1] || '';
-    const m = /tour\.script:(\d+): expected looks like (\S+) \(~8, max 0\.1%\), got ([\d.]+)% of the pixels/.exec(last);
-    if (r.status !== 0 && m && Number(m[3]) <= kBrowserMaxPercent) {
-      differ.push(`${path.basename(m[2])} ${Number(m[3]).toFixed(2)} %`);
-      lines[m[1] - 1] += ` max ${kBrowserMaxPercent}%`;
-      continue;
-    }
-    return { r, ms, differ };
-  }
+  const text = fs.readFileSync(path.join(repoDir, 'scripts/demo/tour.script'), 'utf8');
+  const started = Date.now();
+  const r = await page.evaluate(t => thisgame.runScript(t, '/repo/scripts/demo/tour.script'), text);
+  return { r, ms: Date.now() - started };
 }
 
 const browser = await launchChromium(toolsDir, chromiumPath, ['--autoplay-policy=no-user-gesture-required']);
@@ -207,10 +194,9 @@ try {
     console.log(`measured: first frame ${s.firstFrameMs.toFixed(0)} ms after the page began loading; ` +
                 `${s.frames} frames, ${s.frameMsMean.toFixed(2)} ms a frame on average, ${s.frameMsMax.toFixed(1)} ms at most`);
 
-    const { r, ms, differ } = await playTour(page);
+    const { r, ms } = await playTour(page);
     check('the demo tour through runScript exits 0', r.status === 0,
           r.status === 0 ? `${ms} ms` : r.messages.slice(-3).join(' | '));
-    console.log(`measured: goldens beyond 0.1 % in the browser: ${differ.length ? differ.join(', ') : 'none'}`);
     await page.close();
   }
   check('no error on the pages', errors.length === 0, errors.join(' | '));

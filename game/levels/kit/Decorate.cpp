@@ -5,6 +5,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/asset/AssetDeclaration.h"
+#include "engine/base/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -237,7 +238,8 @@ void Decorate::pick(int item, const engine::Vec2& point) {
     _carry.pick(0, point);  // the click, shown under the finger, carried
     if (_level)
         _level->playEffect(
-            screens::numbered(kSpeechPrefix, std::rand() % kSpeechCount + 1, ".mp3").c_str());
+            screens::numbered(kSpeechPrefix, engine::randomBelow(kSpeechCount) + 1, ".mp3")
+                .c_str());
     gridFunOut();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/Random.h"
 #include "engine/scene/ParticleSystem.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestSupport.h"
@@ -137,7 +138,7 @@ TEST_F(ParticleTest, EmittingNeedsEmissionOnAndSomethingToEmit) {
 
 TEST_F(ParticleTest, SameSeedSameParticles) {
     auto run = [&](unsigned seed) {
-        std::srand(seed);
+        engine::seedRandom(seed);
         ParticleSystem* p = load(plist());
         frames(10);
         Vec2 last = p->getParticleWorldPosition(p->getParticles()[p->getParticleCount() - 1]);
