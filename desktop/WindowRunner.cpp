@@ -12,10 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "desktop/AdStandIn.h"
@@ -26,6 +23,7 @@
 #include "engine/loop/Director.h"
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/ProcessExit.h"
+#include "engine/platform/SdlPointerInput.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
@@ -120,27 +118,6 @@ const char* codeName(EventTouch::Code code) {
     return "?";
 }
 
-int appKeyCode(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return static_cast<int>(engine::KeyCode::Back);
-        case SDLK_BACKSPACE:
-            return static_cast<int>(engine::KeyCode::Backspace);
-        default:
-            return 0;
-    }
-}
-
-// A touch or a key release waiting for the next frame.
-struct Input {
-    bool isKey = false;
-    EventTouch::Code code = EventTouch::Code::Began;
-    int id = 0;
-    Vec2 view;
-    int key = 0;
-};
-
 double nowSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
@@ -167,12 +144,9 @@ public:
 private:
     void close();
     void handle(const SDL_Event& e);
-    void mouse(const SDL_Event& e);
-    void finger(const SDL_Event& e);
     // A press the ads stand-in takes (the interstitial, the strip) never reaches the game.
     bool adsTakePress(Vec2 windowPoint);
-    void queueTouch(EventTouch::Code code, int id, Vec2 windowPoint);
-    void deliver(const Input& in);
+    void deliver(const engine::SdlPointerInput::Input& in);
     void touch(EventTouch::Code code, int id, Vec2 view);
     void key(SDL_Keycode sym, bool pressed);
     // With --log-input, one line on stdout, flushed at once for whoever watches.
@@ -207,11 +181,11 @@ private:
     bool _fullscreen = false;
     SDL_Rect _windowed{};  // where the window was before it covered the screen by itself
     engine::Rect _area;    // the game area in window units; the renderer's is in output pixels
-    std::deque<Input> _inputs;
-    bool _mouseDown = false;
-    bool _swallowMouse = false;  // the press went to the ads stand-in, so does the rest of it
-    std::map<SDL_FingerID, int> _fingers;
-    std::set<SDL_FingerID> _swallowedFingers;
+    // A finger that moves on past the game area's edge stays on its edge.
+    engine::SdlPointerInput _input{[this](Vec2 p) {
+        return Vec2{std::clamp(p.x - _area.origin.x, 0.0f, _area.size.width),
+                    std::clamp(p.y - _area.origin.y, 0.0f, _area.size.height)};
+    }};
     double _lastTime = 0, _accumulator = 0;
     std::string _screen;
 };
@@ -253,6 +227,7 @@ int Window::open() {
     if (SDL_RendererInfo info; SDL_GetRendererInfo(_sdl, &info) == 0)
         ELOG_INFO("window: drawing with SDL's %s renderer", info.name);
     _renderer = std::make_unique<engine::Renderer>(_sdl, true);
+    _input.setClaims([this](Vec2 at) { return adsTakePress(at); });
     if (_options.showAds) _renderer->setOverlay([this](engine::Renderer& r) { drawAds(r); });
     // Switched on after the window exists, so that F11 later finds the same way back.
     if (_options.fullscreen) setFullscreen(true);
@@ -330,10 +305,7 @@ void Window::stepFrames() {
     if (!director->isAnimating() || _background) {
         // No frames run: input goes in as it comes. Time spent away is not played back.
         _accumulator = 0;
-        while (!_inputs.empty()) {
-            deliver(_inputs.front());
-            _inputs.pop_front();
-        }
+        while (!_input.empty()) deliver(_input.pop());
         return;
     }
     double interval = director->getAnimationInterval();
@@ -344,10 +316,7 @@ void Window::stepFrames() {
     _accumulator = std::fmod(_accumulator, interval);
 
     for (int i = 0; i < frames && !_quit; ++i) {
-        if (!_inputs.empty()) {
-            deliver(_inputs.front());
-            _inputs.pop_front();
-        }
+        if (!_input.empty()) deliver(_input.pop());
         // Only the last frame of a catch-up is drawn; set every time, since the app may reset
         // the Director between frames.
         director->setRenderer(i == frames - 1 ? _renderer.get() : nullptr);
@@ -400,13 +369,14 @@ void Window::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONUP:
-            mouse(e);
-            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-            finger(e);
+        case SDL_FINGERUP: {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(_window, &w, &h);
+            _input.pointer(e, {static_cast<float>(w), static_cast<float>(h)});
             break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat) break;
@@ -415,56 +385,6 @@ void Window::handle(const SDL_Event& e) {
         default:
             break;
     }
-}
-
-void Window::mouse(const SDL_Event& e) {
-    // Touch screens also send mouse events; their fingers arrive on their own.
-    if (e.type == SDL_MOUSEMOTION) {
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown || _swallowMouse) return;
-        queueTouch(EventTouch::Code::Moved, 0,
-                   {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
-        return;
-    }
-    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
-    Vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
-    if (e.type == SDL_MOUSEBUTTONDOWN) {
-        _mouseDown = true;
-        _swallowMouse = adsTakePress(at);
-        if (!_swallowMouse) queueTouch(EventTouch::Code::Began, 0, at);
-        return;
-    }
-    if (!_mouseDown) return;
-    _mouseDown = false;
-    if (_swallowMouse)
-        _swallowMouse = false;
-    else
-        queueTouch(EventTouch::Code::Ended, 0, at);
-}
-
-void Window::finger(const SDL_Event& e) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(_window, &w, &h);
-    Vec2 at{e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)};
-    SDL_FingerID fid = e.tfinger.fingerId;
-    if (e.type == SDL_FINGERDOWN) {
-        if (adsTakePress(at)) {
-            _swallowedFingers.insert(fid);
-            return;
-        }
-        // Fingers take the lowest free id from 1; 0 is the mouse.
-        int id = 1;
-        for (const auto& [other, used] : _fingers)
-            if (used == id) ++id;
-        _fingers[fid] = id;
-        queueTouch(EventTouch::Code::Began, id, at);
-        return;
-    }
-    if (e.type == SDL_FINGERUP && _swallowedFingers.erase(fid)) return;
-    auto it = _fingers.find(fid);
-    if (it == _fingers.end()) return;
-    int id = it->second;
-    if (e.type == SDL_FINGERUP) _fingers.erase(it);
-    queueTouch(e.type == SDL_FINGERUP ? EventTouch::Code::Ended : EventTouch::Code::Moved, id, at);
 }
 
 bool Window::adsTakePress(Vec2 at) {
@@ -481,25 +401,7 @@ bool Window::adsTakePress(Vec2 at) {
     return at.y >= _area.getMaxY();  // the banner strip is not the game's
 }
 
-void Window::queueTouch(EventTouch::Code code, int id, Vec2 windowPoint) {
-    // A finger that moves on past the game area's edge stays on its edge.
-    Vec2 view{std::clamp(windowPoint.x - _area.origin.x, 0.0f, _area.size.width),
-              std::clamp(windowPoint.y - _area.origin.y, 0.0f, _area.size.height)};
-    if (code == EventTouch::Code::Moved && !_inputs.empty()) {
-        Input& last = _inputs.back();
-        if (!last.isKey && last.code == EventTouch::Code::Moved && last.id == id) {
-            last.view = view;
-            return;
-        }
-    }
-    Input in;
-    in.code = code;
-    in.id = id;
-    in.view = view;
-    _inputs.push_back(in);
-}
-
-void Window::deliver(const Input& in) {
+void Window::deliver(const engine::SdlPointerInput::Input& in) {
     if (in.isKey) {
         logLine("key released " + std::to_string(in.key));
         Director::getInstance()->handleKey(in.key, false);
@@ -527,18 +429,11 @@ void Window::key(SDL_Keycode sym, bool pressed) {
         if (pressed) setFullscreen(!_fullscreen);
         return;
     }
-    int code = appKeyCode(sym);
-    if (code == 0) return;
-    if (pressed) {
+    _input.key(sym, pressed, [this](int code) {
         // The game acts on releases; a press goes in at once and the release waits its frame.
         logLine("key pressed " + std::to_string(code));
         Director::getInstance()->handleKey(code, true);
-        return;
-    }
-    Input in;
-    in.isKey = true;
-    in.key = code;
-    _inputs.push_back(in);
+    });
 }
 
 void Window::setFullscreen(bool on) {

@@ -8,8 +8,8 @@
 // kMaxCatchUpFrames, the rest of a stall is let go), so the game plays at 30 frames a second
 // whatever the display's rate, and a hidden tab runs none (the app goes to the background).
 //
-// Input as in the window: the mouse and each finger become touches (fingers numbered from 1,
-// the mouse 0), Escape is the back key and Backspace its own key, and at most one touch or
+// Input as in the window, through the same engine::SdlPointerInput: the mouse and each finger
+// become touches, Escape is the back key and Backspace its own key, and at most one touch or
 // key release reaches the game a frame, a run of moves becoming its latest.
 //
 // Services: sound through SDL_mixer on Web Audio, the desktop's host stand-in, links opened in
@@ -29,8 +29,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -46,6 +44,7 @@
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/ProcessExit.h"
 #include "engine/platform/SdlMixerAudio.h"
+#include "engine/platform/SdlPointerInput.h"
 #include "engine/platform/SdlScreenCapture.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/UrlOpener.h"
@@ -119,14 +118,6 @@ private:
 
 // ---- the page's state ------------------------------------------------------------------------
 
-struct Input {
-    bool isKey = false;
-    EventTouch::Code code = EventTouch::Code::Began;
-    int id = 0;
-    Vec2 view;
-    int key = 0;
-};
-
 struct Page {
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
@@ -136,9 +127,11 @@ struct Page {
     bool ended = false;  // the exit dialog's "yes": the goodbye shows
     // The page was opened with ?hold: no frame runs by the clock, only thisgame.frames(n).
     bool held = false;
-    std::deque<Input> inputs;
-    bool mouseDown = false;
-    std::map<SDL_FingerID, int> fingers;
+    // Points are in the design's units already (SDL scales the canvas's to them).
+    engine::SdlPointerInput input{[](Vec2 p) {
+        const engine::Size design = AppDelegate::kDesignResolution;
+        return Vec2{std::clamp(p.x, 0.0f, design.width), std::clamp(p.y, 0.0f, design.height)};
+    }};
     double lastTime = 0, accumulator = 0;
     // What the page's stats report.
     long framesRun = 0;
@@ -148,36 +141,7 @@ struct Page {
 
 Page g_page;
 
-int appKeyCode(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return static_cast<int>(engine::KeyCode::Back);
-        case SDLK_BACKSPACE:
-            return static_cast<int>(engine::KeyCode::Backspace);
-        default:
-            return 0;
-    }
-}
-
-void queueTouch(EventTouch::Code code, int id, Vec2 at) {
-    const engine::Size design = AppDelegate::kDesignResolution;
-    Vec2 view{std::clamp(at.x, 0.0f, design.width), std::clamp(at.y, 0.0f, design.height)};
-    if (code == EventTouch::Code::Moved && !g_page.inputs.empty()) {
-        Input& last = g_page.inputs.back();
-        if (!last.isKey && last.code == EventTouch::Code::Moved && last.id == id) {
-            last.view = view;
-            return;
-        }
-    }
-    Input in;
-    in.code = code;
-    in.id = id;
-    in.view = view;
-    g_page.inputs.push_back(in);
-}
-
-void deliver(const Input& in) {
+void deliver(const engine::SdlPointerInput::Input& in) {
     if (in.isKey)
         Director::getInstance()->handleKey(in.key, false);
     else
@@ -208,9 +172,7 @@ void stopGame() {
     endApp();
     Root::discardForRelaunch();
     Promotion::discardForRelaunch();
-    g_page.inputs.clear();
-    g_page.fingers.clear();
-    g_page.mouseDown = false;
+    g_page.input.clear();
 }
 
 void showGoodbye(int) {
@@ -257,59 +219,18 @@ void handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN) {
-                g_page.mouseDown = true;
-                queueTouch(EventTouch::Code::Began, 0,
-                           {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-            } else if (g_page.mouseDown) {
-                g_page.mouseDown = false;
-                queueTouch(EventTouch::Code::Ended, 0,
-                           {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-            }
-            break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !g_page.mouseDown) break;
-            queueTouch(EventTouch::Code::Moved, 0,
-                       {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
-            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const engine::Size design = AppDelegate::kDesignResolution;
-            Vec2 at{e.tfinger.x * design.width, e.tfinger.y * design.height};
-            SDL_FingerID fid = e.tfinger.fingerId;
-            if (e.type == SDL_FINGERDOWN) {
-                int id = 1;  // the lowest free id from 1; 0 is the mouse
-                for (const auto& [other, used] : g_page.fingers)
-                    if (used == id) ++id;
-                g_page.fingers[fid] = id;
-                queueTouch(EventTouch::Code::Began, id, at);
-                break;
-            }
-            auto it = g_page.fingers.find(fid);
-            if (it == g_page.fingers.end()) break;
-            int id = it->second;
-            if (e.type == SDL_FINGERUP) g_page.fingers.erase(it);
-            queueTouch(e.type == SDL_FINGERUP ? EventTouch::Code::Ended : EventTouch::Code::Moved,
-                       id, at);
+        case SDL_FINGERUP:
+            g_page.input.pointer(e, AppDelegate::kDesignResolution);
             break;
-        }
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
+        case SDL_KEYUP:
             if (e.key.repeat) break;
-            int code = appKeyCode(e.key.keysym.sym);
-            if (code == 0) break;
-            if (e.type == SDL_KEYDOWN) {
-                Director::getInstance()->handleKey(code, true);
-            } else {
-                Input in;
-                in.isKey = true;
-                in.key = code;
-                g_page.inputs.push_back(in);
-            }
+            g_page.input.key(e.key.keysym.sym, e.type == SDL_KEYDOWN,
+                             [](int code) { Director::getInstance()->handleKey(code, true); });
             break;
-        }
         default:
             break;
     }
@@ -319,10 +240,7 @@ void handle(const SDL_Event& e) {
 void runFrames(int frames) {
     Director* director = Director::getInstance();
     for (int i = 0; i < frames && !g_page.ended; ++i) {
-        if (!g_page.inputs.empty()) {
-            deliver(g_page.inputs.front());
-            g_page.inputs.pop_front();
-        }
+        if (!g_page.input.empty()) deliver(g_page.input.pop());
         director->setRenderer(i == frames - 1 ? g_page.renderer.get() : nullptr);
         double started = emscripten_get_now();
         director->tick();
@@ -344,10 +262,7 @@ void stepFrames() {
     if (g_page.held) return;
     if (!director->isAnimating() || g_page.background) {
         g_page.accumulator = 0;
-        while (!g_page.inputs.empty()) {
-            deliver(g_page.inputs.front());
-            g_page.inputs.pop_front();
-        }
+        while (!g_page.input.empty()) deliver(g_page.input.pop());
         return;
     }
     double interval = director->getAnimationInterval();
