@@ -12,10 +12,14 @@
 //  - on a page running by the clock, the sound switched off stays off after a reload;
 //  - the demo tour played through thisgame.runScript exits 0, every golden of the desktop's
 //    holding as strictly as in a headless run (the engine's own random sequence makes the
-//    particles the same on both).
+//    particles the same on both);
+//  - once loaded, the page starts and reaches the main menu with the network off (its service
+//    worker keeps its files), and another build's worker replaces that cache once the old
+//    build's page has gone.
 // Prints the load and frame times as "measured: ..." lines.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { launchChromium } from './chromium.mjs';
 
@@ -30,11 +34,11 @@ function check(what, ok, detail = '') {
   return ok;
 }
 
-// scripts/serve-web on a free port; resolves with the server and its address.
-function serve() {
+// scripts/serve-web serving `dir` on a free port; resolves with the server and its address.
+function serve(dir) {
   return new Promise((resolve, reject) => {
     const server = spawn(path.join(repoDir, 'scripts/serve-web'), ['0'],
-                         { env: { ...process.env, WEB_OUT_DIR: webDir }, stdio: ['ignore', 'pipe', 'inherit'] });
+                         { env: { ...process.env, WEB_OUT_DIR: dir }, stdio: ['ignore', 'pipe', 'inherit'] });
     let text = '';
     server.stdout.on('data', d => {
       text += d;
@@ -106,13 +110,18 @@ async function playTour(page) {
 }
 
 const browser = await launchChromium(toolsDir, chromiumPath, ['--autoplay-policy=no-user-gesture-required']);
-const { server, url } = await serve();
+const { server, url } = await serve(webDir);
+const viewport = { width: 960, height: 640 };
+// Nothing leaves loopback (the privacy page's address is somewhere else).
+const keepInside = (context, ...allowed) =>
+  context.route(u => !allowed.some(a => u.href.startsWith(a)), r => r.abort());
 const errors = [];
+const servers = [server];
 try {
-  const context = await browser.newContext({ viewport: { width: 960, height: 640 } });
-  // Nothing leaves loopback (the privacy page's address is somewhere else).
-  const outside = [];
-  await context.route(u => !u.href.startsWith(url), r => { outside.push(r.request().url()); r.abort(); });
+  // Without the service worker, which would answer the page's requests before the route saw
+  // them; the offline check below has a context of its own that lets it in.
+  const context = await browser.newContext({ viewport, serviceWorkers: 'block' });
+  await keepInside(context, url);
   {
     const started = Date.now();
     const page = await open(context, url + '?hold', errors);
@@ -199,8 +208,64 @@ try {
           r.status === 0 ? `${ms} ms` : r.messages.slice(-3).join(' | '));
     await page.close();
   }
+  {
+    // Offline once loaded, from a copy of the build that then becomes another build.
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'thisgame-web-'));
+    for (const f of fs.readdirSync(webDir)) fs.copyFileSync(path.join(webDir, f), path.join(copy, f));
+    const served = await serve(copy);
+    servers.push(served.server);
+    const context = await browser.newContext({ viewport, serviceWorkers: 'allow' });
+    await keepInside(context, served.url);
+    const page = await open(context, served.url + '?hold', errors);
+    const controlled = await page.waitForFunction(() => navigator.serviceWorker.controller !== null,
+                                                  null, { timeout: 30000 }).then(() => true, () => false);
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.thisgame && Module.calledRun, null, { timeout: 30000 });
+    await page.evaluate(n => thisgame.frames(n), kTourFrames);
+    const offline = await page.evaluate(() => fetch('not-kept.txt').then(() => 'reached', () => 'failed'));
+    check('once loaded, the page starts without a network and reaches the main menu',
+          controlled && offline === 'failed' && await screen(page) === 'MainMenu',
+          `controlled ${controlled}, a file it does not keep ${offline}, screen ${await screen(page)}`);
+    await context.setOffline(false);
+
+    // Another build on the server: its worker installs while the old build's page runs, and
+    // takes over, the old cache deleted, once that page has gone.
+    const [oldCache] = await page.evaluate(() => caches.keys());
+    const worker = fs.readFileSync(path.join(copy, 'offline.js'), 'utf8');
+    const newCache = 'thisgame-another-build';
+    fs.writeFileSync(path.join(copy, 'offline.js'), worker.replace(oldCache, newCache));
+    const html = fs.readFileSync(path.join(copy, 'index.html'), 'utf8');
+    fs.writeFileSync(path.join(copy, 'index.html'), html.replace('</body>', '<!-- another build --></body>'));
+    await page.reload();
+    // The check the browser makes after a navigation anyway, asked for now rather than later.
+    const beside = await page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      await r.update();
+      for (const until = Date.now() + 10000; !r.waiting && Date.now() < until;)
+        await new Promise(done => setTimeout(done, 50));
+      return caches.keys();
+    });
+    await page.close();
+    // No page is left to ask: the workers are (either one sees the origin's caches).
+    let after = [];
+    for (const until = Date.now() + 10000; Date.now() < until; await new Promise(r => setTimeout(r, 50))) {
+      for (const w of context.serviceWorkers())
+        after = await w.evaluate(() => caches.keys()).catch(() => after);
+      if (after.length === 1 && after[0] === newCache) break;
+    }
+    const next = await open(context, served.url, errors);
+    const marked = (await next.content()).includes('another build');
+    check('another build\'s worker replaces the old cache once the old page has gone',
+          beside.includes(oldCache) && beside.includes(newCache) && after.length === 1 &&
+          after[0] === newCache && marked,
+          `caches while the old page ran ${JSON.stringify(beside)}, after ${JSON.stringify(after)}, ` +
+          `the new page served ${marked}`);
+    await context.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
   check('no error on the pages', errors.length === 0, errors.join(' | '));
 } finally {
   await browser.close();
-  server.kill();
+  for (const s of servers) s.kill();
 }

@@ -47,7 +47,9 @@ TEST(WebPage, InChromiumTheGamePlaysKeepsItsSettingsAndRunsTheTour) {
           "ok: a click on the play button reaches the level selection",
           "ok: Escape opens the exit dialog and its \"yes\" shows the goodbye screen",
           "ok: sound switched off stays off after a reload",
-          "ok: the demo tour through runScript exits 0"})
+          "ok: the demo tour through runScript exits 0",
+          "ok: once loaded, the page starts without a network and reaches the main menu",
+          "ok: another build's worker replaces the old cache once the old page has gone"})
         EXPECT_NE(output.find(check), std::string::npos) << "no \"" << check << "\" in\n" << output;
     std::printf("%s", output.c_str());
 }
