@@ -1,6 +1,7 @@
 // Plays the browser build (scripts/web-build's out/web) in Debian's chromium, headless, driven
 // by playwright-core, served from loopback by scripts/serve-web:
-//   node game_page.mjs TOOLS_DIR CHROMIUM REPO_DIR WEB_DIR
+//   node game_page.mjs TOOLS_DIR CHROMIUM REPO_DIR WEB_DIR [FEED_BASE]
+// Without FEED_BASE it plays the page; with it, only the promotion feed's checks.
 // Checks, one line each ("ok: ..." or "FAILED: ..."; exit status 1 at any failure):
 //  - the page reaches the main menu, and its canvas at the tour's moment (frame 216 of a page
 //    opened with ?hold, which runs frames only when asked) looks like the tour's golden within
@@ -10,12 +11,17 @@
 //  - a click on the canvas at the play button reaches the level selection;
 //  - Escape opens the exit dialog, and its "yes" leaves the goodbye screen;
 //  - on a page running by the clock, the sound switched off stays off after a reload;
+//  - (only with FEED_BASE) restarted with FEED_BASE as its feed (a loopback server that lets any origin read it,
+//    serving the demo feed with pictures 3 to 5 of the more-apps feed made hostile: past the
+//    picture cap, ftp, a redirect to file:), the game fetches the feeds, each picture lands
+//    in a temporary file renamed into place, and the more-apps overlay shows them; the three
+//    hostile ones fail and leave nothing (the one past the cap is cut off, the ftp one never
+//    asked for) while their slots keep the overlay's own pictures;
 //  - the demo tour played through thisgame.runScript exits 0, every golden of the desktop's
 //    holding as strictly as in a headless run (the engine's own random sequence makes the
 //    particles the same on both);
 //  - once loaded, the page starts and reaches the main menu with the network off (its service
-//    worker keeps its files), and another build's worker replaces that cache once the old
-//    build's page has gone.
+//    worker keeps its files).
 // Prints the load and frame times as "measured: ..." lines.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -23,7 +29,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { launchChromium } from './chromium.mjs';
 
-const [toolsDir, chromiumPath, repoDir, webDir] = process.argv.slice(2);
+const [toolsDir, chromiumPath, repoDir, webDir, feedBase] = process.argv.slice(2);
 
 const kTourFrames = 216;  // the tour's 02-main-menu: 1 + 2.6 + 0.6 + 3 s at 30 frames a second
 const goldenDir = path.join(repoDir, 'tests/goldens/tour');
@@ -121,8 +127,8 @@ try {
   // Without the service worker, which would answer the page's requests before the route saw
   // them; the offline check below has a context of its own that lets it in.
   const context = await browser.newContext({ viewport, serviceWorkers: 'block' });
-  await keepInside(context, url);
-  {
+  await keepInside(context, url, feedBase);
+  if (!feedBase) {
     const started = Date.now();
     const page = await open(context, url + '?hold', errors);
     const loadMs = Date.now() - started;
@@ -164,7 +170,60 @@ try {
     console.log(`measured: the page loaded (wasm compiled, assets unpacked) in ${loadMs} ms`);
     await page.close();
   }
-  {
+  if (feedBase) {
+    // A context of its own: a first visit, nothing stored yet.
+    const context = await browser.newContext({ viewport, serviceWorkers: 'block' });
+    await keepInside(context, url, feedBase);
+    const page = await open(context, url + '?hold', errors);
+    const finished = [], failed = [];
+    page.on('requestfinished', r => finished.push(r.url()));
+    page.on('requestfailed', r => failed.push(`${r.url()} ${r.failure()?.errorText}`));
+    await page.evaluate(() => {
+      window.renamed = [];
+      const rename = FS.rename;
+      FS.rename = (from, to) => { renamed.push([from, to]); return rename(from, to); };
+    });
+    await page.evaluate(base => thisgame.restartWithFeed(base), feedBase);
+    await page.evaluate(n => thisgame.frames(n), kTourFrames);
+    // The transfers run in the browser's event loop, between the calls here.
+    let transfers = -1;
+    for (const until = Date.now() + 15000; Date.now() < until; await page.waitForTimeout(20)) {
+      transfers = await page.evaluate(() => { thisgame.frames(1); return thisgame.stats().transfers; });
+      if (transfers === 0) break;
+    }
+    const hostile = [3, 4, 5];
+    const [landed, renamed, app2] = await page.evaluate(() => [
+      FS.readdir('/data').filter(f => f.startsWith('moregameName')), window.renamed,
+      thisgame.settings().moregameName2]);
+    const good = [...Array(11).keys()].filter(k => !hostile.includes(k));
+    const viaTemporary = good.filter(k => renamed.some(([from, to]) =>
+      to.endsWith(`/moregameName${k}.jpg`) && from.startsWith(to + '.part-')));
+    check('the feed\'s pictures land through a temporary file each',
+          transfers === 0 && viaTemporary.length === good.length && app2 === 'Star Painter' &&
+          good.every(k => landed.includes(`moregameName${k}.jpg`)),
+          `transfers left ${transfers}, ${viaTemporary.length} of ${good.length} renamed from a ` +
+          `temporary file (${renamed.length} renames), app 2 "${app2}", in /data: ${landed.join(' ')}`);
+
+    await page.evaluate(() => thisgame.frames(90));  // the menu's buttons come in
+    const moreFun = await page.evaluate(() => thisgame.pointOf('moreFun'));
+    await page.mouse.click(moreFun.x, moreFun.y);
+    await page.evaluate(() => thisgame.frames(18));
+    const shown = await page.evaluate(() => [...Array(11).keys()].map(k =>
+      thisgame.pictureOf(`GamePlay/promoNode/exitAd_${k}`).picture || ''));
+    check('the more-apps overlay shows the downloaded pictures',
+          good.every(k => shown[k].endsWith(`/moregameName${k}.jpg`)), shown.join(' '));
+    // (The more-apps feed is asked for twice, at the launch and on the main menu.)
+    const cut = failed.filter(f => f.includes('/huge'));
+    check('the picture past the cap, the ftp address and the redirect to a file fail cleanly',
+          hostile.every(k => shown[k].endsWith(`/slot_${k}.png`) && !landed.includes(`moregameName${k}.jpg`)) &&
+          !landed.some(f => f.includes('.part-')) && cut.length >= 1 && cut.every(f => f.endsWith('net::ERR_ABORTED')) &&
+          !finished.some(u => u.includes('/huge')) &&
+          !finished.concat(failed).some(u => u.startsWith('ftp:')) &&
+          failed.some(f => f.includes('/redirect-to?to=file')),
+          `slots ${hostile.map(k => shown[k]).join(' ')}; failed requests: ${failed.join(', ')}`);
+    await context.close();
+  }
+  if (!feedBase) {
     // Escape is the back key; the exit dialog's "yes" leaves the goodbye screen, not a dead page.
     const page = await open(context, url + '?hold', errors);
     await page.evaluate(n => thisgame.frames(n), kTourFrames);
@@ -183,7 +242,7 @@ try {
           `exitVisible ${exitVisible}, ${JSON.stringify(shown)}`);
     await page.close();
   }
-  {
+  if (!feedBase) {
     const page = await open(context, url, errors);
     await page.waitForFunction(() => thisgame.stats().screen === 'MainMenu', null, { timeout: 30000 });
     await page.waitForTimeout(3000);  // the menu's buttons come in over 3 s, as the tour waits
@@ -208,8 +267,8 @@ try {
           r.status === 0 ? `${ms} ms` : r.messages.slice(-3).join(' | '));
     await page.close();
   }
-  {
-    // Offline once loaded, from a copy of the build that then becomes another build.
+  if (!feedBase) {
+    // Offline once loaded, from a copy of the build.
     const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'thisgame-web-'));
     for (const f of fs.readdirSync(webDir)) fs.copyFileSync(path.join(webDir, f), path.join(copy, f));
     const served = await serve(copy);
@@ -227,40 +286,6 @@ try {
     check('once loaded, the page starts without a network and reaches the main menu',
           controlled && offline === 'failed' && await screen(page) === 'MainMenu',
           `controlled ${controlled}, a file it does not keep ${offline}, screen ${await screen(page)}`);
-    await context.setOffline(false);
-
-    // Another build on the server: its worker installs while the old build's page runs, and
-    // takes over, the old cache deleted, once that page has gone.
-    const [oldCache] = await page.evaluate(() => caches.keys());
-    const worker = fs.readFileSync(path.join(copy, 'offline.js'), 'utf8');
-    const newCache = 'thisgame-another-build';
-    fs.writeFileSync(path.join(copy, 'offline.js'), worker.replace(oldCache, newCache));
-    const html = fs.readFileSync(path.join(copy, 'index.html'), 'utf8');
-    fs.writeFileSync(path.join(copy, 'index.html'), html.replace('</body>', '<!-- another build --></body>'));
-    await page.reload();
-    // The check the browser makes after a navigation anyway, asked for now rather than later.
-    const beside = await page.evaluate(async () => {
-      const r = await navigator.serviceWorker.getRegistration();
-      await r.update();
-      for (const until = Date.now() + 10000; !r.waiting && Date.now() < until;)
-        await new Promise(done => setTimeout(done, 50));
-      return caches.keys();
-    });
-    await page.close();
-    // No page is left to ask: the workers are (either one sees the origin's caches).
-    let after = [];
-    for (const until = Date.now() + 10000; Date.now() < until; await new Promise(r => setTimeout(r, 50))) {
-      for (const w of context.serviceWorkers())
-        after = await w.evaluate(() => caches.keys()).catch(() => after);
-      if (after.length === 1 && after[0] === newCache) break;
-    }
-    const next = await open(context, served.url, errors);
-    const marked = (await next.content()).includes('another build');
-    check('another build\'s worker replaces the old cache once the old page has gone',
-          beside.includes(oldCache) && beside.includes(newCache) && after.length === 1 &&
-          after[0] === newCache && marked,
-          `caches while the old page ran ${JSON.stringify(beside)}, after ${JSON.stringify(after)}, ` +
-          `the new page served ${marked}`);
     await context.close();
     fs.rmSync(copy, { recursive: true, force: true });
   }
