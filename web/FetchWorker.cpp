@@ -11,6 +11,7 @@
 // What the browser decides instead: redirects (it follows up to 20, never to a scheme other
 // than http(s)), proxies, and the connect time-out (inside the total one). The low-speed limit
 // is not applied: XMLHttpRequest has no such setting.
+#include <emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -40,6 +41,25 @@ struct Transfer {
 };
 
 bool is2xx(long status) { return status >= 200 && status < 300; }
+
+// Ends a transfer before it is done. emscripten_fetch_close alone frees the fetch but leaves its
+// XMLHttpRequest running, whose handlers would go on writing into the freed memory as the
+// body arrives: the request is stopped, its handlers gone, first. (Fetch.xhrs is emscripten's
+// list of them; a fetch's id is its place plus one.)
+void closeInFlight(emscripten_fetch_t* fetch) {
+    if (!fetch) return;
+    EM_ASM(
+        {
+            var xhr = Fetch.xhrs[$0 - 1];
+            if (xhr) {
+                xhr.onload = xhr.onerror = xhr.ontimeout = xhr.onprogress = null;
+                xhr.onreadystatechange = null;
+                xhr.abort();
+            }
+        },
+        fetch->id);
+    emscripten_fetch_close(fetch);
+}
 
 // The six characters mkstemp would give, for a name beside the target.
 std::string partialName(const std::string& target) {
@@ -131,7 +151,7 @@ void CurlWorker::cancelOwner(uint64_t owner) {
             t->dropped = true;
             closing.push_back(t->fetch);
         }
-    for (emscripten_fetch_t* f : closing) emscripten_fetch_close(f);
+    for (emscripten_fetch_t* f : closing) closeInFlight(f);
     _state->startWaiting();
 }
 
@@ -143,7 +163,7 @@ void CurlWorker::shutdown() {
         t->dropped = true;
         closing.push_back(t->fetch);
     }
-    for (emscripten_fetch_t* f : closing) emscripten_fetch_close(f);
+    for (emscripten_fetch_t* f : closing) closeInFlight(f);
     delete _state;
     g_state = _state = nullptr;
 }
@@ -247,7 +267,7 @@ void onProgress(emscripten_fetch_t* fetch) {
         std::max<uint64_t>(fetch->totalBytes, fetch->dataOffset + fetch->numBytes);
     if (seen <= t->job.maxBytes) return;
     t->abort = Failure::TooLarge;
-    emscripten_fetch_close(fetch);  // calls onError, which reports the failure
+    closeInFlight(fetch);  // calls onError, which reports the failure
 }
 
 }  // namespace

@@ -50,6 +50,7 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/WebViewHost.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Sprite.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/AppEnvironment.h"
 #include "game/headless/Harness.h"
@@ -137,6 +138,8 @@ struct Page {
     long framesRun = 0;
     double frameMsTotal = 0, frameMsMax = 0;
     double firstFrameAt = -1;  // ms since the page began loading
+    // Replaces the deployment's feed address (thisgame.restartWithFeed); "" keeps it.
+    std::string feedBase;
 };
 
 Page g_page;
@@ -185,6 +188,7 @@ void startGame() {
     director->reset();
     engine::ProcessExit::reset();
     AppEnvironment env = AppEnvironment::inFolders(kAssetsDir, kDataDir);
+    env.deployment.applyOverrides(g_page.feedBase, "", "");
     prepareAppEnvironment(env);
     engine::SettingsStore::getInstance().setOnWritten(
         [] { EM_ASM({ Module.thisgamePage.save(); }); });
@@ -385,6 +389,29 @@ EMSCRIPTEN_KEEPALIVE const char* thisgame_point_of(const char* path) {
     return answer.c_str();
 }
 
+// The name of the picture the sprite the script path names shows ("" for none), or
+// {"error": why}: {"picture": NAME}.
+EMSCRIPTEN_KEEPALIVE const char* thisgame_picture_of(const char* path) {
+    static std::string answer;
+    Harness::FindResult found = Harness::findInRunningScene(path);
+    auto* sprite = dynamic_cast<engine::Sprite*>(found.node);
+    answer = sprite ? "{\"picture\":" + web::jsonString(sprite->getPictureName()) + "}"
+                    : "{\"error\":" +
+                          web::jsonString(found.node ? "not a sprite: " + std::string(path)
+                                                     : found.error) +
+                          "}";
+    return answer.c_str();
+}
+
+// Starts the game on the page afresh, from the splash, with `feedBase` as the promotion feed's
+// address (checked as the desktop's --feed-base is: http(s) only). Only the page's own script
+// reaches it, not its address, so it lets nobody who merely sends a link choose the feed.
+EMSCRIPTEN_KEEPALIVE void thisgame_restart_with_feed(const char* feedBase) {
+    web::stopGame();
+    web::g_page.feedBase = feedBase ? feedBase : "";
+    web::startGame();
+}
+
 // The settings store's values as text, {"key": "value", ...}.
 EMSCRIPTEN_KEEPALIVE const char* thisgame_settings() {
     static std::string answer;
@@ -397,16 +424,18 @@ EMSCRIPTEN_KEEPALIVE const char* thisgame_settings() {
     return answer.c_str();
 }
 
-// {"screen": top screen, "frames", "frameMsMean", "frameMsMax", "firstFrameMs"}.
+// {"screen": top screen, "frames", "frameMsMean", "frameMsMax", "firstFrameMs", "transfers":
+// network transfers still owed a completion}.
 EMSCRIPTEN_KEEPALIVE const char* thisgame_stats() {
     static std::string answer;
     const web::Page& p = web::g_page;
     std::string screen = p.running ? Harness::topScreenOfRunningScene() : "";
-    char numbers[160];
+    char numbers[192];
     std::snprintf(numbers, sizeof numbers,
-                  ",\"frames\":%ld,\"frameMsMean\":%.3f,\"frameMsMax\":%.3f,\"firstFrameMs\":%.1f}",
+                  ",\"frames\":%ld,\"frameMsMean\":%.3f,\"frameMsMax\":%.3f,\"firstFrameMs\":%.1f,"
+                  "\"transfers\":%d}",
                   p.framesRun, p.framesRun ? p.frameMsTotal / p.framesRun : 0.0, p.frameMsMax,
-                  p.firstFrameAt);
+                  p.firstFrameAt, engine::net::pendingCount());
     answer = "{\"screen\":" + web::jsonString(screen) + numbers;
     return answer.c_str();
 }

@@ -91,6 +91,10 @@ int LoopbackServer::putFolder(const std::string& dir) {
     return count;
 }
 
+void LoopbackServer::allowAnyOrigin() {
+    _server->set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+}
+
 int LoopbackServer::hits(const std::string& path) const {
     std::lock_guard lock(_mutex);
     auto it = _hits.find(path);

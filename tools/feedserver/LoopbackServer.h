@@ -47,6 +47,9 @@ public:
     // "{base}" is replaced by base(), so a feed can point at the pictures beside it. Returns how
     // many.
     int putFolder(const std::string& dir);
+    // Every answer says any origin may read it (Access-Control-Allow-Origin: *), as a feed
+    // host must for the game on a web page, whose origin is another. Before the first request.
+    void allowAnyOrigin();
     // Requests seen for that path ("/ok/a.png"); hits of every path starting with `prefix`.
     int hits(const std::string& path) const;
     int hitsStartingWith(const std::string& prefix) const;
