@@ -57,7 +57,7 @@ function serve(dir) {
 
 async function open(context, url, errors) {
   const page = await context.newPage();
-  page.on('pageerror', e => errors.push(String(e)));
+  page.on('pageerror', e => errors.push(String(e.stack || e)));
   await page.goto(url);
   await page.waitForFunction(() => window.thisgame && Module.calledRun, null, { timeout: 60000 });
   return page;

@@ -88,10 +88,7 @@ TEST(WebPage, InChromiumTheGamePlaysKeepsItsSettingsAndRunsTheTour) {
                   "ok: once loaded, the page starts without a network and reaches the main menu"});
 }
 
-// Disabled: the page still fails it now and then with a wasm memory fault (an out-of-bounds
-// access or a null function, in SQLite or the renderer), which points at memory still being
-// overwritten somewhere on the fetch path. Run it with --gtest_also_run_disabled_tests.
-TEST(WebPage, DISABLED_InChromiumTheFeedIsFetchedItsPicturesShownAndHostileOnesFailCleanly) {
+TEST(WebPage, InChromiumTheFeedIsFetchedItsPicturesShownAndHostileOnesFailCleanly) {
     if (std::string why = missing(); !why.empty()) GTEST_SKIP() << why;
     loopback::LoopbackServer feed;
     ASSERT_TRUE(feed.ok());
