@@ -190,6 +190,16 @@ void Transfers::start(Job&& job) {
     Transfer* raw = t.get();
     running.push_back(std::move(t));
     raw->fetch = emscripten_fetch(&attr, raw->job.url.c_str());
+    if (!raw->fetch) {
+        // No request was made (the address could not be handed to the browser): the job ends
+        // now instead of waiting for ever, and the next one may start.
+        Job failed = std::move(raw->job);
+        running.pop_back();
+        JobResult r;
+        r.failure = Failure::Transfer;
+        r.error = "the browser took no request for " + failed.url;
+        if (failed.done) failed.done(std::move(r), std::move(failed.pending));
+    }
 }
 
 void Transfers::startWaiting() {
