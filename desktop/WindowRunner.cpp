@@ -196,10 +196,12 @@ int Window::open() {
     // SIGTERM and SIGINT are ours (StopSignals).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!startVideo()) {
+        const char* why = SDL_GetError();
         std::fprintf(stderr,
                      "thisgame: no display found (DISPLAY and WAYLAND_DISPLAY unset, or the "
-                     "display refused); to play without a window: thisgame --headless --script "
-                     "FILE\n");
+                     "display refused%s%s); to play without a window: thisgame --headless "
+                     "--script FILE\n",
+                     why && *why ? ": " : "", why ? why : "");
         return kNoDisplayStatus;
     }
     _videoStarted = true;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/WindowRunner.h"
 #include "engine/base/Geometry.h"
 #include "engine/platform/SettingsStore.h"
 #include "tests/support/Process.h"
@@ -80,17 +81,42 @@ protected:
     // Starts the game and waits for its window; "" (with the failure recorded) when none came.
     std::string startWindow(std::vector<std::string> args) {
         args.insert(args.begin(), THISGAME_EXE);
-        _game = spawn(args, _out);
-        EXPECT_GT(_game, 0) << "could not start " << THISGAME_EXE;
         std::string window;
-        bool found = waitFor(
-            [&] {
-                std::string ids = xdotool({"search", "--name", "thisGame"});
-                window = ids.substr(0, ids.find('\n'));
-                return !window.empty();
-            },
-            20s);
-        EXPECT_TRUE(found) << "no window appeared; the program printed:\n" << output();
+        bool found = false;
+        // On a loaded machine the fresh X server has now and then refused the game's first
+        // connection though it took xdotool's; the game then ends at once saying so, and is
+        // started once more. Any other early end, or a second refusal, fails the test.
+        for (int attempt = 0; attempt < 2 && !found; ++attempt) {
+            _game = spawn(args, _out);
+            EXPECT_GT(_game, 0) << "could not start " << THISGAME_EXE;
+            int status = -1;
+            bool refused = false;
+            found = waitFor(
+                [&] {
+                    std::string ids = xdotool({"search", "--name", "thisGame"});
+                    window = ids.substr(0, ids.find('\n'));
+                    if (window.empty() && exited(_game, &status)) {
+                        refused =
+                            WIFEXITED(status) && WEXITSTATUS(status) == desktop::kNoDisplayStatus;
+                        return true;
+                    }
+                    return !window.empty();
+                },
+                20s);
+            if (window.empty()) {
+                found = false;
+                if (status != -1) _game = -1;  // reaped already: nothing to wait for or stop
+                if (refused && attempt == 0) {
+                    std::fprintf(stderr, "the display refused the game; starting it again:\n%s",
+                                 output().c_str());
+                    continue;
+                }
+                break;
+            }
+        }
+        EXPECT_TRUE(found) << "no window appeared; the program printed:\n"
+                           << output() << "\nthe X server printed:\n"
+                           << readFile((fs::path(_dir.path()) / "xvfb.log").string());
         return window;
     }
     // "W H" of the window, as the X server has it.
