@@ -21,6 +21,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/Event.h"
 #include "engine/loop/Director.h"
+#include "engine/loop/FramePacer.h"
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/ProcessExit.h"
 #include "engine/platform/SdlPointerInput.h"
@@ -186,7 +187,7 @@ private:
         return Vec2{std::clamp(p.x - _area.origin.x, 0.0f, _area.size.width),
                     std::clamp(p.y - _area.origin.y, 0.0f, _area.size.height)};
     }};
-    double _lastTime = 0, _accumulator = 0;
+    engine::FramePacer _pacer{kMaxCatchUpFrames};
     std::string _screen;
 };
 
@@ -268,7 +269,7 @@ void Window::resized() {
 
 int Window::run() {
     if (_lifecycle.start) _lifecycle.start();
-    _lastTime = nowSeconds();
+    _pacer.restart(nowSeconds());
     while (!_quit) {
         SDL_Event e;
         while (!_quit && SDL_PollEvent(&e)) handle(e);
@@ -285,7 +286,7 @@ int Window::run() {
 
         double interval = director->getAnimationInterval();
         double wait =
-            director->isAnimating() && !_background ? interval - _accumulator : kIdleWaitSeconds;
+            director->isAnimating() && !_background ? _pacer.untilNext(interval) : kIdleWaitSeconds;
         wait = std::min(wait, kIdleWaitSeconds);
         if (wait > 0.001) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
     }
@@ -301,21 +302,15 @@ int Window::run() {
 
 void Window::stepFrames() {
     Director* director = Director::getInstance();
-    double now = nowSeconds();
-    double elapsed = now - _lastTime;
-    _lastTime = now;
+    const double now = nowSeconds();
     if (!director->isAnimating() || _background) {
         // No frames run: input goes in as it comes. Time spent away is not played back.
-        _accumulator = 0;
+        _pacer.restart(now);
         while (!_input.empty()) deliver(_input.pop());
         return;
     }
-    double interval = director->getAnimationInterval();
-    _accumulator += elapsed;
-    int frames = static_cast<int>(_accumulator / interval);
+    const int frames = _pacer.due(now, director->getAnimationInterval());
     if (frames <= 0) return;
-    frames = std::min(frames, kMaxCatchUpFrames);
-    _accumulator = std::fmod(_accumulator, interval);
 
     for (int i = 0; i < frames && !_quit; ++i) {
         if (!_input.empty()) deliver(_input.pop());
@@ -476,8 +471,7 @@ void Window::toBackground() {
 void Window::toForeground() {
     if (!_background) return;
     _background = false;
-    _lastTime = nowSeconds();
-    _accumulator = 0;
+    _pacer.restart(nowSeconds());
     logLine("app foreground");
     if (_recorder) _recorder->foreground();
     if (_lifecycle.enterForeground) _lifecycle.enterForeground();

@@ -37,6 +37,7 @@
 #include "engine/base/Random.h"
 #include "engine/event/Event.h"
 #include "engine/loop/Director.h"
+#include "engine/loop/FramePacer.h"
 #include "engine/net/Net.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AudioEngine.h"
@@ -133,7 +134,7 @@ struct Page {
         const engine::Size design = AppDelegate::kDesignResolution;
         return Vec2{std::clamp(p.x, 0.0f, design.width), std::clamp(p.y, 0.0f, design.height)};
     }};
-    double lastTime = 0, accumulator = 0;
+    engine::FramePacer pacer{kMaxCatchUpFrames};
     // What the page's stats report.
     long framesRun = 0;
     double frameMsTotal = 0, frameMsMax = 0;
@@ -162,8 +163,7 @@ void toBackground() {
 void toForeground() {
     if (!g_page.background || !g_page.running) return;
     g_page.background = false;
-    g_page.lastTime = emscripten_get_now() / 1000;
-    g_page.accumulator = 0;
+    g_page.pacer.restart(emscripten_get_now() / 1000);
     if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
 }
 
@@ -222,8 +222,7 @@ void startGame() {
     engine::Application::getInstance()->applicationDidFinishLaunching();
     g_page.running = true;
     g_page.background = false;
-    g_page.lastTime = emscripten_get_now() / 1000;
-    g_page.accumulator = 0;
+    g_page.pacer.restart(emscripten_get_now() / 1000);
 }
 
 // ---- the frame loop --------------------------------------------------------------------------
@@ -269,22 +268,15 @@ void runFrames(int frames) {
 
 void stepFrames() {
     Director* director = Director::getInstance();
-    double now = emscripten_get_now() / 1000;
-    double elapsed = now - g_page.lastTime;
-    g_page.lastTime = now;
-    if (g_page.held) return;
-    if (!director->isAnimating() || g_page.background) {
-        g_page.accumulator = 0;
-        while (!g_page.input.empty()) deliver(g_page.input.pop());
+    const double now = emscripten_get_now() / 1000;
+    if (g_page.held || !director->isAnimating() || g_page.background) {
+        g_page.pacer.restart(now);
+        if (!g_page.held)
+            while (!g_page.input.empty()) deliver(g_page.input.pop());
         return;
     }
-    double interval = director->getAnimationInterval();
-    g_page.accumulator += elapsed;
-    int frames = static_cast<int>(g_page.accumulator / interval);
-    if (frames <= 0) return;
-    frames = std::min(frames, kMaxCatchUpFrames);
-    g_page.accumulator = std::fmod(g_page.accumulator, interval);
-    runFrames(frames);
+    const int frames = g_page.pacer.due(now, director->getAnimationInterval());
+    if (frames > 0) runFrames(frames);
 }
 
 void endIfAsked() {
