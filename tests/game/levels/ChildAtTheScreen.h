@@ -172,22 +172,33 @@ public:
         h.frames(1);
     }
 
-    // Round n of play: every other round first puts the level on stage (so most of the play
-    // happens there), then a dozen acts and `calm` seconds of quiet. True when the level is the
-    // screen at the end, ready for the round's checks; an app asked to end is launched again.
+    // How a round goes: which rounds first put the level on stage (every other one, or each)
+    // and how long that entry is played (1 to 5 s by the round, or a fixed time), how many acts
+    // follow, and the seconds of quiet after them.
+    struct Pacing {
+        bool enterEveryRound = false;
+        double enterSeconds = 0;  // 0: 1 + n % 5
+        int acts = 12;
+        double calm = 3;
+    };
+
+    // Round n of play: the level put on stage as `pacing` says (so most of the play happens
+    // there), then the acts and the quiet. True when the level is the screen at the end, ready
+    // for the round's checks; an app asked to end is launched again.
     bool playRound(int n, const std::string& levelScreen, engine::Scene* (*createLevel)(),
-                   double calm = 3) {
-        if (n % 2 == 1 && h.screenName() != levelScreen && !h.inTransition()) {
+                   const Pacing& pacing) {
+        if ((pacing.enterEveryRound || n % 2 == 1) && h.screenName() != levelScreen &&
+            !h.inTransition()) {
             engine::Director::getInstance()->replaceSceneWithFade(createLevel(), 0.5);
-            h.advance(1 + n % 5);
+            h.advance(pacing.enterSeconds > 0 ? pacing.enterSeconds : 1 + n % 5);
         }
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < pacing.acts; ++i)
             if (!act()) break;
         if (h.exitRequested()) {  // the exit dialog's yes: start again
             h.relaunch();
             return false;
         }
-        calmDown(calm);
+        calmDown(pacing.calm);
         if (h.inTransition()) h.advance(1);
         return h.screenName() == levelScreen;
     }
@@ -197,11 +208,11 @@ public:
     // be let in, and the step the level offers must be taken by its move. Returns how many
     // steps were offered, so a test can tell the checks did not pass for want of any.
     template <class Level, class Check>
-    int playRounds(int rounds, Check check) {
+    int playRounds(int rounds, Check check, const Pacing& pacing = {}) {
         const std::string screen = Level::kFrame.layerName;
         int offered = 0;
         for (int round = 0; round < rounds; ++round) {
-            if (!playRound(round, screen, &Level::createScene)) continue;
+            if (!playRound(round, screen, &Level::createScene, pacing)) continue;
             auto* level = dynamic_cast<Level*>(h.screenLayer());
             EXPECT_NE(level, nullptr) << "round " << round;
             if (!level) break;

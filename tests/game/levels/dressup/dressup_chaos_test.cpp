@@ -104,35 +104,21 @@ TEST_P(DressUpChildPlay, NothingCrashesAndTheLevelNeverLocksUp) {
     h.launch();
     h.frames(2);
     DressUpChild child(h, seed, stay);
-    int checkedSteps = 0;
-    for (int round = 0; round < (stay ? 30 : 16); ++round) {
-        if (h.screenName() != "GamePlaySceneDressUp" && !h.inTransition()) {
-            engine::Director::getInstance()->replaceSceneWithFade(
-                GamePlaySceneDressUp::createScene(), 0.5);
-            h.advance(2.5);
-        }
-        for (int i = 0; i < 10; ++i)
-            if (!child.act()) break;
-        if (h.exitRequested()) {  // the exit dialog's yes: start again
-            h.relaunch();
-            continue;
-        }
-        child.calmDown(2.5);
-        if (h.inTransition()) h.advance(1);
-        GamePlaySceneDressUp* level = child.level();
-        if (!level) continue;
-        SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
-        // Nobody holds anything now: nothing may still count as carried, the carried copy is
-        // put away, touches are let in, and the step the level offers is taken by its move.
-        EXPECT_FALSE(level->catalogue().isDragging());
-        EXPECT_FALSE(level->catalogue().isChosen());
-        EXPECT_FALSE(level->catalogue().chosenSprite()->isVisible());
-        EXPECT_TRUE(keys::get(keys::touchState));
-        const Child::Step step = child.playAlong();
-        EXPECT_TRUE(!step.offered || step.taken);
-        checkedSteps += step.offered;
-    }
-    EXPECT_GT(checkedSteps, 0);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    // Each round on the stage, a little longer there and calmer after: decorating takes time.
+    const Child::Pacing pacing{
+        .enterEveryRound = true, .enterSeconds = 2.5, .acts = 10, .calm = 2.5};
+    // Nobody holds anything now: nothing may still count as carried and the carried copy is
+    // put away.
+    const int offered = child.playRounds<GamePlaySceneDressUp>(
+        stay ? 30 : 16,
+        [](GamePlaySceneDressUp* level) {
+            EXPECT_FALSE(level->catalogue().isDragging());
+            EXPECT_FALSE(level->catalogue().isChosen());
+            EXPECT_FALSE(level->catalogue().chosenSprite()->isVisible());
+        },
+        pacing);
+    EXPECT_GT(offered, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DressUpChildPlay,
