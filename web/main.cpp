@@ -172,15 +172,6 @@ void stopGame() {
     g_page.running = false;
     Director::getInstance()->setRenderer(nullptr);
     engine::SettingsStore::getInstance().setOnWritten(nullptr);
-    // Closing the sound device (endApp) disconnects SDL's audio node but leaves its handler on
-    // it, holding the device's address; a buffer request the browser has already queued then
-    // runs once the next device is open (the handler's own check passes again) and writes into
-    // the freed one. The handler goes first, so such a request finds nothing to call.
-    EM_ASM({
-        var sdl = Module['SDL2'];
-        if (sdl && sdl.audio && sdl.audio.scriptProcessorNode)
-            sdl.audio.scriptProcessorNode['onaudioprocess'] = null;
-    });
     endApp();
     Root::discardForRelaunch();
     Promotion::discardForRelaunch();

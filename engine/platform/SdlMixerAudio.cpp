@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +15,23 @@
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
+
 namespace {
+
+// Closes the mixer's sound device. In a browser SDL's close disconnects its audio node but
+// leaves the node's handler, which holds the device's address: a buffer request the browser has
+// already queued then runs once the next device is open (the handler's own check passes again)
+// and writes into the freed one. The handler goes first, so such a request finds nothing.
+void closeAudioDevice() {
+#if defined(__EMSCRIPTEN__)
+    EM_ASM({
+        var sdl = Module['SDL2'];
+        if (sdl && sdl.audio && sdl.audio.scriptProcessorNode)
+            sdl.audio.scriptProcessorNode['onaudioprocess'] = null;
+    });
+#endif
+    Mix_CloseAudio();
+}
 
 double g_maxSoundSeconds = kDefaultMaxSoundSeconds;
 
@@ -157,7 +176,7 @@ SdlMixerAudio::~SdlMixerAudio() {
     if (_music) Mix_FreeMusic(_music);
     for (auto& [name, c] : _chunks)
         if (c) Mix_FreeChunk(c);
-    Mix_CloseAudio();
+    closeAudioDevice();
     if (_ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -329,7 +348,7 @@ SoundDecodeCheck::SoundDecodeCheck() {
 }
 
 SoundDecodeCheck::~SoundDecodeCheck() {
-    if (_ownsMixer) Mix_CloseAudio();
+    if (_ownsMixer) closeAudioDevice();
     if (_ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

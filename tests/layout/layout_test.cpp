@@ -90,6 +90,7 @@ std::string libraryOf(const std::string& header) {
         {"libdeflate.h", "libdeflate"},
         {"nlohmann/", "nlohmann-json"},
         {"pugixml.hpp", "pugixml"},
+        {"emscripten", "emscripten"},
         {"unistd.h", "POSIX"},
         {"fcntl.h", "POSIX"},
         {"dlfcn.h", "POSIX"},
@@ -106,15 +107,16 @@ std::string libraryOf(const std::string& header) {
 }
 
 // The libraries each folder may include, the longest matching prefix deciding. The engine keeps
-// SDL, SQLite, curl and the OS to itself; besides it only the window runner touches SDL (its
-// window, input and the window manager's X11), and the phone's runner JNI.
+// SDL, SQLite, curl and the OS (the browser's too, for its sound) to itself; besides it only the
+// window runner touches SDL (its window, input and the window manager's X11), and the phone's
+// runner JNI.
 const std::vector<std::pair<std::string, std::set<std::string>>> kLibrariesByFolder = {
     {"engine/", {}},
     {"engine/scene/", {"SDL", "pugixml"}},
     {"engine/timeline/", {"nlohmann-json"}},
     {"engine/asset/", {"SDL", "libspng", "libdeflate"}},
     {"engine/render/", {"SDL"}},
-    {"engine/platform/", {"SDL", "SQLite", "curl", "POSIX"}},
+    {"engine/platform/", {"SDL", "SQLite", "curl", "POSIX", "emscripten"}},
     {"engine/platform/jni/", {"JNI"}},
     {"engine/net/", {"curl", "POSIX"}},
     {"game/", {}},
